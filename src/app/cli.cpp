@@ -1,0 +1,102 @@
+#include "app/cli.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+bool ParseFloat(const std::string& s, float& out) {
+  try {
+    std::size_t used = 0;
+    out = std::stof(s, &used);
+    return used == s.size() && out >= 0;
+  } catch (...) {
+    return false;
+  }
+}
+}  // namespace
+
+std::string UsageText() {
+  return "usage: wavebreak [options]\n"
+         "  --help               show this text and exit\n"
+         "  --version            show the version and exit\n"
+         "  --headless           run without a window or sound\n"
+         "  --automation         read JSON commands on standard input, one per line (with --headless)\n"
+         "  --autoplay           a bot plays one whole game and prints its progress (with --headless)\n"
+         "  --scene N            start on scene N (0 the main menu, 1-14 the horde maps)\n"
+         "  --profile-dir DIR    keep the profile in DIR instead of $XDG_DATA_HOME/wavebreak\n"
+         "  --language en|pt     the game's language (default: from the system locale)\n"
+         "  --seed N             seed of the game's random numbers (default 1)\n"
+         "  --screenshot FILE    write a PNG of the window to FILE ...\n"
+         "  --after SECONDS      ... after that many seconds of play (default 0), then exit\n"
+         "  --size WxH           window size in pixels (default 1280x720)\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  auto value = [&](std::size_t& i, const std::string& flag, std::string& out) {
+    if (i + 1 >= args.size()) {
+      r.error = flag + " needs a value";
+      return false;
+    }
+    out = args[++i];
+    return true;
+  };
+  for (std::size_t i = 0; i < args.size() && r.error.empty(); ++i) {
+    const std::string& a = args[i];
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--automation") {
+      o.automation = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--scene") {
+      int n = 0;
+      if (!value(i, a, v)) break;
+      if (!ParseNumber(v, n) || n < 0 || n > 14) r.error = "--scene takes a scene number from 0 to 14, not '" + v + "'";
+      o.scene = n;
+    } else if (a == "--profile-dir") {
+      if (!value(i, a, v)) break;
+      if (v.empty()) r.error = "--profile-dir needs a folder";
+      o.profileDir = v;
+    } else if (a == "--language") {
+      if (!value(i, a, v)) break;
+      if (v != "en" && v != "pt") r.error = "--language takes en or pt, not '" + v + "'";
+      o.language = v;
+    } else if (a == "--seed") {
+      if (!value(i, a, v)) break;
+      if (!ParseNumber(v, o.seed)) r.error = "--seed takes a whole number from 0 up, not '" + v + "'";
+      o.seedGiven = true;
+    } else if (a == "--screenshot") {
+      if (!value(i, a, v)) break;
+      if (v.empty()) r.error = "--screenshot needs a file name";
+      o.screenshot = v;
+    } else if (a == "--after") {
+      if (!value(i, a, v)) break;
+      if (!ParseFloat(v, o.screenshotAfter)) r.error = "--after takes a number of seconds, not '" + v + "'";
+    } else if (a == "--size") {
+      if (!value(i, a, v)) break;
+      auto x = v.find('x');
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) || !ParseNumber(v.substr(x + 1), o.height) ||
+          o.width < 320 || o.height < 240 || o.width > 7680 || o.height > 4320)
+        r.error = "--size takes WIDTHxHEIGHT between 320x240 and 7680x4320, not '" + v + "'";
+    } else {
+      r.error = "unknown option '" + a + "' (see --help)";
+    }
+  }
+  if (r.error.empty() && o.automation && !o.headless) r.error = "--automation needs --headless";
+  if (r.error.empty() && o.automation && o.autoplay) r.error = "--automation and --autoplay cannot be combined";
+  return r;
+}
+
+}  // namespace app

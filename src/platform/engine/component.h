@@ -1,0 +1,74 @@
+#pragma once
+// The base of every scene role. The engine calls the lifecycle callbacks; the registry
+// (reflection.h) describes each component's fields and operations once for scene files,
+// automation and tests.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/object_ref.h"
+#include "platform/engine/routine.h"
+
+namespace engine {
+
+class Object;
+class World;
+class Collider;
+struct TypeInfo;
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component& operator=(const Component&) = delete;
+
+  Object& object() const { return *object_; }
+  World& world() const;
+  ObjectRef objectRef() const;
+  const TypeInfo* type() const { return type_; }
+
+  bool enabled() const { return enabled_; }
+  // Enabling or disabling calls OnEnable / OnDisable when the object is active in the hierarchy.
+  void SetEnabled(bool enabled);
+  // Enabled and its object active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  // Runs the routine now until its first wait; it then resumes on the frame its wait ends.
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+  int RunningRoutineCount() const;
+
+  template <class T>
+  Ref<T> RefTo(T* self) const { return Ref<T>(objectRef(), self); }
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+
+ protected:
+  // Copies the designer's values when a template is copied; the copy belongs to no object yet.
+  Component(const Component& o) : enabled_(o.enabled_), wantsUpdate_(o.wantsUpdate_) {}
+  // Components that do per-frame work say so, so that the frame loop visits only them.
+  void SetWantsUpdate(bool wants) { wantsUpdate_ = wants; }
+
+ private:
+  friend class World;
+  friend class Object;
+  friend class SceneBuilder;
+  Object* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool enabled_ = true;
+  bool wantsUpdate_ = false;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableNotified_ = false;  // OnEnable ran without a matching OnDisable
+  std::vector<std::uint32_t> routines_;
+  std::int64_t updaterIndex_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#include "platform/engine/engine.h"
+
+#include "platform/engine/physics.h"
+#include "platform/engine/ui.h"
+
+namespace engine {
+void RegisterEngineComponents() {
+  RegisterPhysicsComponents();
+  RegisterUiComponents();
+}
+}  // namespace engine

@@ -1,0 +1,130 @@
+#include "platform/engine/object.h"
+
+#include <algorithm>
+
+#include "platform/engine/world.h"
+
+namespace engine {
+namespace {
+struct Slot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+// Slot 0 is never handed out, so id 0 means "no object" to tools.
+std::vector<Slot>& Slots() {
+  static std::vector<Slot> slots(1);
+  return slots;
+}
+std::vector<std::uint32_t>& FreeSlots() {
+  static std::vector<std::uint32_t> free;
+  return free;
+}
+}  // namespace
+
+Object* ObjectRef::Get() const {
+  if (generation == 0) return nullptr;
+  auto& slots = Slots();
+  if (index >= slots.size()) return nullptr;
+  const Slot& s = slots[index];
+  return s.generation == generation ? s.object : nullptr;
+}
+
+ObjectRef AllocateObjectSlot(Object* o) {
+  auto& slots = Slots();
+  auto& free = FreeSlots();
+  std::uint32_t index;
+  if (!free.empty()) {
+    index = free.back();
+    free.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots.size());
+    slots.push_back({});
+  }
+  slots[index].object = o;
+  return ObjectRef{index, slots[index].generation};
+}
+
+void ReleaseObjectSlot(ObjectRef r) {
+  auto& slots = Slots();
+  if (r.index >= slots.size() || slots[r.index].generation != r.generation) return;
+  slots[r.index].object = nullptr;
+  // Generation 0 is the empty reference; skip it when the counter wraps.
+  if (++slots[r.index].generation == 0) slots[r.index].generation = 1;
+  FreeSlots().push_back(r.index);
+}
+
+Object* ObjectById(std::uint32_t id) {
+  auto& slots = Slots();
+  return id < slots.size() ? slots[id].object : nullptr;
+}
+
+Object::~Object() = default;
+
+void Object::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  Object* p = parent();
+  bool parentActive = isTemplate_ ? false : (p ? p->activeInHierarchy_ : true);
+  RefreshActiveInHierarchy(parentActive);
+}
+
+void Object::RefreshActiveInHierarchy(bool parentActive) {
+  bool now = parentActive && activeSelf_ && !isTemplate_;
+  bool was = activeInHierarchy_;
+  activeInHierarchy_ = now;
+  if (live_ && now && !was) world_->ObjectActivated(*this);
+  if (live_ && !now && was) world_->ObjectDeactivated(*this);
+  for (auto& c : children_)
+    if (Object* o = c.Get()) o->RefreshActiveInHierarchy(now);
+}
+
+void Object::SetPosition(Vec3 p) {
+  Vec3 delta = p - position_;
+  position_ = p;
+  if (delta == Vec3{}) return;
+  for (auto& c : children_)
+    if (Object* o = c.Get()) o->SetPosition(o->position_ + delta);
+}
+
+void Object::SetParent(Object* newParent) {
+  if (Object* old = parent()) {
+    auto& ch = old->children_;
+    ch.erase(std::remove(ch.begin(), ch.end(), self_), ch.end());
+  }
+  parent_ = newParent ? newParent->self_ : ObjectRef{};
+  if (newParent) newParent->children_.push_back(self_);
+  RefreshActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : !isTemplate_);
+}
+
+Object* Object::FindChild(std::string_view path) const {
+  const Object* cur = this;
+  while (!path.empty() && cur) {
+    auto slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    const Object* next = nullptr;
+    for (auto& c : cur->children_)
+      if (Object* o = c.Get(); o && o->name == head) {
+        next = o;
+        break;
+      }
+    cur = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Object*>(cur);
+}
+
+std::string Object::path() const {
+  std::string p = name;
+  for (Object* o = parent(); o; o = o->parent()) p = o->name + "/" + p;
+  return p;
+}
+
+Component* Object::AddComponent(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->object_ = this;
+  components_.push_back(std::move(c));
+  world_->ComponentAdded(*this, *raw);
+  return raw;
+}
+
+}  // namespace engine

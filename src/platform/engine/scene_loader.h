@@ -1,0 +1,43 @@
+#pragma once
+// Scenes from JSON files under assets/scenes/. A file holds templates (objects that copies are
+// made of), objects, and imports of shared template files. Loading checks everything: an unknown
+// component, a field of the wrong type or a reference to nothing refuses the whole scene with one
+// message naming the file, the object and the field.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class World;
+class Object;
+
+class SceneError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A scene file and the template files it imports, read and parsed but not built.
+struct SceneData {
+  std::string file;  // as shown in messages, relative to the assets folder
+  nlohmann::json root;
+  std::vector<std::pair<std::string, nlohmann::json>> imports;  // file, contents
+};
+
+// The file of scene `number`: assets/scenes/NN_name.json. Throws SceneError.
+std::string SceneFileName(const std::string& assetsDir, int number);
+// Reads and parses a scene and its imports; safe to run off the main thread. Throws SceneError.
+std::shared_ptr<SceneData> ReadScene(const std::string& assetsDir, int number);
+std::shared_ptr<SceneData> ReadSceneFile(const std::string& assetsDir, const std::string& relativePath);
+// A scene given as text (tests); imports are read from the assets folder.
+std::shared_ptr<SceneData> ParseSceneText(const std::string& assetsDir, const std::string& text,
+                                          const std::string& name = "<text>");
+// Builds the scene's objects and templates in the world without starting them. Returns the
+// top-level objects. On error removes everything it built and throws SceneError.
+std::vector<Object*> BuildScene(World& world, const SceneData& scene);
+
+}  // namespace engine

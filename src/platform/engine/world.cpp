@@ -1,0 +1,673 @@
+#include "platform/engine/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/engine/log.h"
+#include "platform/engine/physics.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/scene_loader.h"
+
+namespace engine {
+
+ObjectRef AllocateObjectSlot(Object* o);
+void ReleaseObjectSlot(ObjectRef r);
+Object* ObjectById(std::uint32_t id);
+
+std::int64_t SecondsToUnits(float seconds) {
+  if (!(seconds > 0)) return 0;
+  return std::llround(static_cast<double>(seconds) * kTimeUnitsPerSecond);
+}
+
+// ---------------------------------------------------------------- random
+
+namespace {
+std::uint64_t SplitMix(std::uint64_t& x) {
+  std::uint64_t z = (x += 0x9e3779b97f4a7c15ull);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+}  // namespace
+
+void Random::Seed(std::uint64_t seed) {
+  for (auto& s : s_) s = SplitMix(seed);
+}
+
+std::uint64_t Random::Next() {
+  // xoshiro256**: fast, small state, and the same sequence on every platform.
+  const std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
+  const std::uint64_t t = s_[1] << 17;
+  s_[2] ^= s_[0];
+  s_[3] ^= s_[1];
+  s_[1] ^= s_[2];
+  s_[0] ^= s_[3];
+  s_[2] ^= t;
+  s_[3] = Rotl(s_[3], 45);
+  return result;
+}
+
+int Random::RangeInt(int lo, int hi) {
+  if (hi <= lo) return lo;
+  std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo);
+  // Rejection keeps the draw exactly uniform.
+  std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+  std::uint64_t r;
+  do r = Next();
+  while (r >= limit);
+  return static_cast<int>(lo + static_cast<std::int64_t>(r % span));
+}
+
+float Random::RangeFloat(float lo, float hi) {
+  // 24 random bits over [0, 2^24] inclusive give both ends a chance.
+  std::uint64_t r = Next() % ((1ull << 24) + 1);
+  return lo + (hi - lo) * static_cast<float>(static_cast<double>(r) / static_cast<double>(1ull << 24));
+}
+
+// ---------------------------------------------------------------- world
+
+World::World(WorldOptions options) : random_(options.seed) {
+  assetsDir_ = options.assetsDir;
+  if (assetsDir_.empty())
+    if (const char* env = std::getenv("WAVEBREAK_ASSETS")) assetsDir_ = env;
+  if (assetsDir_.empty()) assetsDir_ = WAVEBREAK_DEFAULT_ASSETS;
+  device_.language = options.language;
+}
+
+World::~World() {
+  ClearScene();
+  for (std::uint32_t i = 0; i < routines_.size(); ++i)
+    if (routines_[i].handle) routines_[i].handle.destroy();
+}
+
+ScrambledSettings& World::prefs() const {
+  if (!settings_) throw std::logic_error("no settings store is attached to the world");
+  return *settings_;
+}
+
+Object* World::NewObject(bool isTemplate) {
+  auto* o = new Object(*this);
+  o->self_ = AllocateObjectSlot(o);
+  o->isTemplate_ = isTemplate;
+  auto& list = isTemplate ? templates_ : objects_;
+  o->listIndex_ = list.size();
+  list.push_back(o);
+  return o;
+}
+
+void World::Unlist(Object* o) {
+  auto& list = o->isTemplate_ ? templates_ : objects_;
+  std::size_t i = o->listIndex_;
+  if (i < list.size() && list[i] == o) {
+    list[i] = list.back();
+    list[i]->listIndex_ = i;
+    list.pop_back();
+  }
+}
+
+Object* World::CreateObject(std::string name, Object* parent) {
+  Object* o = NewObject(false);
+  o->name = std::move(name);
+  if (parent) {
+    o->position_ = parent->position();
+    o->SetParent(parent);
+  } else {
+    o->activeInHierarchy_ = o->activeSelf_;
+  }
+  MakeLive(*o);
+  return o;
+}
+
+void World::ComponentAdded(Object& o, Component& c) {
+  if (!c.type_) c.type_ = Registry::Instance().FindByType(typeid(c));
+  if (c.wantsUpdate_ && c.updaterIndex_ < 0 && !o.isTemplate_) {
+    c.updaterIndex_ = static_cast<std::int64_t>(updaters_.size());
+    updaters_.push_back(&c);
+  }
+  if (!o.live_ || !o.activeInHierarchy_) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  if (c.enabled_ && !c.enableNotified_ && o.activeInHierarchy_) {
+    c.enableNotified_ = true;
+    c.OnEnable();
+  }
+  if (!c.started_) pendingStarts_.push_back({&o, &c});
+}
+
+void World::MakeLive(Object& root) {
+  if (root.isTemplate_) return;
+  std::vector<Object*> order;
+  std::vector<Object*> stack{&root};
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    order.push_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+      if (Object* c = it->Get()) stack.push_back(c);
+  }
+  for (Object* o : order) {
+    o->live_ = true;
+    for (auto& c : o->components_)
+      if (c->wantsUpdate_ && c->updaterIndex_ < 0) {
+        c->updaterIndex_ = static_cast<std::int64_t>(updaters_.size());
+        updaters_.push_back(c.get());
+      }
+  }
+  for (Object* o : order)
+    if (o->activeInHierarchy_ && !o->removing_) Activate(*o);
+}
+
+void World::ObjectActivated(Object& o) { Activate(o); }
+void World::ObjectDeactivated(Object& o) { Deactivate(o); }
+
+void World::Activate(Object& o) {
+  // Indexing, not iterators: Awake may add components.
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    Component* c = o.components_[i].get();
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+    if (!o.activeInHierarchy_) return;  // Awake deactivated its own object
+    if (c->enabled_ && !c->enableNotified_) {
+      c->enableNotified_ = true;
+      c->OnEnable();
+    }
+    if (!c->started_) pendingStarts_.push_back({&o, c});
+  }
+}
+
+void World::Deactivate(Object& o) {
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    Component* c = o.components_[i].get();
+    if (c->enableNotified_) {
+      c->enableNotified_ = false;
+      c->OnDisable();
+    }
+    StopRoutines(c);
+  }
+}
+
+namespace {
+void CollectSubtree(Object* o, std::vector<Object*>& out) {
+  out.push_back(o);
+  for (auto& c : o->children())
+    if (Object* ch = c.Get()) CollectSubtree(ch, out);
+}
+}  // namespace
+
+Object* World::CopyHierarchy(const Object& src, Object* parent, bool asTemplate,
+                             std::vector<std::pair<ObjectRef, ObjectRef>>& map) {
+  Object* o = NewObject(asTemplate);
+  o->name = src.name;
+  o->tag = src.tag;
+  o->layer = src.layer;
+  o->activeSelf_ = src.activeSelf_;
+  o->eulerAngles = src.eulerAngles;
+  o->localScale = src.localScale;
+  o->position_ = src.position_;
+  map.push_back({src.self_, o->self_});
+  for (auto& c : src.components_) {
+    std::unique_ptr<Component> copy;
+    if (c->type_ && c->type_->clone) copy = c->type_->clone(*c);
+    if (!copy) {
+      LogError("cannot copy component " + (c->type_ ? c->type_->name : std::string("?")) + " of '" + src.path() + "'");
+      continue;
+    }
+    copy->type_ = c->type_;
+    copy->object_ = o;
+    o->components_.push_back(std::move(copy));
+  }
+  if (parent) {
+    o->parent_ = parent->self_;
+    parent->children_.push_back(o->self_);
+  }
+  for (auto& ch : src.children_)
+    if (Object* s = ch.Get()) CopyHierarchy(*s, o, asTemplate, map);
+  return o;
+}
+
+Object* World::Copy(const Object& original, Object* parent, bool asTemplate) {
+  std::vector<std::pair<ObjectRef, ObjectRef>> map;
+  Object* root = CopyHierarchy(original, nullptr, asTemplate, map);
+  RemapFn remap = [&map](ObjectRef r) {
+    for (auto& [from, to] : map)
+      if (from == r) return to;
+    return r;
+  };
+  std::vector<Object*> all;
+  CollectSubtree(root, all);
+  for (Object* o : all)
+    for (auto& c : o->components_)
+      if (c->type_)
+        for (auto& f : c->type_->fields)
+          if (f.remap) f.remap(*c, remap);
+  if (parent) {
+    root->parent_ = parent->self_;
+    parent->children_.push_back(root->self_);
+  }
+  bool parentActive = asTemplate ? false : parent ? parent->activeInHierarchy_ : true;
+  // Compute activity top-down without callbacks; MakeLive runs them.
+  std::vector<std::pair<Object*, bool>> stack{{root, parentActive}};
+  while (!stack.empty()) {
+    auto [o, pa] = stack.back();
+    stack.pop_back();
+    o->activeInHierarchy_ = pa && o->activeSelf_;
+    for (auto& ch : o->children_)
+      if (Object* c = ch.Get()) stack.push_back({c, o->activeInHierarchy_});
+  }
+  return root;
+}
+
+Object* World::Instantiate(const Object& original, Vec3 position, Object* parent) {
+  Object* root = Copy(original, parent, false);
+  root->SetPosition(position);
+  MakeLive(*root);
+  return root;
+}
+
+void World::Remove(Object* o) {
+  if (!o || o->removing_) return;
+  std::vector<Object*> all;
+  CollectSubtree(o, all);
+  for (Object* x : all) x->removing_ = true;
+  pendingRemovals_.push_back(o->self_);
+}
+
+void World::Remove(Object* o, float delaySeconds) {
+  if (!o) return;
+  if (delaySeconds <= 0) return Remove(o);
+  delayedRemovals_.push({time_ + SecondsToUnits(delaySeconds), o->self_});
+}
+
+void World::DestroyNow(Object* root) {
+  std::vector<Object*> all;
+  CollectSubtree(root, all);
+  for (Object* o : all)
+    if (o->live_ && o->activeInHierarchy_) {
+      o->activeInHierarchy_ = false;
+      Deactivate(*o);
+    }
+  for (Object* o : all)
+    for (auto& c : o->components_) {
+      if (o->live_ && c->awoken_) c->OnDestroy();
+      StopRoutines(c.get());
+      // A routine still on the call stack is freed later; it must not touch its owner again.
+      for (auto& s : routines_)
+        if (s.owner == c.get()) s.owner = nullptr;
+      if (c->updaterIndex_ >= 0) {
+        updaters_[static_cast<std::size_t>(c->updaterIndex_)] = nullptr;
+        c->updaterIndex_ = -1;
+      }
+    }
+  if (Object* p = root->parent()) {
+    auto& ch = p->children_;
+    ch.erase(std::remove(ch.begin(), ch.end(), root->self_), ch.end());
+  }
+  for (auto& [o, c] : pendingStarts_)
+    for (Object* x : all)
+      if (o == x) o = nullptr;
+  for (Object* o : all) {
+    Unlist(o);
+    ReleaseObjectSlot(o->self_);
+  }
+  for (Object* o : all) delete o;
+}
+
+void World::FinishRemovals() {
+  while (!delayedRemovals_.empty() && delayedRemovals_.top().wake <= time_) {
+    ObjectRef r = delayedRemovals_.top().object;
+    delayedRemovals_.pop();
+    Remove(r.Get());
+  }
+  // Removal callbacks may remove more objects; keep going until none is left.
+  while (!pendingRemovals_.empty()) {
+    auto batch = std::move(pendingRemovals_);
+    pendingRemovals_.clear();
+    for (ObjectRef r : batch)
+      if (Object* o = r.Get()) DestroyNow(o);
+  }
+}
+
+void World::ClearScene() {
+  // Roots first: each takes its whole hierarchy with it.
+  while (!objects_.empty()) {
+    Object* o = objects_.back();
+    while (o->parent()) o = o->parent();
+    DestroyNow(o);
+  }
+  while (!templates_.empty()) {
+    Object* o = templates_.back();
+    while (o->parent()) o = o->parent();
+    DestroyNow(o);
+  }
+  pendingStarts_.clear();
+  pendingRemovals_.clear();
+  delayedRemovals_ = {};
+  overlaps_.clear();
+  updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), nullptr), updaters_.end());
+  for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updaterIndex_ = static_cast<std::int64_t>(i);
+}
+
+// ---------------------------------------------------------------- finding
+
+Object* World::FindObject(std::string_view name) const {
+  for (Object* o : objects_)
+    if (o->activeInHierarchy_ && o->name == name) return o;
+  return nullptr;
+}
+
+Object* World::FindObjectIncludingInactive(std::string_view name) const {
+  for (Object* o : objects_)
+    if (o->name == name) return o;
+  return nullptr;
+}
+
+Object* World::FindByPath(std::string_view path) const {
+  auto slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  for (Object* o : objects_)
+    if (!o->parent() && o->name == head) {
+      if (slash == std::string_view::npos) return o;
+      if (Object* found = o->FindChild(path.substr(slash + 1))) return found;
+    }
+  return nullptr;
+}
+
+Object* World::FindWithTag(std::string_view tag) const {
+  for (Object* o : objects_)
+    if (o->activeInHierarchy_ && o->tag == tag) return o;
+  return nullptr;
+}
+
+std::vector<Object*> World::FindAllWithTag(std::string_view tag) const {
+  std::vector<Object*> out;
+  for (Object* o : objects_)
+    if (o->activeInHierarchy_ && o->tag == tag) out.push_back(o);
+  return out;
+}
+
+Object* World::FindTemplate(std::string_view name) const {
+  for (Object* o : templates_)
+    if (!o->parent() && o->name == name) return o;
+  return nullptr;
+}
+
+Object* World::ById(std::uint32_t id) const {
+  Object* o = ObjectById(id);
+  return o && &o->world() == this ? o : nullptr;
+}
+
+std::vector<Object*> World::FindByComponentName(std::string_view typeName, bool includeInactive) const {
+  std::vector<Object*> out;
+  const TypeInfo* t = Registry::Instance().Find(typeName);
+  if (!t) return out;
+  for (Object* o : objects_) {
+    if (!includeInactive && !o->activeInHierarchy_) continue;
+    for (auto& c : o->components_)
+      if (c->type_ == t) {
+        out.push_back(o);
+        break;
+      }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::RunStarts() {
+  auto batch = std::move(pendingStarts_);
+  pendingStarts_.clear();
+  for (auto& [o, c] : batch) {
+    if (!o || c->started_ || o->removing_) continue;
+    if (!c->IsActiveAndEnabled()) continue;  // queued again when enabled or activated
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void World::RunUpdates() {
+  const std::size_t n = updaters_.size();
+  std::size_t holes = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = updaters_[i];
+    if (!c) {
+      ++holes;
+      continue;
+    }
+    if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->Update();
+  }
+  if (holes > 64 && holes * 4 > updaters_.size()) {
+    updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), nullptr), updaters_.end());
+    for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updaterIndex_ = static_cast<std::int64_t>(i);
+  }
+}
+
+void World::Step() {
+  stepping_ = true;
+  ++frame_;
+  lastDelta_ = std::llround(static_cast<double>(timeScale_) * kUnitsPerFrame);
+  time_ += lastDelta_;
+  unscaledTime_ += kUnitsPerFrame;
+
+  // 1. controls
+  InputState next = pendingInput_;
+  next.pressed = pendingInput_.pressed;
+  for (const auto& b : next.held)
+    if (!input_.held.count(b)) next.pressed.insert(b);
+  input_ = next;
+  pendingInput_.pressed.clear();
+
+  // 2. start and per-frame callbacks
+  RunStarts();
+  RunUpdates();
+
+  // 3. bodies move, then trigger notices from overlap changes
+  IntegrateBodies();
+  UpdateTriggers();
+
+  // 4. routines whose waits end on this frame
+  std::vector<Waiter> due;
+  auto collect = [&](WaiterQueue& q, std::int64_t now) {
+    std::vector<Waiter> later;
+    while (!q.empty() && q.top().wake <= now) {
+      Waiter w = q.top();
+      q.pop();
+      (w.minFrame <= frame_ ? due : later).push_back(w);
+    }
+    for (auto& w : later) q.push(w);
+  };
+  collect(scaledWaiters_, time_);
+  collect(unscaledWaiters_, unscaledTime_);
+  due.insert(due.end(), nextFrame_.begin(), nextFrame_.end());
+  nextFrame_.clear();
+  // Resume in the order the waits began.
+  std::sort(due.begin(), due.end(), [](const Waiter& a, const Waiter& b) { return a.seq < b.seq; });
+  for (auto& w : due)
+    if (w.slot < routines_.size() && routines_[w.slot].generation == w.generation && routines_[w.slot].handle)
+      ResumeRoutine(w.slot);
+
+  // 5. removals
+  FinishRemovals();
+
+  stepping_ = false;
+  if (deferredScene_) {
+    auto data = std::move(deferredScene_);
+    ReplaceScene(*data, deferredSceneNumber_);
+  }
+  if (pendingScene_.valid() &&
+      pendingScene_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    try {
+      std::shared_ptr<SceneData> data = pendingScene_.get();
+      ReplaceScene(*data, pendingSceneNumber_);
+    } catch (const std::exception& e) {
+      LogError(std::string("scene ") + std::to_string(pendingSceneNumber_) + " was not loaded: " + e.what());
+    }
+  }
+  if (afterStep) afterStep(*this);
+}
+
+// ---------------------------------------------------------------- routines
+
+std::uint32_t World::AdoptRoutine(Routine::Handle h, Component* owner) {
+  std::uint32_t slot;
+  if (!freeRoutines_.empty()) {
+    slot = freeRoutines_.back();
+    freeRoutines_.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(routines_.size());
+    routines_.push_back({});
+  }
+  RoutineSlot& s = routines_[slot];
+  s.handle = h;
+  s.owner = owner;
+  s.running = false;
+  s.cancelled = false;
+  h.promise().world = this;
+  h.promise().slot = slot;
+  owner->routines_.push_back(slot);
+  ++liveRoutines_;
+  return slot;
+}
+
+void World::ResumeRoutine(std::uint32_t slot) {
+  Routine::Handle h = routines_[slot].handle;
+  routines_[slot].running = true;
+  h.resume();
+  RoutineSlot& s = routines_[slot];  // the table may have grown meanwhile
+  s.running = false;
+  if (h.done() || s.cancelled) {
+    if (h.promise().error) {
+      try {
+        std::rethrow_exception(h.promise().error);
+      } catch (const std::exception& e) {
+        LogError(std::string("a routine failed: ") + e.what());
+      } catch (...) {
+        LogError("a routine failed");
+      }
+    }
+    FreeRoutine(slot);
+  }
+}
+
+void World::FreeRoutine(std::uint32_t slot) {
+  RoutineSlot& s = routines_[slot];
+  if (!s.handle) return;
+  s.handle.destroy();
+  s.handle = nullptr;
+  if (s.owner) {
+    auto& list = s.owner->routines_;
+    list.erase(std::remove(list.begin(), list.end(), slot), list.end());
+  }
+  s.owner = nullptr;
+  if (++s.generation == 0) s.generation = 1;
+  freeRoutines_.push_back(slot);
+  --liveRoutines_;
+}
+
+void World::StopRoutines(Component* owner) {
+  auto slots = owner->routines_;
+  for (std::uint32_t slot : slots) {
+    RoutineSlot& s = routines_[slot];
+    if (s.owner != owner) continue;
+    if (s.running)
+      s.cancelled = true;
+    else
+      FreeRoutine(slot);
+  }
+}
+
+void World::WaitScaled(std::uint32_t slot, float seconds) {
+  if (routines_[slot].cancelled) return;
+  scaledWaiters_.push({time_ + SecondsToUnits(seconds), ++waitSeq_, slot, routines_[slot].generation, frame_ + 1});
+}
+
+void World::WaitUnscaledFor(std::uint32_t slot, float seconds) {
+  if (routines_[slot].cancelled) return;
+  unscaledWaiters_.push({unscaledTime_ + SecondsToUnits(seconds), ++waitSeq_, slot, routines_[slot].generation, frame_ + 1});
+}
+
+void World::WaitNextFrame(std::uint32_t slot) {
+  if (routines_[slot].cancelled) return;
+  nextFrame_.push_back({0, ++waitSeq_, slot, routines_[slot].generation, 0});
+}
+
+// ---------------------------------------------------------------- services
+
+void World::PlaySound(std::string clip, float volume, const Object* source) {
+  if (clip.empty()) return;
+  SoundEvent e{std::move(clip), volume, source ? source->ref() : ObjectRef{}, source ? source->name : std::string()};
+  frameSounds_.push_back(e);
+  if (frameSounds_.size() > 4096) frameSounds_.erase(frameSounds_.begin(), frameSounds_.begin() + 2048);
+  soundLog_.push_back(std::move(e));
+  if (soundLog_.size() > 4096) soundLog_.erase(soundLog_.begin(), soundLog_.begin() + 2048);
+}
+
+std::vector<SoundEvent> World::DrainSounds() {
+  auto out = std::move(soundLog_);
+  soundLog_.clear();
+  return out;
+}
+
+void World::PlayEffect(EffectEvent e) {
+  frameEffects_.push_back(std::move(e));
+  if (frameEffects_.size() > 8192) frameEffects_.erase(frameEffects_.begin(), frameEffects_.begin() + 4096);
+}
+
+bool World::OpenUrl(const std::string& url) {
+  auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+  bool plain = std::none_of(url.begin(), url.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '\'' || c == '\\' || c == '`';
+  });
+  if (!(starts("https://") || starts("http://")) || !plain || url.size() > 2048) {
+    LogWarning("refused to open '" + url + "': only plain http and https addresses are opened");
+    return false;
+  }
+  LogInfo("opening " + url);
+  if (device_.openUrl) device_.openUrl(url);
+  return true;
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::LoadScene(int number) {
+  auto data = ReadScene(assetsDir_, number);
+  if (stepping_) {
+    // Callers are inside this frame's callbacks: the scene changes when the frame ends, as
+    // nothing may vanish under a running callback.
+    deferredScene_ = std::move(data);
+    deferredSceneNumber_ = number;
+    return;
+  }
+  ReplaceScene(*data, number);
+}
+
+void World::LoadSceneAsync(int number) {
+  if (pendingScene_.valid()) return;  // one load at a time; the first one wins
+  pendingSceneNumber_ = number;
+  std::string dir = assetsDir_;
+  pendingScene_ = std::async(std::launch::async, [dir, number] { return ReadScene(dir, number); });
+}
+
+void World::ReplaceScene(const SceneData& scene, int number) {
+  std::vector<ObjectRef> oldRoots;
+  for (Object* o : objects_)
+    if (!o->parent()) oldRoots.push_back(o->ref());
+  for (Object* o : templates_)
+    if (!o->parent()) oldRoots.push_back(o->ref());
+  std::vector<Object*> roots = BuildScene(*this, scene);  // throws, having removed what it built
+  for (ObjectRef r : oldRoots)
+    if (Object* o = r.Get()) DestroyNow(o);
+  pendingStarts_.clear();
+  pendingRemovals_.clear();
+  delayedRemovals_ = {};
+  overlaps_.clear();
+  currentScene_ = number;
+  for (Object* o : roots) MakeLive(*o);
+}
+
+}  // namespace engine

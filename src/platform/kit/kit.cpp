@@ -1,0 +1,5 @@
+#include "platform/kit/kit.h"
+
+namespace kit {
+void RegisterKitComponents() {}
+}  // namespace kit

@@ -1,0 +1,5 @@
+#pragma once
+// Registers every component type of the action kit.
+namespace kit {
+void RegisterKitComponents();
+}
