@@ -1,12 +1,74 @@
 #include "app/game_app.h"
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/cli.h"
+#include "app/ops.h"
+#include "frontend/null/headless.h"
+#include "platform/engine/automation.h"
+#include "platform/engine/log.h"
+#include "platform/engine/persistent_settings.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/engine/scrambled_settings.h"
+#include "platform/engine/world.h"
+#include "services/game_components.h"
+#ifdef WAVEBREAK_HAVE_SDL
+#include "frontend/sdl/window_frontend.h"
+#endif
 
 namespace app {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string DefaultProfileDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && fs::path(x).is_absolute())
+    return (fs::path(x) / "wavebreak").string();
+  if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/wavebreak").string();
+  return "wavebreak-profile";
+}
+
+engine::Language SystemLanguage() {
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
+    const char* v = std::getenv(var);
+    if (!v || !*v) continue;
+    std::string s = v;
+    return s.rfind("pt", 0) == 0 ? engine::Language::Portuguese : engine::Language::English;
+  }
+  return engine::Language::English;
+}
+
+// The game's settings file; the scrambling key of the profile lives there (obfuscation only).
+nlohmann::json ReadSettings(const std::string& assetsDir) {
+  std::ifstream in(assetsDir + "/config/settings.json");
+  if (!in) return nlohmann::json::object();
+  try {
+    return nlohmann::json::parse(in);
+  } catch (const std::exception& e) {
+    engine::LogWarning(std::string("config/settings.json is unreadable, using defaults: ") + e.what());
+    return nlohmann::json::object();
+  }
+}
+
+std::string ScrambleKey(const nlohmann::json& settings) {
+  if (const char* env = std::getenv("WAVEBREAK_SCRAMBLE_KEY"); env && *env) return env;
+  if (settings.contains("settings_scramble_key") && settings["settings_scramble_key"].is_string())
+    return settings["settings_scramble_key"].get<std::string>();
+  return "wb-7f3a91c2-profile";
+}
+
+}  // namespace
+
 int Main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   ParseResult r = ParseCommandLine(args);
@@ -14,10 +76,80 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "wavebreak: %s\n", r.error.c_str());
     return 2;
   }
-  if (r.options.help) {
+  const Options& o = r.options;
+  if (o.help) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
-  return 0;
+  if (o.version) {
+    std::printf("wavebreak %s\n", WAVEBREAK_VERSION);
+    return 0;
+  }
+
+  game::RegisterAllComponents();
+  engine::WorldOptions wo;
+  wo.seed = o.seed;
+  wo.language = o.language.empty() ? SystemLanguage() : o.language == "pt" ? engine::Language::Portuguese : engine::Language::English;
+  auto world = std::make_unique<engine::World>(wo);
+  world->device().screenWidth = o.width;
+  world->device().screenHeight = o.height;
+
+  std::string profileDir = o.profileDir.empty() ? DefaultProfileDir() : o.profileDir;
+  std::unique_ptr<engine::PersistentSettings> store;
+  try {
+    store = std::make_unique<engine::PersistentSettings>(profileDir);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "wavebreak: cannot open the profile in %s: %s\n", profileDir.c_str(), e.what());
+    return 1;
+  }
+  nlohmann::json settings = ReadSettings(world->assetsDir());
+  engine::ScrambledSettings prefs(*store, ScrambleKey(settings));
+  world->SetSettings(&prefs);
+
+  int status = 0;
+  if (o.automation) {
+    engine::Automation automation(*world);
+    AddGameOps(automation, *world);
+    if (o.scene) {
+      try {
+        world->LoadScene(*o.scene);
+        world->Step();
+      } catch (const engine::SceneError& e) {
+        std::fprintf(stderr, "wavebreak: %s\n", e.what());
+        return 1;
+      }
+    }
+    status = engine::RunAutomation(automation, std::cin, std::cout);
+  } else if (o.headless || o.autoplay) {
+    status = RunAutoplay(*world, o.scene.value_or(1), std::cout);
+  } else {
+#ifdef WAVEBREAK_HAVE_SDL
+    std::string why;
+    if (!frontend::WindowAvailable(&why)) {
+      std::fprintf(stderr, "wavebreak: no display (%s); running --headless --autoplay instead\n", why.c_str());
+      status = RunAutoplay(*world, o.scene.value_or(1), std::cout);
+    } else {
+      try {
+        world->LoadScene(o.scene.value_or(StartScene(*world)));
+      } catch (const engine::SceneError& e) {
+        std::fprintf(stderr, "wavebreak: %s\n", e.what());
+        return 1;
+      }
+      frontend::WindowOptions wopt;
+      wopt.width = o.width;
+      wopt.height = o.height;
+      wopt.screenshotPath = o.screenshot;
+      wopt.screenshotAfter = o.screenshotAfter;
+      status = frontend::RunWindow(*world, wopt);
+    }
+#else
+    std::fprintf(stderr, "wavebreak: built without a window; running --headless --autoplay instead\n");
+    status = RunAutoplay(*world, o.scene.value_or(1), std::cout);
+#endif
+  }
+  world.reset();
+  store->Sync();
+  return status;
 }
+
 }  // namespace app

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian 12 machine:
+#   ./build.sh play [game options]   installs what is missing, builds, starts the game
+#   ./build.sh test                  installs what is missing, builds with sanitizers, runs every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(build-essential cmake pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
+  librecast-dev libbox2d-dev xvfb xauth)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [[ ${#missing[@]} -eq 0 ]] && return 0
+  echo "installing: ${missing[*]}"
+  local sudo=()
+  [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc)
+
+case "${1:-}" in
+  play)
+    shift
+    install_missing
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DWAVEBREAK_TESTS=OFF -DWAVEBREAK_BENCH=OFF >/dev/null
+    cmake --build build/release -j "$jobs" --target wavebreak
+    exec build/release/wavebreak "$@"
+    ;;
+  test)
+    install_missing
+    cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEBREAK_WERROR=ON -DWAVEBREAK_SANITIZE=ON >/dev/null
+    cmake --build build/test -j "$jobs"
+    # The window tests need a display; a virtual one serves on a machine without one.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir build/test --output-on-failure -j "$jobs"
+    ;;
+  *)
+    echo "usage: ./build.sh play [game options] | ./build.sh test" >&2
+    exit 2
+    ;;
+esac

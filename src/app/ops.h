@@ -1,0 +1,17 @@
+#pragma once
+// What the app adds to the engine's automation interface and runs without a window.
+#include <iosfwd>
+
+namespace engine {
+class Automation;
+class World;
+}  // namespace engine
+
+namespace app {
+// The ops that need the kit or a renderer: teleport, damage, screenshot.
+void AddGameOps(engine::Automation& automation, engine::World& world);
+// The scene the play command opens: the main menu when it exists, else the first horde map.
+int StartScene(engine::World& world);
+// A bot plays one whole game on `scene` and prints one line per wave and a summary.
+int RunAutoplay(engine::World& world, int scene, std::ostream& out);
+}  // namespace app

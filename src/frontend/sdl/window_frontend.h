@@ -1,0 +1,26 @@
+#pragma once
+// The desktop window: draws the world and its UI, feeds keyboard, mouse, gamepad and touch into
+// it, plays its sounds. It only reads the world and feeds input; it never changes game state.
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace frontend {
+
+struct WindowOptions {
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  std::string screenshotPath;
+  float screenshotAfter = 0;  // seconds of unscaled play, then save and quit
+};
+
+// Whether a window can be opened here; `why` says why not (no display...).
+bool WindowAvailable(std::string* why);
+// Opens the window and runs the world until it asks to quit or the window closes; returns the exit status.
+int RunWindow(engine::World& world, const WindowOptions& options);
+// Draws the current frame of the world offscreen (software renderer, no display needed) to a PNG.
+bool RenderToPng(engine::World& world, const std::string& path, int width, int height, std::string* error);
+
+}  // namespace frontend

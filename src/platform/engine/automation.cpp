@@ -1,0 +1,330 @@
+#include "platform/engine/automation.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/engine/scrambled_settings.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/world.h"
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::json;
+
+// Upper bound of one `run`: an hour of play, so a typo cannot hang a test for ever.
+constexpr std::int64_t kMaxRunFrames = 60LL * 60 * 60;
+
+const Json& Arg(const Json& c, const char* name) {
+  if (!c.contains(name)) throw AutomationError(std::string("missing argument '") + name + "'");
+  return c[name];
+}
+
+std::string StringArg(const Json& c, const char* name) {
+  const Json& v = Arg(c, name);
+  if (!v.is_string()) throw AutomationError(std::string("'") + name + "' must be a string");
+  return v.get<std::string>();
+}
+
+double NumberArg(const Json& c, const char* name) {
+  const Json& v = Arg(c, name);
+  if (!v.is_number()) throw AutomationError(std::string("'") + name + "' must be a number");
+  return v.get<double>();
+}
+
+Vec2 Vec2Arg(const Json& c, const char* name) {
+  const Json& v = Arg(c, name);
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+    throw AutomationError(std::string("'") + name + "' must be [x, z]");
+  return {v[0].get<float>(), v[1].get<float>()};
+}
+
+Json Vec3Json(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+
+Json ObjectSummary(const Object& o) {
+  return Json{{"id", o.id()},
+              {"name", o.name},
+              {"path", o.path()},
+              {"tag", o.tag},
+              {"active", o.activeSelf()},
+              {"activeInHierarchy", o.activeInHierarchy()},
+              {"position", Vec3Json(o.position())}};
+}
+
+}  // namespace
+
+Automation::Automation(World& world) : world_(world) {
+  AddOp("load", [this](const Json& c) {
+    const Json& s = Arg(c, "scene");
+    if (!s.is_number_integer()) throw AutomationError("'scene' must be a scene number");
+    int n = s.get<int>();
+    try {
+      world_.LoadScene(n);
+    } catch (const SceneError& e) {
+      throw AutomationError(e.what());
+    }
+    world_.Step();
+    return Json{{"scene", n}, {"frame", world_.frame()}};
+  });
+  AddOp("run", [this](const Json& c) {
+    std::int64_t frames;
+    if (c.contains("frames")) {
+      const Json& f = c["frames"];
+      if (!f.is_number_integer() || f.get<std::int64_t>() < 0) throw AutomationError("'frames' must be a whole number from 0 up");
+      frames = f.get<std::int64_t>();
+    } else if (c.contains("seconds")) {
+      double s = NumberArg(c, "seconds");
+      if (!(s >= 0)) throw AutomationError("'seconds' must be 0 or more");
+      frames = std::llround(s * kFramesPerSecond);
+    } else {
+      throw AutomationError("missing argument 'seconds' or 'frames'");
+    }
+    if (frames > kMaxRunFrames) throw AutomationError("a run may cover at most one hour of play at a time");
+    for (std::int64_t i = 0; i < frames && !world_.device().quitRequested; ++i) world_.Step();
+    return Json{{"frame", world_.frame()}, {"time", world_.time()}, {"unscaledTime", world_.unscaledTime()}};
+  });
+  AddOp("time", [this](const Json&) {
+    return Json{{"frame", world_.frame()},
+                {"time", world_.time()},
+                {"unscaledTime", world_.unscaledTime()},
+                {"timeScale", world_.timeScale()}};
+  });
+  AddOp("find", [this](const Json& c) {
+    Json list = Json::array();
+    if (c.contains("component")) {
+      std::string t = StringArg(c, "component");
+      if (!Registry::Instance().Find(t)) throw AutomationError("unknown component '" + t + "'");
+      for (Object* o : world_.FindByComponentName(t, true)) list.push_back(ObjectSummary(*o));
+    } else if (c.contains("tag")) {
+      std::string t = StringArg(c, "tag");
+      for (Object* o : world_.objects())
+        if (o->tag == t) list.push_back(ObjectSummary(*o));
+    } else if (c.contains("name")) {
+      std::string n = StringArg(c, "name");
+      for (Object* o : world_.objects())
+        if (o->name == n) list.push_back(ObjectSummary(*o));
+    } else {
+      throw AutomationError("missing argument 'name', 'tag' or 'component'");
+    }
+    return Json{{"objects", list}};
+  });
+  AddOp("element", [this](const Json& c) {
+    Object* o = Target(c);
+    Json r = ObjectSummary(*o);
+    r["localScale"] = Vec3Json(o->localScale);
+    if (auto* t = o->Get<Text>()) {
+      r["text"] = t->text;
+      r["color"] = Codec<Color>::Encode(t->color);
+    }
+    if (auto* i = o->Get<Image>()) {
+      r["sprite"] = i->sprite;
+      if (!r.contains("color")) r["color"] = Codec<Color>::Encode(i->color);
+    }
+    if (auto* b = o->Get<Button>()) r["interactable"] = b->interactable;
+    if (auto* s = o->Get<Slider>()) {
+      r["value"] = s->value;
+      r["interactable"] = s->interactable;
+    }
+    if (auto* a = o->Get<Animator>()) {
+      Json bools = Json::object(), triggers = Json::array();
+      for (auto& [k, v] : a->bools) bools[k] = v;
+      for (auto& t : a->triggers) triggers.push_back(t);
+      r["animator"] = Json{{"state", a->state}, {"bools", bools}, {"triggers", triggers}};
+    }
+    if (auto* rt = o->Get<RectTransform>()) {
+      ScreenRect s = rt->PixelRect();
+      r["rect"] = Json::array({s.x, s.y, s.w, s.h});
+    }
+    return r;
+  });
+  AddOp("click", [this](const Json& c) {
+    Object* o = Target(c);
+    auto* b = o->Get<Button>();
+    if (!b) throw AutomationError("'" + o->path() + "' is not a button");
+    std::string why;
+    if (!b->Press(&why)) throw AutomationError("cannot click '" + o->path() + "': " + why);
+    return Json::object();
+  });
+  AddOp("slide", [this](const Json& c) {
+    Object* o = Target(c);
+    auto* s = o->Get<Slider>();
+    if (!s) throw AutomationError("'" + o->path() + "' is not a slider");
+    if (!o->activeInHierarchy()) throw AutomationError("cannot slide '" + o->path() + "': the slider is hidden");
+    if (!s->interactable) throw AutomationError("cannot slide '" + o->path() + "': the slider is not interactable");
+    s->SetValue(static_cast<float>(NumberArg(c, "value")));
+    return Json{{"value", s->value}};
+  });
+  auto component = [this](const Json& c) -> Component* {
+    std::string type = StringArg(c, "component");
+    const TypeInfo* t = Registry::Instance().Find(type);
+    if (!t) throw AutomationError("unknown component '" + type + "'");
+    std::vector<Object*> candidates;
+    if (c.contains("name") || c.contains("id") || c.contains("path"))
+      candidates.push_back(Target(c));
+    else
+      candidates = world_.FindByComponentName(type, true);
+    for (Object* o : candidates)
+      for (auto& comp : o->components())
+        if (comp->type() == t) return comp.get();
+    throw AutomationError("no object has a " + type + (candidates.size() == 1 ? " at '" + candidates[0]->path() + "'" : ""));
+  };
+  AddOp("state", [component](const Json& c) {
+    Component* comp = component(c);
+    return Json{{"id", comp->object().id()}, {"fields", DescribeState(*comp)}};
+  });
+  AddOp("call", [this, component](const Json& c) {
+    Component* comp = component(c);
+    std::string method = StringArg(c, "method");
+    Json args = c.contains("args") ? c["args"] : Json::array();
+    if (!args.is_array()) throw AutomationError("'args' must be a list");
+    DecodeContext ctx{[this](const std::string& s) -> ObjectRef {
+      if (!s.empty() && s[0] == '#') {
+        if (Object* o = world_.ById(static_cast<std::uint32_t>(std::stoul(s.substr(1))))) return o->ref();
+      } else if (Object* o = world_.FindByPath(s)) {
+        return o->ref();
+      } else if (Object* t = world_.FindTemplate(s)) {
+        return t->ref();
+      }
+      throw ValueError("refers to nothing: no object '" + s + "'");
+    }};
+    try {
+      return Json{{"result", InvokeMethod(*comp, method, args, ctx)}};
+    } catch (const ValueError& e) {
+      throw AutomationError(e.what());
+    }
+  });
+  AddOp("input", [this](const Json& c) {
+    InputState& in = world_.pendingInput();
+    if (c.contains("move")) in.move = Vec2Arg(c, "move");
+    if (c.contains("aim")) in.aim = Vec2Arg(c, "aim");
+    if (c.contains("fire")) {
+      if (!c["fire"].is_boolean()) throw AutomationError("'fire' must be true or false");
+      in.fire = c["fire"].get<bool>();
+    }
+    if (c.contains("buttons")) {
+      const Json& b = c["buttons"];
+      if (!b.is_array()) throw AutomationError("'buttons' must be a list of button names");
+      std::set<std::string> held;
+      for (const Json& x : b) {
+        if (!x.is_string()) throw AutomationError("'buttons' must be a list of button names");
+        held.insert(x.get<std::string>());
+      }
+      in.held = std::move(held);
+    }
+    return Json::object();
+  });
+  AddOp("profile", [this](const Json&) {
+    if (!world_.settings()) throw AutomationError("no profile is open");
+    Json keys = Json::object();
+    for (const auto& e : world_.settings()->Entries())
+      keys[e.key] = e.isFloat ? Json{{"type", "float"}, {"value", e.floatValue}} : Json{{"type", "int"}, {"value", e.intValue}};
+    return Json{{"keys", keys}};
+  });
+  AddOp("set_profile", [this](const Json& c) {
+    if (!world_.settings()) throw AutomationError("no profile is open");
+    std::string key = StringArg(c, "key");
+    if (key.empty()) throw AutomationError("'key' must not be empty");
+    if (c.contains("int")) {
+      const Json& v = c["int"];
+      if (!v.is_number_integer() || v.get<std::int64_t>() < INT32_MIN || v.get<std::int64_t>() > INT32_MAX)
+        throw AutomationError("'int' must be a 32-bit whole number");
+      world_.settings()->SetInt(key, v.get<std::int32_t>());
+    } else if (c.contains("float")) {
+      world_.settings()->SetFloat(key, static_cast<float>(NumberArg(c, "float")));
+    } else {
+      throw AutomationError("missing argument 'int' or 'float'");
+    }
+    return Json::object();
+  });
+  AddOp("sounds", [this](const Json&) {
+    Json list = Json::array();
+    for (auto& s : world_.DrainSounds()) list.push_back(Json{{"clip", s.clip}, {"volume", s.volume}, {"source", s.sourceName}});
+    return Json{{"sounds", list}};
+  });
+  AddOp("log", [](const Json&) { return Json{{"lines", DrainLog()}}; });
+  AddOp("quit", [this](const Json&) {
+    quit_ = true;
+    return Json::object();
+  });
+  for (const char* later : {"teleport", "damage", "screenshot"})
+    AddOp(later, [name = std::string(later)](const Json&) -> Json {
+      throw AutomationError("'" + name + "' is not available in this build");
+    });
+}
+
+void Automation::AddOp(const std::string& name, Handler handler) { ops_[name] = std::move(handler); }
+
+Object* Automation::Target(const Json& c, bool allowTag) const {
+  if (c.contains("id")) {
+    if (!c["id"].is_number_unsigned()) throw AutomationError("'id' must be an object id from 'find'");
+    Object* o = world_.ById(c["id"].get<std::uint32_t>());
+    if (!o) throw AutomationError("no object has id " + c["id"].dump());
+    return o;
+  }
+  if (c.contains("path")) {
+    std::string p = StringArg(c, "path");
+    if (Object* o = world_.FindByPath(p)) return o;
+    throw AutomationError("no object at path '" + p + "'");
+  }
+  if (c.contains("name")) {
+    std::string n = StringArg(c, "name");
+    // Shown objects first: a name may repeat across panels.
+    if (Object* o = world_.FindObject(n)) return o;
+    if (Object* o = world_.FindObjectIncludingInactive(n)) return o;
+    throw AutomationError("no object named '" + n + "'");
+  }
+  if (allowTag && c.contains("tag")) {
+    std::string t = StringArg(c, "tag");
+    if (Object* o = world_.FindWithTag(t)) return o;
+    throw AutomationError("no active object tagged '" + t + "'");
+  }
+  throw AutomationError(allowTag ? "missing argument 'name', 'path', 'tag' or 'id'" : "missing argument 'name', 'path' or 'id'");
+}
+
+Json Automation::Dispatch(const Json& c) {
+  if (!c.is_object()) throw AutomationError("a command must be a JSON object");
+  if (!c.contains("op")) throw AutomationError("missing 'op'");
+  if (!c["op"].is_string()) throw AutomationError("'op' must be a string");
+  std::string op = c["op"].get<std::string>();
+  auto it = ops_.find(op);
+  if (it == ops_.end()) throw AutomationError("unknown op '" + op + "'");
+  return it->second(c);
+}
+
+std::string Automation::Handle(const std::string& line) {
+  Json reply;
+  try {
+    Json command;
+    try {
+      command = Json::parse(line);
+    } catch (const Json::parse_error& e) {
+      throw AutomationError(std::string("malformed command (not JSON): ") + e.what());
+    }
+    reply = Dispatch(command);
+    if (!reply.is_object()) reply = Json{{"result", reply}};
+    reply["ok"] = true;
+  } catch (const AutomationError& e) {
+    reply = Json{{"ok", false}, {"error", e.what()}};
+  } catch (const std::exception& e) {
+    reply = Json{{"ok", false}, {"error", std::string("failed: ") + e.what()}};
+  }
+  // Replies must stay one line even when a game text holds a byte that is not UTF-8.
+  return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+int RunAutomation(Automation& automation, std::istream& in, std::ostream& out) {
+  std::string line;
+  while (!automation.quitRequested() && std::getline(in, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    out << automation.Handle(line) << '\n';
+    out.flush();
+  }
+  return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// The automation interface: one JSON command per line in, exactly one JSON reply per line out.
+// Tests and tools drive the game through it as a player would. Ops that need more than the
+// engine (teleport, damage, screenshot) are added by the layers that can serve them.
+#include <functional>
+#include <iosfwd>
+#include <stdexcept>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class World;
+class Object;
+
+class Automation {
+ public:
+  using Json = nlohmann::json;
+  // A handler returns the reply's fields; it throws AutomationError for a bad command.
+  using Handler = std::function<Json(const Json& command)>;
+
+  explicit Automation(World& world);
+  void AddOp(const std::string& name, Handler handler);
+
+  // One line in, one line out (without the newline). Never throws.
+  std::string Handle(const std::string& line);
+  bool quitRequested() const { return quit_; }
+
+  // Finds an object by "id", "path" or "name" in a command (tag too where `allowTag`); throws
+  // AutomationError naming what is missing.
+  Object* Target(const Json& command, bool allowTag = false) const;
+
+ private:
+  Json Dispatch(const Json& command);
+  World& world_;
+  std::map<std::string, Handler> ops_;
+  bool quit_ = false;
+};
+
+class AutomationError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads commands from `in` until it ends or a quit; replies on `out`, flushed per line.
+int RunAutomation(Automation& automation, std::istream& in, std::ostream& out);
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+// The real game binary driven through its automation interface and its command line.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "../test_support.h"
+
+using nlohmann::json;
+using testing_support::RunGame;
+using testing_support::TempDir;
+
+namespace {
+
+const std::vector<std::string> kFixtureEnv = {"WAVEBREAK_ASSETS=" + testing_support::FixturePath("assets")};
+
+std::vector<json> Replies(const testing_support::ProcessResult& r) {
+  std::vector<json> out;
+  for (const auto& l : r.outLines()) out.push_back(json::parse(l));  // every line must be JSON
+  return out;
+}
+
+TEST(Automation, ProfileSetInOneProcessIsReadByTheNext) {
+  TempDir profile;
+  auto first = RunGame({"--headless", "--automation", "--profile-dir", profile.str()},
+                       "{\"op\":\"set_profile\",\"key\":\"Dinheiro\",\"int\":5}\n{\"op\":\"quit\"}\n");
+  ASSERT_EQ(first.status, 0) << first.err;
+  auto second = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, "{\"op\":\"profile\"}\n");
+  ASSERT_EQ(second.status, 0) << second.err;
+  auto replies = Replies(second);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0]["keys"]["Dinheiro"], (json{{"type", "int"}, {"value", 5}}));
+}
+
+TEST(Automation, BadCommandsGetAClearErrorAndTheProcessGoesOn) {
+  TempDir profile;
+  const std::pair<std::string, std::string> cases[] = {
+      {"this is not json", "malformed command"},
+      {"[1,2]", "must be a JSON object"},
+      {"{\"op\":\"fly\"}", "unknown op 'fly'"},
+      {"{\"op\":\"run\"}", "missing argument 'seconds' or 'frames'"},
+      {"{\"op\":\"run\",\"frames\":-3}", "'frames' must be"},
+      {"{\"op\":\"set_profile\",\"key\":\"X\"}", "missing argument 'int' or 'float'"},
+      {"{\"op\":\"load\",\"scene\":42}", "no scene number 42"},
+      {"{\"op\":\"element\",\"name\":\"Nowhere\"}", "no object named 'Nowhere'"},
+      {"{\"op\":\"state\",\"component\":\"Nonsense\"}", "unknown component 'Nonsense'"},
+      {"{\"op\":\"teleport\",\"tag\":\"Player\",\"position\":[0,0,0]}", "'teleport'"},
+  };
+  std::string input;
+  for (auto& [cmd, _] : cases) input += cmd + "\n";
+  input += "{\"op\":\"time\"}\n";
+  auto r = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, input, kFixtureEnv);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto replies = Replies(r);
+  ASSERT_EQ(replies.size(), std::size(cases) + 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(replies[i]["ok"], false) << cases[i].first;
+    EXPECT_NE(replies[i]["error"].get<std::string>().find(cases[i].second), std::string::npos)
+        << cases[i].first << " -> " << replies[i]["error"];
+  }
+  EXPECT_EQ(replies.back()["ok"], true);
+}
+
+TEST(Automation, ScenesElementsClicksAndSliders) {
+  TempDir profile;
+  std::string input =
+      "{\"op\":\"load\",\"scene\":1}\n"
+      "{\"op\":\"element\",\"name\":\"Title\"}\n"
+      "{\"op\":\"click\",\"name\":\"Go\"}\n"
+      "{\"op\":\"element\",\"name\":\"Title\"}\n"
+      "{\"op\":\"click\",\"name\":\"Hidden\"}\n"
+      "{\"op\":\"click\",\"name\":\"Locked\"}\n"
+      "{\"op\":\"slide\",\"name\":\"Cap\",\"value\":12.7}\n"
+      "{\"op\":\"find\",\"tag\":\"Prop\"}\n"
+      "{\"op\":\"run\",\"seconds\":2}\n"
+      "{\"op\":\"state\",\"component\":\"Slider\"}\n";
+  auto r = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, input, kFixtureEnv);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto replies = Replies(r);
+  ASSERT_EQ(replies.size(), 10u) << r.out;
+  EXPECT_EQ(replies[0]["ok"], true) << replies[0];
+  EXPECT_EQ(replies[1]["text"], "Hello");
+  EXPECT_EQ(replies[1]["animator"]["state"], "Idle");
+  EXPECT_EQ(replies[2]["ok"], true) << replies[2];
+  EXPECT_EQ(replies[3]["animator"]["state"], "Opened");
+  EXPECT_NE(replies[4]["error"].get<std::string>().find("hidden"), std::string::npos);
+  EXPECT_NE(replies[5]["error"].get<std::string>().find("not interactable"), std::string::npos);
+  EXPECT_EQ(replies[6]["value"], 13);
+  ASSERT_EQ(replies[7]["objects"].size(), 1u);
+  EXPECT_EQ(replies[7]["objects"][0]["position"], json::array({3, 0, 4}));
+  EXPECT_EQ(replies[8]["frame"], 121);
+  EXPECT_EQ(replies[9]["fields"]["value"], 13);
+}
+
+TEST(CommandLine, HelpVersionAndBadArguments) {
+  auto help = RunGame({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--automation"), std::string::npos);
+  EXPECT_EQ(RunGame({"--version"}).status, 0);
+  const std::vector<std::string> bad[] = {
+      {"--frobnicate"}, {"--scene"}, {"--scene", "15"}, {"--scene", "x"}, {"--language", "de"},
+      {"--seed", "-1"}, {"--automation"}, {"--size", "10x10"},
+  };
+  for (const auto& args : bad) {
+    auto r = RunGame(args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    // One clear line, naming the option.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(args[0]), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// Helpers shared by the tests: temporary folders, running the real game binary, fixture scenes.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh empty folder under the test temp dir, removed when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct ProcessResult {
+  int status = -1;  // exit status, or -1 when killed
+  std::string out;
+  std::string err;
+  std::vector<std::string> outLines() const;
+};
+
+// Runs the game binary with arguments and `input` on its standard input.
+// `env` entries are "NAME=value" added to the environment of the game.
+ProcessResult RunGame(const std::vector<std::string>& args, const std::string& input = "",
+                      const std::vector<std::string>& env = {});
+
+std::string FixturePath(const std::string& relative);
+std::string ReadFile(const std::filesystem::path& p);
+
+}  // namespace testing_support
