@@ -6,6 +6,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/engine/camera_follow.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/world.h"
@@ -272,6 +273,11 @@ void RegisterUiComponents() {
   r.Register<Camera>("Camera")
       .Field("orthographicSize", &Camera::orthographicSize)
       .Field("background", &Camera::background);
+  r.Register<CameraFollow>("CameraFollow")
+      .Field("targetTag", &CameraFollow::targetTag)
+      .Field("height", &CameraFollow::height)
+      .Field("lookAhead", &CameraFollow::lookAhead)
+      .Field("smoothing", &CameraFollow::smoothing);
   r.Register<ParticleEffect>("ParticleEffect")
       .Field("kind", &ParticleEffect::kind)
       .Field("color", &ParticleEffect::color)
