@@ -179,6 +179,21 @@ float ClipLength(const std::string& assetsDir, const std::string& clip) {
   return c == it->second.end() ? 1.0f : c->second;
 }
 
+void LocalizedText::Awake() {
+  if (auto* t = object().Get<Text>()) t->text = world().device().Portuguese() && !portuguese.empty() ? portuguese : english;
+}
+
+void SceneChanger::Load(int scene) {
+  try {
+    if (background)
+      world().LoadSceneAsync(scene);
+    else
+      world().LoadScene(scene);
+  } catch (const std::exception& e) {
+    LogError(std::string("cannot load scene ") + std::to_string(scene) + ": " + e.what());
+  }
+}
+
 template <>
 struct Codec<AnimatorTransition> {
   static const char* Name() { return "transition"; }
@@ -273,6 +288,10 @@ void RegisterUiComponents() {
   r.Register<Camera>("Camera")
       .Field("orthographicSize", &Camera::orthographicSize)
       .Field("background", &Camera::background);
+  r.Register<LocalizedText>("LocalizedText")
+      .Field("english", &LocalizedText::english)
+      .Field("portuguese", &LocalizedText::portuguese);
+  r.Register<SceneChanger>("SceneChanger").Field("background", &SceneChanger::background).Method("Load", &SceneChanger::Load);
   r.Register<CameraFollow>("CameraFollow")
       .Field("targetTag", &CameraFollow::targetTag)
       .Field("height", &CameraFollow::height)

@@ -177,6 +177,21 @@ class Renderer : public Component {
   bool visible = true;
 };
 
+// A designer's fixed label in both languages: sets the Text on the same object when it wakes.
+class LocalizedText : public Component {
+ public:
+  std::string english;
+  std::string portuguese;
+  void Awake() override;
+};
+
+// Loads a scene by number when a button asks (end panels, menus).
+class SceneChanger : public Component {
+ public:
+  bool background = true;  // read the scene off the main thread; the old one stays until it is ready
+  void Load(int scene);
+};
+
 // Every loudness, clip and clip length the game uses is named; lengths come from
 // assets/config/clips.json so that rules can wait for a clip without a sound device.
 float ClipLength(const std::string& assetsDir, const std::string& clip);
