@@ -1,0 +1,102 @@
+#pragma once
+// The engine's durable key-value store: 32-bit ints and floats under case-sensitive keys, kept in
+// one folder. A set is on disk (in the kernel's hands) when the call returns, so a crash or a
+// kill never loses it; only power loss can take back the sets made since the last Sync().
+//
+// On disk: settings-<gen>.snap holds every key as of a compaction, settings-<gen>.log holds the
+// sets made after it, one checksummed record per set. Single process, single thread; the folder
+// is locked against a second process.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class PersistentSettings {
+ public:
+  struct Entry {
+    std::string key;
+    bool isFloat = false;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+  };
+
+  struct Options {
+    // The log is folded into a fresh snapshot once it holds at least this many bytes...
+    std::size_t compactAfterLogBytes = 256 * 1024;
+    // ...and at least this many times the size of the live data, so compaction stays amortised.
+    std::size_t compactLogToLiveRatio = 4;
+  };
+
+  // Longest key accepted by SetInt/SetFloat (std::invalid_argument beyond it).
+  static constexpr std::size_t kMaxKeyBytes = 2048;
+
+  // Opens or creates the store in `directory` (created with its parents if missing). Damaged
+  // files are reported through LogWarning and kept aside; only an unusable folder throws
+  // std::runtime_error.
+  explicit PersistentSettings(std::filesystem::path directory);
+  PersistentSettings(std::filesystem::path directory, Options options);
+  ~PersistentSettings();
+
+  PersistentSettings(const PersistentSettings&) = delete;
+  PersistentSettings& operator=(const PersistentSettings&) = delete;
+
+  bool HasKey(std::string_view key) const;
+  // A key holding the other type reads as missing.
+  std::optional<int32_t> GetInt(std::string_view key) const;
+  std::optional<float> GetFloat(std::string_view key) const;
+  // May change the key's type. Throws std::runtime_error if the write fails (the value is then
+  // not stored), std::invalid_argument for a key longer than kMaxKeyBytes.
+  void SetInt(std::string_view key, int32_t value);
+  void SetFloat(std::string_view key, float value);
+
+  // Sorted by key.
+  std::vector<Entry> Entries() const;
+  // Flushes everything written so far to the device; std::runtime_error if the device fails.
+  void Sync();
+  const std::filesystem::path& Directory() const { return directory_; }
+
+ private:
+  struct Slot {
+    uint32_t bits = 0;
+    bool isFloat = false;
+  };
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  using Map = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
+
+  void Open();
+  void Set(std::string_view key, uint32_t bits, bool isFloat);
+  void Append(std::string_view key, uint32_t bits, bool isFloat);
+  bool CompactionDue() const;
+  // Writes generation `gen` (an empty log, then a snapshot of everything) and switches appends to
+  // it. Throws if nothing changed; false when the snapshot could not be installed, so older
+  // generations must stay.
+  bool Compact(uint64_t gen);
+  void RemoveGenerationsBefore(uint64_t gen);
+  void MaybeCompact();
+  void OpenLogForAppend(uint64_t gen);
+  void CloseLog();
+
+  std::filesystem::path directory_;
+  Options options_;
+  Map values_;
+  std::size_t liveBytes_ = 0;
+  uint64_t generation_ = 0;
+  int logFd_ = -1;
+  uint64_t logSize_ = 0;
+  // Compaction that failed (disk full, say) is retried only after the log has grown this far.
+  uint64_t nextCompactionAt_ = 0;
+  int lockFd_ = -1;
+  std::vector<unsigned char> writeBuffer_;
+};
+
+}  // namespace engine

@@ -1,0 +1,1030 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/log.h"
+#include "platform/engine/persistent_settings.h"
+#include "platform/engine/scrambled_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PersistentSettings;
+using engine::ScrambledSettings;
+using Bytes = std::vector<unsigned char>;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::path(testing::TempDir()) / "wavebreak-settings-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Silences the echo for tests that provoke warnings, and collects what was logged.
+class LogCapture {
+ public:
+  LogCapture() {
+    engine::SetLogEcho(false);
+    engine::DrainLog();
+  }
+  ~LogCapture() { engine::SetLogEcho(true); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  std::vector<std::string> Warnings() {
+    std::vector<std::string> out;
+    for (std::string& line : engine::DrainLog()) {
+      if (line.starts_with("warning: ") || line.starts_with("error: ")) out.push_back(std::move(line));
+    }
+    return out;
+  }
+};
+
+Bytes ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& p, const Bytes& b) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+std::vector<std::string> FileNames(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The one file whose name ends in `suffix` (".log" or ".snap").
+fs::path OnlyFileEndingIn(const fs::path& dir, std::string_view suffix) {
+  std::vector<fs::path> found;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename().string().ends_with(suffix)) found.push_back(e.path());
+  }
+  if (found.size() != 1) throw std::runtime_error("expected one *" + std::string(suffix) + " in " + dir.string());
+  return found.front();
+}
+
+std::vector<fs::path> DamagedCopies(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename().string().find(".damaged-") != std::string::npos) out.push_back(e.path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool Contains(const Bytes& hay, std::string_view needle) {
+  return std::search(hay.begin(), hay.end(), needle.begin(), needle.end(),
+                     [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); }) != hay.end();
+}
+
+bool ContainsBytes(const Bytes& hay, const Bytes& needle) {
+  return std::search(hay.begin(), hay.end(), needle.begin(), needle.end()) != hay.end();
+}
+
+Bytes AllFileBytes(const fs::path& dir) {
+  Bytes all;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const Bytes b = ReadBytes(e.path());
+    all.insert(all.end(), b.begin(), b.end());
+  }
+  return all;
+}
+
+// A value as the store holds it: its type and exact bits.
+struct Stored {
+  bool isFloat = false;
+  uint32_t bits = 0;
+  bool operator==(const Stored&) const = default;
+};
+
+std::optional<Stored> Lookup(const PersistentSettings& s, std::string_view key) {
+  if (auto i = s.GetInt(key)) return Stored{false, static_cast<uint32_t>(*i)};
+  if (auto f = s.GetFloat(key)) return Stored{true, std::bit_cast<uint32_t>(*f)};
+  return std::nullopt;
+}
+
+void Put(PersistentSettings& s, std::string_view key, Stored v) {
+  if (v.isFloat) {
+    s.SetFloat(key, std::bit_cast<float>(v.bits));
+  } else {
+    s.SetInt(key, static_cast<int32_t>(v.bits));
+  }
+}
+
+std::string Describe(const std::optional<Stored>& v) {
+  if (!v) return "missing";
+  return std::string(v->isFloat ? "float " : "int ") + std::to_string(v->bits);
+}
+
+// ---------------------------------------------------------------------------------------------
+// PersistentSettings basics
+
+struct ValueCase {
+  std::string key;
+  Stored value;
+};
+
+std::vector<ValueCase> AssortedValues() {
+  const auto f = [](float x) { return Stored{true, std::bit_cast<uint32_t>(x)}; };
+  const auto i = [](int32_t x) { return Stored{false, static_cast<uint32_t>(x)}; };
+  return {
+      {"PlayerLevel", i(12)},
+      {"playerlevel", i(-12)},  // keys are case-sensitive
+      {"PLAYERLEVEL", f(12.5f)},
+      {"IntMin", i(std::numeric_limits<int32_t>::min())},
+      {"IntMax", i(std::numeric_limits<int32_t>::max())},
+      {"Zero", i(0)},
+      {"MinusOne", i(-1)},
+      {"FloatZero", f(0.0f)},
+      {"NegativeZero", f(-0.0f)},
+      {"Fraction", f(0.1f)},
+      {"Big", f(-3.25e37f)},
+      {"Denormal", f(std::numeric_limits<float>::denorm_min())},
+      {"FloatMax", f(std::numeric_limits<float>::max())},
+      {"Infinity", f(std::numeric_limits<float>::infinity())},
+      {"NaNPayload", Stored{true, 0x7FC01234u}},
+      {"", i(7)},
+      {std::string("with\0nul", 8), i(8)},
+      {"spaces and \xC3\xA7 accents", f(2.0f)},
+      {std::string(PersistentSettings::kMaxKeyBytes, 'k'), i(99)},
+  };
+}
+
+TEST(PersistentSettings, ValuesRoundTripExactlyAcrossReopen) {
+  TempFolder dir;
+  const auto cases = AssortedValues();
+  {
+    PersistentSettings s(dir.path());
+    for (const auto& c : cases) Put(s, c.key, c.value);
+    for (const auto& c : cases) EXPECT_EQ(Lookup(s, c.key), c.value) << "before reopen: " << c.key.substr(0, 40);
+  }
+  PersistentSettings s(dir.path());
+  EXPECT_EQ(s.Directory(), dir.path());
+  for (const auto& c : cases) {
+    EXPECT_TRUE(s.HasKey(c.key));
+    EXPECT_EQ(Lookup(s, c.key), c.value) << "after reopen: " << c.key.substr(0, 40);
+  }
+  EXPECT_EQ(s.Entries().size(), cases.size());
+}
+
+TEST(PersistentSettings, MissingKeysAndTypeChanges) {
+  TempFolder dir;
+  {
+    PersistentSettings s(dir.path());
+    EXPECT_FALSE(s.HasKey("Gold"));
+    EXPECT_EQ(s.GetInt("Gold"), std::nullopt);
+    EXPECT_EQ(s.GetFloat("Gold"), std::nullopt);
+
+    s.SetInt("Gold", 5);
+    EXPECT_EQ(s.GetInt("Gold"), 5);
+    EXPECT_EQ(s.GetFloat("Gold"), std::nullopt) << "an int key reads as a missing float";
+    s.SetFloat("Gold", 2.5f);
+    EXPECT_EQ(s.GetInt("Gold"), std::nullopt) << "a float key reads as a missing int";
+    EXPECT_EQ(s.GetFloat("Gold"), 2.5f);
+    s.SetInt("Speed", 3);
+    s.SetFloat("Speed", 3.0f);
+    s.SetInt("Speed", 4);
+    // Same bits, other type: still a change.
+    s.SetInt("One", static_cast<int32_t>(std::bit_cast<uint32_t>(1.0f)));
+    s.SetFloat("One", 1.0f);
+    s.SetFloat("Nil", 0.0f);
+    s.SetInt("Nil", 0);
+    EXPECT_EQ(s.GetFloat("One"), 1.0f);
+    EXPECT_EQ(s.GetInt("Nil"), 0);
+    EXPECT_FALSE(s.HasKey("gold"));
+  }
+  PersistentSettings s(dir.path());
+  EXPECT_EQ(s.GetFloat("Gold"), 2.5f);
+  EXPECT_EQ(s.GetInt("Gold"), std::nullopt);
+  EXPECT_EQ(s.GetInt("Speed"), 4);
+  EXPECT_EQ(s.GetFloat("Speed"), std::nullopt);
+  EXPECT_EQ(s.GetFloat("One"), 1.0f);
+  EXPECT_EQ(s.GetInt("One"), std::nullopt);
+  EXPECT_EQ(s.GetInt("Nil"), 0);
+  EXPECT_EQ(s.GetFloat("Nil"), std::nullopt);
+  EXPECT_EQ(s.Entries().size(), 4u);
+}
+
+TEST(PersistentSettings, EntriesAreSortedByKeyWithTheirTypes) {
+  TempFolder dir;
+  const std::vector<std::string> keys = {"b", "B", "a", "A", "aa", "", "Zed", "zed", "a0"};
+  {
+    PersistentSettings s(dir.path());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (i % 2 == 0) {
+        s.SetInt(keys[i], static_cast<int32_t>(i));
+      } else {
+        s.SetFloat(keys[i], static_cast<float>(i) + 0.5f);
+      }
+    }
+  }
+  PersistentSettings s(dir.path());
+  std::vector<std::string> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  const auto entries = s.Entries();
+  ASSERT_EQ(entries.size(), keys.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].key, sorted[i]);
+    const auto at = static_cast<std::size_t>(std::find(keys.begin(), keys.end(), entries[i].key) - keys.begin());
+    EXPECT_EQ(entries[i].isFloat, at % 2 == 1);
+    if (entries[i].isFloat) {
+      EXPECT_EQ(entries[i].floatValue, static_cast<float>(at) + 0.5f);
+    } else {
+      EXPECT_EQ(entries[i].intValue, static_cast<int32_t>(at));
+    }
+  }
+}
+
+TEST(PersistentSettings, RejectsOverlongKeysWithoutStoringThem) {
+  TempFolder dir;
+  PersistentSettings s(dir.path());
+  const std::string tooLong(PersistentSettings::kMaxKeyBytes + 1, 'x');
+  EXPECT_THROW(s.SetInt(tooLong, 1), std::invalid_argument);
+  EXPECT_THROW(s.SetFloat(tooLong, 1.0f), std::invalid_argument);
+  EXPECT_FALSE(s.HasKey(tooLong));
+  EXPECT_TRUE(s.Entries().empty());
+}
+
+TEST(PersistentSettings, CompactionKeepsLatestValuesAndLeavesOneGeneration) {
+  TempFolder dir;
+  std::map<std::string, Stored> latest;
+  {
+    // Compacts after nearly every set.
+    PersistentSettings s(dir.path(), PersistentSettings::Options{.compactAfterLogBytes = 64, .compactLogToLiveRatio = 0});
+    for (uint32_t n = 0; n < 300; ++n) {
+      const std::string key = "key" + std::to_string(n % 17);
+      const Stored v{n % 3 == 0, n * 2654435761u};
+      Put(s, key, v);
+      latest[key] = v;
+    }
+  }
+  for (int reopen = 0; reopen < 2; ++reopen) {
+    PersistentSettings s(dir.path());
+    for (const auto& [key, v] : latest) EXPECT_EQ(Lookup(s, key), v) << key;
+    EXPECT_EQ(s.Entries().size(), latest.size());
+  }
+  const auto names = FileNames(dir.path());
+  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".snap"); }), 1);
+  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".log"); }), 1);
+  EXPECT_EQ(names.size(), 3u) << "snapshot, log and lock only";
+}
+
+uint64_t GenerationOf(const fs::path& file) {
+  const std::string name = file.filename().string();  // settings-<generation>.log
+  return std::stoull(name.substr(name.find('-') + 1));
+}
+
+TEST(PersistentSettings, CompactionThatCannotInstallItsSnapshotLosesNothing) {
+  TempFolder dir;
+  LogCapture capture;
+  uint64_t gen = 0;
+  {
+    PersistentSettings s(dir.path(), PersistentSettings::Options{.compactAfterLogBytes = 0, .compactLogToLiveRatio = 0});
+    s.SetInt("a", 1);
+    gen = GenerationOf(OnlyFileEndingIn(dir.path(), ".log"));
+    // Folders squatting on the next snapshot names make those installs fail, leaving newer logs
+    // beside older snapshots.
+    for (uint64_t g = gen + 1; g <= gen + 4; ++g) {
+      const fs::path squatter = dir.path() / ("settings-" + std::to_string(g) + ".snap");
+      fs::create_directory(squatter);
+      WriteBytes(squatter / "blocker", Bytes{1});
+    }
+    s.SetInt("b", 2);
+    s.SetInt("a", 3);
+    s.SetFloat("c", 4.0f);
+    s.SetInt("b", 5);
+    EXPECT_EQ(s.GetInt("a"), 3);
+  }
+  const auto lines = capture.Warnings();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("compaction") != std::string::npos; }));
+  for (int reopen = 0; reopen < 2; ++reopen) {
+    PersistentSettings s(dir.path());
+    EXPECT_EQ(s.GetInt("a"), 3);
+    EXPECT_EQ(s.GetInt("b"), 5);
+    EXPECT_EQ(s.GetFloat("c"), 4.0f);
+    EXPECT_EQ(s.Entries().size(), 3u);
+  }
+  EXPECT_TRUE(capture.Warnings().empty());
+  EXPECT_GT(GenerationOf(OnlyFileEndingIn(dir.path(), ".log")), gen + 4);
+}
+
+TEST(PersistentSettings, LogStaysBoundedUnderManySetsOfFewKeys) {
+  TempFolder dir;
+  {
+    PersistentSettings s(dir.path());
+    for (int32_t n = 0; n < 40000; ++n) {
+      s.SetInt("PlayerLevel", n / 100);
+      s.SetInt("PlayerXP", n);
+      s.SetFloat("PointsToSpend", static_cast<float>(n) * 0.5f);
+    }
+    EXPECT_EQ(s.GetInt("PlayerXP"), 39999);
+  }
+  std::uintmax_t total = 0;
+  for (const auto& e : fs::directory_iterator(dir.path())) total += e.file_size();
+  // About 3 MB of sets went through; compaction must have folded them away.
+  EXPECT_LT(total, 600u * 1024u);
+  PersistentSettings s(dir.path());
+  EXPECT_EQ(s.GetInt("PlayerLevel"), 399);
+  EXPECT_EQ(s.GetInt("PlayerXP"), 39999);
+  EXPECT_EQ(s.GetFloat("PointsToSpend"), 39999 * 0.5f);
+}
+
+TEST(PersistentSettings, CreatesMissingParentFolders) {
+  TempFolder dir;
+  const fs::path nested = dir.path() / "a" / "b" / "profile";
+  { PersistentSettings s(nested); s.SetInt("x", 1); }
+  PersistentSettings s(nested);
+  EXPECT_EQ(s.GetInt("x"), 1);
+}
+
+TEST(PersistentSettings, UnusableFolderThrows) {
+  TempFolder dir;
+  WriteBytes(dir.path() / "plainfile", Bytes{1, 2, 3});
+  EXPECT_THROW(PersistentSettings(dir.path() / "plainfile" / "profile"), std::runtime_error);
+  EXPECT_THROW(PersistentSettings(dir.path() / "plainfile"), std::runtime_error);
+}
+
+TEST(PersistentSettings, ReadOnlyFolderThrows) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  TempFolder dir;
+  const fs::path locked = dir.path() / "readonly";
+  fs::create_directory(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_THROW(PersistentSettings{locked}, std::runtime_error);
+  fs::permissions(locked, fs::perms::owner_all);
+}
+
+TEST(PersistentSettings, SecondOpenOfTheSameFolderIsRefused) {
+  TempFolder dir;
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    ::close(release[1]);
+    try {
+      PersistentSettings s(dir.path());
+      s.SetInt("owner", 1);
+      char c = 1;
+      if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+      [[maybe_unused]] const ssize_t n = ::read(release[0], &c, 1);
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  try {
+    PersistentSettings s(dir.path());
+    ADD_FAILURE() << "opened a folder another process holds";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("in use by another Wavebreak process"), std::string::npos) << e.what();
+  }
+  ::close(release[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(ready[0]);
+
+  PersistentSettings s(dir.path());
+  EXPECT_EQ(s.GetInt("owner"), 1);
+  EXPECT_THROW(PersistentSettings{dir.path()}, std::runtime_error) << "a second handle in this process is refused too";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Damage
+
+struct Written {
+  std::string key;
+  Stored value;
+  std::uintmax_t begin = 0;  // log size before the set
+  std::uintmax_t end = 0;    // log size after it
+};
+
+// A log-only store of unique keys of varied lengths, long enough to span several 4 KiB pages.
+std::vector<Written> BuildLogFixture(const fs::path& dir, int count = 240) {
+  std::vector<Written> out;
+  PersistentSettings s(dir);
+  const fs::path log = OnlyFileEndingIn(dir, ".log");
+  for (int n = 0; n < count; ++n) {
+    Written w;
+    w.key = "key" + std::to_string(n) + ":" + std::string(static_cast<std::size_t>((n * 37) % 90), 'a' + n % 26);
+    w.value = Stored{n % 2 == 1, static_cast<uint32_t>(n * 1000 + 7)};
+    w.begin = fs::file_size(log);
+    Put(s, w.key, w.value);
+    w.end = fs::file_size(log);
+    out.push_back(w);
+  }
+  return out;
+}
+
+fs::path FreshCopy(const fs::path& from, const fs::path& parent, const std::string& name) {
+  const fs::path to = parent / name;
+  fs::copy(from, to, fs::copy_options::recursive);
+  return to;
+}
+
+bool AnyLineNames(const std::vector<std::string>& lines, const fs::path& file) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(file.filename().string()) != std::string::npos; });
+}
+
+// Opens a damaged copy and checks the common promises: it opens, warns naming the file, keeps
+// the damaged bytes aside, and a second open is quiet with the same contents.
+void ExpectRecoveredFromDamage(const fs::path& dir, const fs::path& damagedFile, const Bytes& damagedBytes,
+                               const std::vector<Written>& written, const std::vector<bool>& mustSurvive,
+                               const std::vector<bool>& mayBeLost) {
+  LogCapture capture;
+  std::vector<std::optional<Stored>> seen;
+  {
+    PersistentSettings s(dir);
+    const auto warnings = capture.Warnings();
+    EXPECT_TRUE(AnyLineNames(warnings, damagedFile)) << "no warning names " << damagedFile;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const auto v = Lookup(s, written[i].key);
+      if (mustSurvive[i]) {
+        EXPECT_EQ(v, written[i].value) << "lost " << written[i].key << " (bytes " << written[i].begin << ".." << written[i].end << ")";
+      } else if (!mayBeLost[i]) {
+        EXPECT_EQ(v, std::nullopt) << written[i].key << " was cut off yet reads as " << Describe(v);
+      }
+      if (v) {
+        EXPECT_EQ(*v, written[i].value) << "wrong value for " << written[i].key;
+      }
+      seen.push_back(v);
+    }
+    // The store goes on working after the repair.
+    s.SetInt("after-repair", 42);
+  }
+  const auto copies = DamagedCopies(dir);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].filename().string().rfind(damagedFile.filename().string() + ".damaged-", 0), 0u) << copies[0];
+  EXPECT_EQ(ReadBytes(copies[0]), damagedBytes) << "the damaged copy is not the damaged file";
+
+  PersistentSettings again(dir);
+  EXPECT_TRUE(capture.Warnings().empty()) << "the repaired store still warns";
+  for (std::size_t i = 0; i < written.size(); ++i) EXPECT_EQ(Lookup(again, written[i].key), seen[i]);
+  EXPECT_EQ(again.GetInt("after-repair"), 42);
+  EXPECT_EQ(DamagedCopies(dir).size(), 1u);
+}
+
+class SettingsDamage : public testing::Test {
+ protected:
+  void SetUp() override {
+    fixture_ = work_.path() / "fixture";
+    written_ = BuildLogFixture(fixture_);
+    logName_ = OnlyFileEndingIn(fixture_, ".log").filename();
+    logBytes_ = ReadBytes(fixture_ / logName_);
+    ASSERT_GT(logBytes_.size(), 3u * 4096u);
+  }
+
+  fs::path Case(const std::string& name) { return FreshCopy(fixture_, work_.path(), name); }
+
+  TempFolder work_;
+  fs::path fixture_;
+  fs::path logName_;
+  Bytes logBytes_;
+  std::vector<Written> written_;
+};
+
+TEST_F(SettingsDamage, TruncatedLogKeepsEverySetBeforeTheCut) {
+  std::vector<std::uintmax_t> cuts = {0, 1, 7, 19, written_.front().begin};
+  for (std::size_t i = 0; i < written_.size(); i += 9) {
+    cuts.push_back(written_[i].end);
+    cuts.push_back(written_[i].end - 1);
+    cuts.push_back((written_[i].begin + written_[i].end) / 2);
+  }
+  for (const Written& w : written_) {
+    if (w.begin / 4096 != (w.end - 1) / 4096) {  // the writes that straddle a page
+      cuts.push_back(w.begin + 1);
+      cuts.push_back(w.end - 2);
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
+  int index = 0;
+  for (const std::uintmax_t cut : cuts) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    const fs::path dir = Case("cut" + std::to_string(index++));
+    const Bytes cutBytes(logBytes_.begin(), logBytes_.begin() + static_cast<std::ptrdiff_t>(cut));
+    WriteBytes(dir / logName_, cutBytes);
+    std::vector<bool> survive;
+    for (const Written& w : written_) survive.push_back(w.end <= cut);
+    const bool atSetBoundary = std::any_of(written_.begin(), written_.end(), [&](const Written& w) { return w.end == cut; }) ||
+                               cut == written_.front().begin;
+    if (atSetBoundary) {
+      // Indistinguishable from fewer sets: must read cleanly.
+      LogCapture capture;
+      PersistentSettings s(dir);
+      EXPECT_TRUE(capture.Warnings().empty());
+      for (std::size_t i = 0; i < written_.size(); ++i) {
+        EXPECT_EQ(Lookup(s, written_[i].key), survive[i] ? std::optional(written_[i].value) : std::nullopt);
+      }
+      EXPECT_TRUE(DamagedCopies(dir).empty());
+    } else {
+      ExpectRecoveredFromDamage(dir, dir / logName_, cutBytes, written_, survive, std::vector<bool>(written_.size(), false));
+    }
+  }
+}
+
+TEST_F(SettingsDamage, FlippedByteLosesAtMostTheSetItHit) {
+  std::vector<std::uintmax_t> offsets = {0, 4, 5, 8, 15, 16, 19};
+  for (std::size_t i = 0; i < written_.size(); i += 11) {
+    for (const std::uintmax_t rel : {0u, 1u, 2u, 3u, 5u, 9u, 12u, 14u}) {
+      if (written_[i].begin + rel < written_[i].end) offsets.push_back(written_[i].begin + rel);
+    }
+    offsets.push_back(written_[i].end - 1);
+  }
+  for (const Written& w : written_) {
+    if (w.begin / 4096 != (w.end - 1) / 4096) offsets.push_back(w.begin + 1);  // inside filler
+  }
+  int index = 0;
+  for (const std::uintmax_t at : offsets) {
+    SCOPED_TRACE("byte flipped at " + std::to_string(at));
+    const fs::path dir = Case("flip" + std::to_string(index++));
+    Bytes bytes = logBytes_;
+    bytes[at] ^= 0x5A;
+    WriteBytes(dir / logName_, bytes);
+    std::vector<bool> survive;
+    std::vector<bool> mayLose;
+    for (const Written& w : written_) {
+      const bool hit = w.begin <= at && at < w.end;
+      survive.push_back(!hit);
+      mayLose.push_back(hit);
+    }
+    ExpectRecoveredFromDamage(dir, dir / logName_, bytes, written_, survive, mayLose);
+  }
+}
+
+TEST_F(SettingsDamage, GarbageIsSkippedAndTheRestRecovered) {
+  std::mt19937 rng(1234);
+  const auto randomBytes = [&](std::size_t n) {
+    Bytes b(n);
+    for (auto& x : b) x = static_cast<unsigned char>(rng());
+    return b;
+  };
+  struct Damage {
+    std::string name;
+    std::uintmax_t from;  // damaged byte range
+    std::uintmax_t to;
+    Bytes bytes;
+  };
+  std::vector<Damage> damages;
+  {
+    Bytes b = logBytes_;
+    const Bytes g = randomBytes(100);
+    b.insert(b.end(), g.begin(), g.end());
+    damages.push_back({"appended garbage", logBytes_.size(), b.size(), b});
+  }
+  {
+    Bytes b = logBytes_;
+    b.insert(b.end(), 5000, 0);
+    damages.push_back({"appended zeros", logBytes_.size(), b.size(), b});
+  }
+  for (const std::uintmax_t mid : {std::uintmax_t{700}, std::uintmax_t{4090}, std::uintmax_t{9000}}) {
+    Bytes b = logBytes_;
+    const Bytes g = randomBytes(64);
+    std::copy(g.begin(), g.end(), b.begin() + static_cast<std::ptrdiff_t>(mid));
+    damages.push_back({"garbage at " + std::to_string(mid), mid, mid + 64, b});
+  }
+  {
+    Bytes b = logBytes_;
+    std::fill(b.begin() + 5000, b.begin() + 5300, 0);
+    damages.push_back({"zeroed run", 5000, 5300, b});
+  }
+  damages.push_back({"all garbage", 0, logBytes_.size(), randomBytes(logBytes_.size())});
+
+  int index = 0;
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    const fs::path dir = Case("garbage" + std::to_string(index++));
+    WriteBytes(dir / logName_, d.bytes);
+    std::vector<bool> survive;
+    std::vector<bool> mayLose;
+    for (const Written& w : written_) {
+      const bool hit = w.begin < d.to && d.from < w.end;
+      survive.push_back(!hit);
+      mayLose.push_back(hit);
+    }
+    ExpectRecoveredFromDamage(dir, dir / logName_, d.bytes, written_, survive, mayLose);
+  }
+}
+
+TEST_F(SettingsDamage, DamagedSnapshotKeepsItsReadableRecordsAndTheLog) {
+  // Snapshot of `early`, then a log of `late`.
+  const fs::path base = work_.path() / "snapfixture";
+  std::vector<Written> early;
+  std::vector<Written> late;
+  {
+    PersistentSettings s(base, PersistentSettings::Options{.compactAfterLogBytes = 0, .compactLogToLiveRatio = 0});
+    for (int n = 0; n < 120; ++n) {
+      early.push_back({"early" + std::to_string(n) + std::string(static_cast<std::size_t>(n % 60), '#'),
+                       Stored{n % 3 == 0, static_cast<uint32_t>(n * 31 + 1)}});
+      Put(s, early.back().key, early.back().value);
+    }
+  }
+  {
+    PersistentSettings s(base);
+    for (int n = 0; n < 10; ++n) {
+      late.push_back({"late" + std::to_string(n), Stored{false, static_cast<uint32_t>(n)}});
+      Put(s, late.back().key, late.back().value);
+    }
+  }
+  const fs::path snapName = OnlyFileEndingIn(base, ".snap").filename();
+  const Bytes snap = ReadBytes(base / snapName);
+  ASSERT_GT(snap.size(), 4096u);
+  // A record ends with its key, so a key that ends before the damage belongs to an intact record.
+  const auto keyEnd = [&](const std::string& key) {
+    const auto it = std::search(snap.begin(), snap.end(), key.begin(), key.end(),
+                                [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); });
+    return static_cast<std::uintmax_t>(it - snap.begin()) + key.size();
+  };
+
+  std::vector<Written> all = early;
+  all.insert(all.end(), late.begin(), late.end());
+  struct Cut {
+    std::string name;
+    std::uintmax_t from;
+    std::uintmax_t to;
+    Bytes bytes;
+  };
+  std::vector<Cut> cuts;
+  for (const std::uintmax_t at : {std::uintmax_t{0}, std::uintmax_t{10}, std::uintmax_t{300}, std::uintmax_t{4096},
+                                  snap.size() / 2, snap.size() - 12, snap.size() - 1}) {
+    cuts.push_back({"truncated at " + std::to_string(at), at, snap.size(), Bytes(snap.begin(), snap.begin() + static_cast<std::ptrdiff_t>(at))});
+  }
+  for (const std::uintmax_t at : {std::uintmax_t{3}, std::uintmax_t{500}, snap.size() / 2, snap.size() - 2}) {
+    Bytes b = snap;
+    b[at] ^= 0x01;
+    cuts.push_back({"flipped at " + std::to_string(at), at, at + 1, b});
+  }
+  int index = 0;
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = FreshCopy(base, work_.path(), "snapcase" + std::to_string(index++));
+    WriteBytes(dir / snapName, c.bytes);
+    std::vector<bool> survive;
+    std::vector<bool> mayLose;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const bool isLate = i >= early.size();
+      const bool intact = isLate || keyEnd(all[i].key) <= c.from;
+      survive.push_back(intact);
+      mayLose.push_back(!intact);
+    }
+    ExpectRecoveredFromDamage(dir, dir / snapName, c.bytes, all, survive, mayLose);
+  }
+}
+
+TEST_F(SettingsDamage, NeverOverwritesAnEarlierDamagedCopy) {
+  const fs::path dir = Case("keepall");
+  Bytes bytes = logBytes_;
+  bytes[100] ^= 0xFF;
+  WriteBytes(dir / logName_, bytes);
+  // Earlier copies under every name this open could pick in the next few seconds.
+  const auto now = static_cast<long long>(std::time(nullptr));
+  std::vector<fs::path> earlier;
+  for (long long t = now; t < now + 4; ++t) {
+    earlier.push_back(dir / (logName_.string() + ".damaged-" + std::to_string(t)));
+    WriteBytes(earlier.back(), Bytes{'o', 'l', 'd'});
+  }
+  LogCapture capture;
+  PersistentSettings s(dir);
+  EXPECT_TRUE(AnyLineNames(capture.Warnings(), dir / logName_));
+  for (const auto& p : earlier) EXPECT_EQ(ReadBytes(p), (Bytes{'o', 'l', 'd'})) << p;
+  const auto copies = DamagedCopies(dir);
+  ASSERT_EQ(copies.size(), earlier.size() + 1);
+  const auto fresh = std::find_if(copies.begin(), copies.end(), [&](const fs::path& p) {
+    return std::find(earlier.begin(), earlier.end(), p) == earlier.end();
+  });
+  ASSERT_NE(fresh, copies.end());
+  EXPECT_EQ(ReadBytes(*fresh), bytes);
+}
+
+TEST_F(SettingsDamage, UnfinishedCompactionLeftoversAreIgnored) {
+  // What a kill mid-compaction can leave: temporaries beside the installed files.
+  const fs::path dir = Case("leftovers");
+  WriteBytes(dir / (logName_.string() + ".tmp"), Bytes(30, 0xEE));
+  WriteBytes(dir / "settings-99.snap.tmp", Bytes{1, 2, 3});
+  LogCapture capture;
+  PersistentSettings s(dir);
+  EXPECT_TRUE(capture.Warnings().empty());
+  for (const Written& w : written_) EXPECT_EQ(Lookup(s, w.key), w.value);
+  for (const auto& name : FileNames(dir)) EXPECT_FALSE(name.ends_with(".tmp")) << name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Killing a writer at random points
+
+constexpr int kKillKeys = 40;
+
+std::string KillKey(int i) { return "key-" + std::to_string(i) + std::string(static_cast<std::size_t>((i * 53) % 240), 'x'); }
+
+uint64_t MixBits(uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// Set number `seq` of the writer, the same in child and parent.
+struct PlannedSet {
+  int key;
+  Stored value;
+};
+PlannedSet Plan(uint32_t seq) {
+  const uint64_t h = MixBits(seq);
+  const bool isFloat = ((h >> 32) & 1) != 0;
+  const uint32_t bits = isFloat ? std::bit_cast<uint32_t>(static_cast<float>(seq)) : seq * 7 + 1;
+  return {static_cast<int>(h % kKillKeys), Stored{isFloat, bits}};
+}
+
+struct Ack {
+  uint32_t seq;
+  uint32_t key;
+  uint32_t isFloat;
+  uint32_t bits;
+};
+
+[[noreturn]] void RunWriter(const fs::path& dir, PersistentSettings::Options options, uint32_t start, int ackFd) {
+  try {
+    PersistentSettings s(dir, options);
+    for (uint32_t seq = start;; ++seq) {
+      const PlannedSet p = Plan(seq);
+      Put(s, KillKey(p.key), p.value);
+      const Ack ack{seq, static_cast<uint32_t>(p.key), p.value.isFloat ? 1u : 0u, p.value.bits};
+      if (::write(ackFd, &ack, sizeof ack) != static_cast<ssize_t>(sizeof ack)) ::_exit(3);
+    }
+  } catch (...) {
+    ::_exit(2);
+  }
+}
+
+TEST(PersistentSettingsKill, KilledWriterNeverLosesAnAcknowledgedSet) {
+  TempFolder dir;
+  std::mt19937 rng(20240611);
+  std::map<int, Stored> model;  // what the store must hold
+  uint32_t next = 1;
+  const PersistentSettings::Options modes[] = {
+      {.compactAfterLogBytes = 0, .compactLogToLiveRatio = 0},     // every set compacts
+      {.compactAfterLogBytes = 2048, .compactLogToLiveRatio = 1},  // every few dozen sets
+      {},                                                          // as the game runs
+  };
+  constexpr int kRounds = 36;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const auto& options = modes[round % 3];
+    const uint32_t target = round % 6 == 5 ? 0 : std::uniform_int_distribution<uint32_t>(1, round % 3 == 0 ? 150 : 2500)(rng);
+    const auto pause = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 700)(rng));
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      RunWriter(dir.path(), options, next, fds[1]);
+    }
+    ::close(fds[1]);
+
+    std::vector<Ack> acks;
+    Bytes pending;
+    bool killed = false;
+    for (;;) {
+      if (!killed && acks.size() >= target) {
+        std::this_thread::sleep_for(pause);
+        ::kill(child, SIGKILL);
+        killed = true;
+      }
+      unsigned char buf[4096];
+      const ssize_t n = ::read(fds[0], buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      pending.insert(pending.end(), buf, buf + n);
+      std::size_t used = 0;
+      for (; pending.size() - used >= sizeof(Ack); used += sizeof(Ack)) {
+        Ack a;
+        std::memcpy(&a, pending.data() + used, sizeof a);
+        acks.push_back(a);
+      }
+      pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended on its own, status " << status;
+
+    for (const Ack& a : acks) {
+      ASSERT_EQ(a.seq, next) << "acknowledgements out of order";
+      const PlannedSet p = Plan(a.seq);
+      ASSERT_EQ(a.key, static_cast<uint32_t>(p.key));
+      ASSERT_EQ((Stored{a.isFloat != 0, a.bits}), p.value);
+      model[p.key] = p.value;
+      ++next;
+    }
+    // `next` may have reached the disk before the kill without being acknowledged.
+    const PlannedSet inFlight = Plan(next);
+
+    LogCapture capture;
+    {
+      PersistentSettings s(dir.path());
+      const auto warnings = capture.Warnings();
+      EXPECT_TRUE(warnings.empty()) << "after " << acks.size() << " acks: " << (warnings.empty() ? "" : warnings.front());
+      for (int k = 0; k < kKillKeys; ++k) {
+        const auto actual = Lookup(s, KillKey(k));
+        const auto it = model.find(k);
+        const std::optional<Stored> expected = it == model.end() ? std::nullopt : std::optional(it->second);
+        if (actual == expected) continue;
+        if (k == inFlight.key && actual == inFlight.value) {
+          model[k] = inFlight.value;
+          continue;
+        }
+        ADD_FAILURE() << "key " << k << " holds " << Describe(actual) << ", acknowledged " << Describe(expected) << " ("
+                      << acks.size() << " acks this round)";
+      }
+      EXPECT_EQ(s.Entries().size(), model.size());
+    }
+    ++next;  // never reuse the in-flight set: its value may already be on disk
+    if (testing::Test::HasFailure()) break;
+  }
+  EXPECT_TRUE(DamagedCopies(dir.path()).empty());
+  EXPECT_GT(next, 5000u) << "the writer barely ran";
+}
+
+// ---------------------------------------------------------------------------------------------
+// ScrambledSettings
+
+TEST(ScrambledSettings, RoundTripsAcrossReopenWithDefaultsAndTypes) {
+  TempFolder dir;
+  const std::string longKey(600, 'L');
+  {
+    PersistentSettings store(dir.path());
+    ScrambledSettings s(store, "wave-key");
+    s.SetInt("Dinheiro", 123456);
+    s.SetInt("PlayerLevel", -7);
+    s.SetFloat("Volume", 0.75f);
+    s.SetFloat("NegZero", -0.0f);
+    s.SetFloat("Tiny", std::numeric_limits<float>::denorm_min());
+    s.SetFloat("Inf", -std::numeric_limits<float>::infinity());
+    s.SetInt("Switch", 1);
+    s.SetFloat("Switch", 9.5f);
+    s.SetInt(longKey, 600);
+    s.SetInt("", 5);
+    s.SetInt("IntMin", std::numeric_limits<int32_t>::min());
+  }
+  PersistentSettings store(dir.path());
+  ScrambledSettings s(store, "wave-key");
+  EXPECT_EQ(s.GetInt("Dinheiro"), 123456);
+  EXPECT_EQ(s.GetInt("PlayerLevel", 99), -7);
+  EXPECT_EQ(s.GetFloat("Volume"), 0.75f);
+  EXPECT_EQ(std::bit_cast<uint32_t>(s.GetFloat("NegZero", 1.0f)), std::bit_cast<uint32_t>(-0.0f));
+  EXPECT_EQ(s.GetFloat("Tiny"), std::numeric_limits<float>::denorm_min());
+  EXPECT_EQ(s.GetFloat("Inf"), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(s.GetFloat("Switch"), 9.5f);
+  EXPECT_EQ(s.GetInt("Switch", -1), -1) << "a float key reads as a missing int";
+  EXPECT_EQ(s.GetInt("Volume"), 0);
+  EXPECT_EQ(s.GetInt(longKey), 600);
+  EXPECT_EQ(s.GetInt(""), 5);
+  EXPECT_EQ(s.GetInt("IntMin"), std::numeric_limits<int32_t>::min());
+
+  struct Missing {
+    std::string key;
+  };
+  for (const Missing& m : {Missing{"Nothing"}, Missing{"dinheiro"}, Missing{std::string(2000, 'z')}}) {
+    EXPECT_FALSE(s.HasKey(m.key));
+    EXPECT_EQ(s.GetInt(m.key), 0);
+    EXPECT_EQ(s.GetInt(m.key, 17), 17);
+    EXPECT_EQ(s.GetFloat(m.key), 0.0f);
+    EXPECT_EQ(s.GetFloat(m.key, 2.5f), 2.5f);
+  }
+  EXPECT_TRUE(s.HasKey("Dinheiro"));
+  EXPECT_TRUE(s.HasKey("Switch"));
+  EXPECT_THROW(s.SetInt(std::string(ScrambledSettings::kMaxKeyBytes + 1, 'q'), 1), std::invalid_argument);
+  EXPECT_NO_THROW(s.SetInt(std::string(ScrambledSettings::kMaxKeyBytes, 'q'), 1));
+}
+
+TEST(ScrambledSettings, EntriesAreUnscrambledAndSorted) {
+  TempFolder dir;
+  PersistentSettings store(dir.path());
+  ScrambledSettings s(store, "wave-key");
+  s.SetInt("PointsToSpend", 3);
+  s.SetFloat("MusicVolume", 0.5f);
+  s.SetInt("Dinheiro", 100);
+  s.SetInt("dinheiro", 200);
+  s.SetInt("PlayerXP", 1);
+  s.SetInt("PlayerXP", 2);
+  // Not written through this layer: tools must not see them as garbage entries.
+  store.SetInt("PlainKey", 1);
+  store.SetInt("AAAAAAAAAAAA", 2);
+
+  const auto entries = s.Entries();
+  ASSERT_EQ(entries.size(), 5u);
+  const std::vector<std::string> keys = {"Dinheiro", "MusicVolume", "PlayerXP", "PointsToSpend", "dinheiro"};
+  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(entries[i].key, keys[i]);
+  EXPECT_FALSE(entries[0].isFloat);
+  EXPECT_EQ(entries[0].intValue, 100);
+  EXPECT_TRUE(entries[1].isFloat);
+  EXPECT_EQ(entries[1].floatValue, 0.5f);
+  EXPECT_EQ(entries[2].intValue, 2);
+  EXPECT_EQ(entries[3].intValue, 3);
+  EXPECT_EQ(entries[4].intValue, 200);
+}
+
+TEST(ScrambledSettings, FilesShowNoKeyNamesOrAmounts) {
+  TempFolder dir;
+  const auto le = [](uint32_t v) { return Bytes{static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                                static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)}; };
+  {
+    PersistentSettings store(dir.path());
+    ScrambledSettings s(store, "wave-key");
+    s.SetInt("Dinheiro", 123456);
+    s.SetInt("PlayerLevel", 77);
+    s.SetInt("PointsToSpend", 4242);
+    s.SetFloat("Volume", 0.75f);
+  }
+  {
+    // And once more through a snapshot.
+    PersistentSettings store(dir.path(), PersistentSettings::Options{.compactAfterLogBytes = 0, .compactLogToLiveRatio = 0});
+    ScrambledSettings s(store, "wave-key");
+    s.SetInt("Dinheiro", 654321);
+    EXPECT_EQ(s.GetInt("PlayerLevel"), 77);
+  }
+  const Bytes all = AllFileBytes(dir.path());
+  for (const char* text : {"Dinheiro", "dinheiro", "PlayerLevel", "PointsToSpend", "Volume", "123456", "654321", "4242"}) {
+    EXPECT_FALSE(Contains(all, text)) << text;
+  }
+  for (const uint32_t v : {123456u, 654321u, 4242u, std::bit_cast<uint32_t>(0.75f)}) {
+    EXPECT_FALSE(ContainsBytes(all, le(v))) << v;
+  }
+  PersistentSettings store(dir.path());
+  for (const auto& e : store.Entries()) {
+    EXPECT_EQ(e.key.find("inheiro"), std::string::npos);
+    EXPECT_NE(e.intValue, 77);
+  }
+}
+
+TEST(ScrambledSettings, AnotherScrambleKeySeesNothing) {
+  TempFolder dir;
+  PersistentSettings store(dir.path());
+  ScrambledSettings mine(store, "wave-key");
+  ScrambledSettings theirs(store, "wave-kez");
+  mine.SetInt("Dinheiro", 500);
+  mine.SetFloat("Volume", 0.25f);
+
+  EXPECT_TRUE(theirs.Entries().empty());
+  EXPECT_FALSE(theirs.HasKey("Dinheiro"));
+  EXPECT_EQ(theirs.GetInt("Dinheiro", -1), -1);
+  EXPECT_EQ(theirs.GetFloat("Volume", -1.0f), -1.0f);
+
+  theirs.SetInt("Dinheiro", 9);
+  EXPECT_EQ(mine.GetInt("Dinheiro"), 500);
+  EXPECT_EQ(theirs.GetInt("Dinheiro"), 9);
+  ASSERT_EQ(mine.Entries().size(), 2u);
+  ASSERT_EQ(theirs.Entries().size(), 1u);
+  EXPECT_EQ(theirs.Entries()[0].key, "Dinheiro");
+  EXPECT_EQ(store.Entries().size(), 3u);
+}
+
+}  // namespace
