@@ -6,6 +6,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+
+#include "platform/engine/log.h"
 
 // A stored key is base64url (no padding) of: a 32-bit tag (a keyed hash of the key) followed by
 // the key bytes xored with a keyed xorshift stream seeded from the tag. The tag makes every key's
@@ -180,14 +183,28 @@ float ScrambledSettings::GetFloat(std::string_view key, float def) const {
 void ScrambledSettings::SetInt(std::string_view key, int32_t v) {
   if (key.size() > kMaxKeyBytes) throw std::invalid_argument("settings key longer than " + std::to_string(kMaxKeyBytes) + " bytes");
   const StoredKey stored(seed_, key);
-  store_.SetInt(stored.View(), static_cast<int32_t>(static_cast<uint32_t>(v) ^ ValueMask(stored.Hash(), false)));
+  try {
+    store_.SetInt(stored.View(), static_cast<int32_t>(static_cast<uint32_t>(v) ^ ValueMask(stored.Hash(), false)));
+  } catch (const std::system_error& e) {
+    ReportWriteFailure(key, e);
+  }
 }
 
 void ScrambledSettings::SetFloat(std::string_view key, float v) {
   if (key.size() > kMaxKeyBytes) throw std::invalid_argument("settings key longer than " + std::to_string(kMaxKeyBytes) + " bytes");
   const StoredKey stored(seed_, key);
   // The masked bits may form any float, NaNs included; the store copies bits and never computes.
-  store_.SetFloat(stored.View(), std::bit_cast<float>(std::bit_cast<uint32_t>(v) ^ ValueMask(stored.Hash(), true)));
+  try {
+    store_.SetFloat(stored.View(), std::bit_cast<float>(std::bit_cast<uint32_t>(v) ^ ValueMask(stored.Hash(), true)));
+  } catch (const std::system_error& e) {
+    ReportWriteFailure(key, e);
+  }
+}
+
+// The game has no way to act on a failed save (a full disk, a pulled drive): it keeps playing
+// with its in-memory values and the log says loudly what was not written.
+void ScrambledSettings::ReportWriteFailure(std::string_view key, const std::system_error& e) {
+  LogError("the profile could not save '" + std::string(key) + "': " + e.what());
 }
 
 std::vector<ScrambledSettings::Entry> ScrambledSettings::Entries() const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/engine/persistent_settings.h"
@@ -40,6 +41,7 @@ class ScrambledSettings {
   std::vector<Entry> Entries() const;
 
  private:
+  static void ReportWriteFailure(std::string_view key, const std::system_error& e);
   PersistentSettings& store_;
   uint64_t seed_;
 };
