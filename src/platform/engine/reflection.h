@@ -282,15 +282,11 @@ class TypeBuilder {
 
   template <class R, class C, class... A>
   TypeBuilder& Method(std::string name, R (C::*fn)(A...)) {
-    static_assert(std::is_base_of_v<C, T>);
-    MethodInfo m;
-    m.name = std::move(name);
-    (m.argTypes.push_back(Codec<std::decay_t<A>>::Name()), ...);
-    m.invoke = [fn](Component& c, const Json& args, const DecodeContext& ctx) -> Json {
-      return Invoke(static_cast<T&>(c), fn, args, ctx, std::index_sequence_for<A...>{});
-    };
-    info_.methods.push_back(std::move(m));
-    return *this;
+    return AddMethod<R, A...>(std::move(name), fn);
+  }
+  template <class R, class C, class... A>
+  TypeBuilder& Method(std::string name, R (C::*fn)(A...) const) {
+    return AddMethod<R, A...>(std::move(name), fn);
   }
 
   // Takes every field and operation of a registered base type.
@@ -306,8 +302,20 @@ class TypeBuilder {
       }
     info_.fields.push_back(std::move(f));
   }
-  template <class R, class C, class... A, std::size_t... I>
-  static Json Invoke(T& t, R (C::*fn)(A...), const Json& args, const DecodeContext& ctx, std::index_sequence<I...>) {
+  template <class R, class... A, class F>
+  TypeBuilder& AddMethod(std::string name, F fn) {
+    static_assert(std::is_member_function_pointer_v<F>);
+    MethodInfo m;
+    m.name = std::move(name);
+    (m.argTypes.push_back(Codec<std::decay_t<A>>::Name()), ...);
+    m.invoke = [fn](Component& c, const Json& args, const DecodeContext& ctx) -> Json {
+      return Invoke<R, A...>(static_cast<T&>(c), fn, args, ctx, std::index_sequence_for<A...>{});
+    };
+    info_.methods.push_back(std::move(m));
+    return *this;
+  }
+  template <class R, class... A, class F, std::size_t... I>
+  static Json Invoke(T& t, F fn, const Json& args, const DecodeContext& ctx, std::index_sequence<I...>) {
     std::tuple<std::decay_t<A>...> values{};
     (DecodeArg<std::decay_t<A>>(args, I, std::get<I>(values), ctx), ...);
     if constexpr (std::is_same_v<R, void>) {
