@@ -1,0 +1,196 @@
+#include "frontend/sdl/sound_synth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using frontend::SynthClip;
+using frontend::SynthClipNames;
+using frontend::SynthesizeClip;
+
+// Synthesised once and shared: the music tracks are most of the work.
+const std::map<std::string, SynthClip>& AllClips() {
+  static const std::map<std::string, SynthClip> clips = [] {
+    std::map<std::string, SynthClip> out;
+    for (const std::string& name : SynthClipNames()) {
+      std::optional<SynthClip> clip = SynthesizeClip(name);
+      if (clip) out.emplace(name, std::move(*clip));
+    }
+    return out;
+  }();
+  return clips;
+}
+
+bool IsMusic(const std::string& name) { return name.rfind("music_", 0) == 0; }
+
+std::size_t FrameCount(const SynthClip& c) { return c.samples.size() / static_cast<std::size_t>(c.channels); }
+double Seconds(const SynthClip& c) { return static_cast<double>(FrameCount(c)) / c.sampleRate; }
+
+int Peak(const SynthClip& c) {
+  int peak = 0;
+  for (int16_t s : c.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  return peak;
+}
+
+int Sample(const SynthClip& c, std::size_t frame, int channel) {
+  return c.samples[frame * static_cast<std::size_t>(c.channels) + static_cast<std::size_t>(channel)];
+}
+
+double Rms(const SynthClip& c, std::size_t first, std::size_t count) {
+  double sum = 0.0;
+  for (std::size_t i = first * 2; i < (first + count) * 2; ++i) sum += static_cast<double>(c.samples[i]) * c.samples[i];
+  return std::sqrt(sum / static_cast<double>(count * 2));
+}
+
+TEST(SoundSynth, CatalogueListsEveryGameSoundOnce) {
+  const std::vector<std::string> expected = {
+      "shot_handgun", "shot_smg", "shot_rifle", "shot_shotgun", "shot_sniper", "shot_minigun", "shot_rocket",
+      "shot_flamethrower", "melee_swing", "melee_hit", "reload", "empty_click", "hit_flesh", "hit_wall",
+      "explosion", "grenade_throw", "zombie_groan_1", "zombie_groan_2", "zombie_groan_3", "zombie_death",
+      "zombie_attack", "player_hurt", "player_death", "purchase", "refusal", "unlock", "level_up", "warning",
+      "skill", "button_click", "pickup", "medkit", "boss_scream", "victory", "defeat", "music_menu", "music_wave",
+      "music_rest"};
+  const std::vector<std::string>& names = SynthClipNames();
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "duplicate names";
+  EXPECT_EQ(names, expected) << "every clip, in the documented order";
+}
+
+TEST(SoundSynth, EveryClipIsStereoAtTheRateAndPeaksJustBelowFullScale) {
+  ASSERT_EQ(AllClips().size(), SynthClipNames().size()) << "some name did not synthesise";
+  const int low = static_cast<int>(32767 * std::pow(10.0, -3.5 / 20.0));
+  const int high = static_cast<int>(32767 * std::pow(10.0, -0.9 / 20.0));
+  for (const auto& [name, clip] : AllClips()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(clip.channels, 2);
+    EXPECT_EQ(clip.sampleRate, 44100);
+    ASSERT_FALSE(clip.samples.empty());
+    EXPECT_EQ(clip.samples.size() % 2, 0u);
+    const int peak = Peak(clip);
+    EXPECT_LT(peak, 32767) << "clipped";
+    EXPECT_GE(peak, low);
+    EXPECT_LE(peak, high);
+    // Both sides carry sound (a broken pan or a dropped channel would leave one silent).
+    EXPECT_GT(Rms(clip, 0, FrameCount(clip)), 100.0);
+    int peakR = 0;
+    for (std::size_t f = 0; f < FrameCount(clip); ++f) peakR = std::max(peakR, std::abs(Sample(clip, f, 1)));
+    EXPECT_GT(peakR, peak / 4);
+  }
+}
+
+TEST(SoundSynth, UnknownNamesAndUnusableRatesGiveNothing) {
+  for (const char* name : {"", "shot_laser", "SHOT_HANDGUN", "shot_handgun ", "music", "zombie_groan_4"}) {
+    EXPECT_FALSE(SynthesizeClip(name).has_value()) << '"' << name << '"';
+  }
+  EXPECT_FALSE(SynthesizeClip("pickup", 0).has_value());
+  EXPECT_FALSE(SynthesizeClip("pickup", -44100).has_value());
+  EXPECT_FALSE(SynthesizeClip("pickup", 10'000'000).has_value());
+}
+
+TEST(SoundSynth, SynthesisIsDeterministic) {
+  for (const auto& [name, clip] : AllClips()) {
+    SCOPED_TRACE(name);
+    const std::optional<SynthClip> again = SynthesizeClip(name);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_TRUE(again->samples == clip.samples);
+    EXPECT_EQ(again->loop, clip.loop);
+  }
+}
+
+TEST(SoundSynth, OneShotsAreShortAndStartAndEndInSilence) {
+  for (const auto& [name, clip] : AllClips()) {
+    if (IsMusic(name)) continue;
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(clip.loop);
+    EXPECT_LT(Seconds(clip), 3.0);
+    EXPECT_GT(Seconds(clip), 0.03);
+    const std::size_t n = FrameCount(clip), edge = 44;  // 1 ms
+    for (int ch = 0; ch < 2; ++ch) {
+      EXPECT_LE(std::abs(Sample(clip, 0, ch)), 16);
+      EXPECT_LE(std::abs(Sample(clip, n - 1, ch)), 16);
+    }
+    EXPECT_LT(Rms(clip, n - edge, edge), 0.01 * Peak(clip)) << "tail cut off";
+  }
+}
+
+TEST(SoundSynth, MusicLoopsSeamlesslyAtTheRightLength) {
+  for (const std::string name : {"music_menu", "music_wave", "music_rest"}) {
+    SCOPED_TRACE(name);
+    const SynthClip& clip = AllClips().at(name);
+    EXPECT_TRUE(clip.loop);
+    EXPECT_GE(Seconds(clip), 30.0);
+    EXPECT_LE(Seconds(clip), 60.0);
+    const std::size_t n = FrameCount(clip);
+    // Across the seam the wave moves no more than it does from one sample to the next around it
+    // (20 ms either side); a loop cut without its ringing tails folded back would jump.
+    const std::size_t around = 882;
+    for (int ch = 0; ch < 2; ++ch) {
+      int local = 0;
+      for (std::size_t f = 1; f < around; ++f) {
+        local = std::max(local, std::abs(Sample(clip, f, ch) - Sample(clip, f - 1, ch)));
+        local = std::max(local, std::abs(Sample(clip, n - f, ch) - Sample(clip, n - f - 1, ch)));
+      }
+      EXPECT_LE(std::abs(Sample(clip, n - 1, ch) - Sample(clip, 0, ch)), std::max(local, 64)) << "channel " << ch;
+    }
+    // And the level carries on: a track that stops dead and restarts from silence would fail.
+    const std::size_t window = 4410;
+    const double end = Rms(clip, n - window, window), start = Rms(clip, 0, window);
+    EXPECT_GT(start, 0.4 * end);
+    EXPECT_LT(start, 2.5 * end);
+    EXPECT_GT(end, 200.0);
+  }
+}
+
+TEST(SoundSynth, DistinctClipsSoundDifferent) {
+  // Mean absolute difference over the common length, relative to full scale: a copy-pasted clip
+  // with a token change would come out near zero.
+  const auto difference = [](const SynthClip& a, const SynthClip& b) {
+    const std::size_t n = std::min(a.samples.size(), b.samples.size());
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) sum += std::abs(static_cast<int>(a.samples[i]) - static_cast<int>(b.samples[i]));
+    const double lengthGap = std::abs(static_cast<double>(a.samples.size()) - static_cast<double>(b.samples.size())) /
+                             static_cast<double>(std::max(a.samples.size(), b.samples.size()));
+    return std::max(sum / static_cast<double>(n) / 32767.0, lengthGap);
+  };
+  const auto& clips = AllClips();
+  for (auto a = clips.begin(); a != clips.end(); ++a) {
+    for (auto b = std::next(a); b != clips.end(); ++b) {
+      EXPECT_GT(difference(a->second, b->second), 0.01) << a->first << " vs " << b->first;
+    }
+  }
+}
+
+TEST(SoundSynth, OtherSampleRatesKeepTheSameDurations) {
+  // The lowest rate pushes filters, partials and delay lines to their limits for every clip.
+  for (const std::string& name : SynthClipNames()) {
+    SCOPED_TRACE(name);
+    const std::optional<SynthClip> low = SynthesizeClip(name, 8000);
+    ASSERT_TRUE(low.has_value());
+    EXPECT_EQ(low->sampleRate, 8000);
+    EXPECT_EQ(low->channels, 2);
+    EXPECT_NEAR(Seconds(*low), Seconds(AllClips().at(name)), 0.002);
+    EXPECT_LT(Peak(*low), 32767);
+    EXPECT_GT(Peak(*low), 16000);
+  }
+  for (const char* name : {"shot_rifle", "zombie_groan_2", "victory"}) {
+    SCOPED_TRACE(name);
+    const std::optional<SynthClip> high = SynthesizeClip(name, 96000);
+    ASSERT_TRUE(high.has_value());
+    EXPECT_EQ(high->sampleRate, 96000);
+    EXPECT_NEAR(Seconds(*high), Seconds(AllClips().at(name)), 0.001);
+    EXPECT_LT(Peak(*high), 32767);
+  }
+}
+
+}  // namespace
