@@ -1,11 +1,18 @@
 #include "services/game_components.h"
 
+#include "horde/horde_manager_script.h"
+#include "kit_rules/health.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
+#include "profile/player_prefs_manager_script.h"
 
 namespace game {
 
-void RegisterGameComponents() {}
+void RegisterGameComponents() {
+  RegisterPlayerPrefsManagerScript();
+  RegisterHordeManagerScript();
+  RegisterHealthRules();
+}
 
 void RegisterAllComponents() {
   static bool done = false;

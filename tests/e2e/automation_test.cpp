@@ -43,7 +43,8 @@ TEST(Automation, BadCommandsGetAClearErrorAndTheProcessGoesOn) {
       {"{\"op\":\"load\",\"scene\":42}", "no scene number 42"},
       {"{\"op\":\"element\",\"name\":\"Nowhere\"}", "no object named 'Nowhere'"},
       {"{\"op\":\"state\",\"component\":\"Nonsense\"}", "unknown component 'Nonsense'"},
-      {"{\"op\":\"teleport\",\"tag\":\"Player\",\"position\":[0,0,0]}", "'teleport'"},
+      {"{\"op\":\"teleport\",\"tag\":\"Player\",\"position\":[0,0,0]}", "no active object tagged 'Player'"},
+      {"{\"op\":\"damage\",\"id\":999999,\"amount\":5}", "no object has id 999999"},
   };
   std::string input;
   for (auto& [cmd, _] : cases) input += cmd + "\n";

@@ -1,6 +1,7 @@
 #pragma once
-// The desktop window: draws the world and its UI, feeds keyboard, mouse, gamepad and touch into
-// it, plays its sounds. It only reads the world and feeds input; it never changes game state.
+// The desktop window: draws the world and its UI, feeds keyboard, mouse, touch and gamepad
+// input into it, plays its sounds and music, and takes screenshots. It only reads the world and
+// feeds input; game state changes only through the world's own roads.
 #include <string>
 
 namespace engine {

@@ -1,0 +1,205 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <set>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/world.h"
+#include "platform/kit/health.h"
+#include "platform/kit/map_grid.h"
+
+namespace app {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+// How the bot fights, in metres and seconds of game time.
+constexpr float kFireRange = 15;        // opens fire inside this distance with a clear line
+constexpr float kKeepAway = 6;          // backs off when the nearest zombie is closer
+constexpr float kApproach = 10;         // walks toward the horde when it is farther
+constexpr float kRestBeforeSkip = 12;   // seconds of rest time before it skips to the next wave
+constexpr int kDecideEveryFrames = 3;
+
+struct Horde {
+  engine::Component* manager = nullptr;
+  nlohmann::json state;
+  int Int(const char* f) const { return state.contains(f) && state[f].is_number() ? state[f].get<int>() : 0; }
+  bool Bool(const char* f) const { return state.contains(f) && state[f].is_boolean() && state[f].get<bool>(); }
+};
+
+Horde ReadHorde(engine::World& world) {
+  Horde h;
+  auto found = world.FindByComponentName("HordeManagerScript", true);
+  if (found.empty()) return h;
+  h.manager = found.front()->GetByTypeName("HordeManagerScript");
+  h.state = engine::DescribeState(*h.manager);
+  return h;
+}
+
+bool ClearLine(const kit::MapGrid* grid, Vec3 a, Vec3 b) {
+  if (!grid) return true;
+  float d = a.FlatDistance(b);
+  int steps = std::max(1, static_cast<int>(d / 0.5f));
+  for (int i = 1; i < steps; ++i) {
+    float t = static_cast<float>(i) / static_cast<float>(steps);
+    if (grid->BlocksShots(a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t)) return false;
+  }
+  return true;
+}
+
+bool Walkable(const kit::MapGrid* grid, float x, float z) { return !grid || grid->IsWalkable(x, z); }
+
+std::string Clock(float seconds) {
+  int s = static_cast<int>(seconds);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%d:%02d", s / 60, s % 60);
+  return buf;
+}
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
+}  // namespace
+
+AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameSeconds) {
+  AutoplayResult result;
+  std::set<kit::Health*> watched;
+  int kills = 0;
+  int lastWave = 1;
+  float restStarted = -1;
+  float lastShot = 0;
+  bool tapDown = false;
+  std::int64_t frame = 0;
+  engine::InputState& in = world.pendingInput();
+  const std::int64_t maxFrames = static_cast<std::int64_t>(maxGameSeconds * 60) * 4;
+
+  while (frame < maxFrames && !world.device().quitRequested) {
+    world.Step();
+    ++frame;
+    if (frame % kDecideEveryFrames) continue;
+
+    // Count kills through the health component's own death notices.
+    for (kit::Health* h : world.FindComponents<kit::Health>()) {
+      if (!watched.insert(h).second) continue;
+      if (h->object().tag == "Player") continue;
+      h->onDeath.push_back([&kills](kit::Health&) { ++kills; });
+    }
+
+    Horde horde = ReadHorde(world);
+    if (!horde.manager) {
+      out << "autoplay: this scene has no horde manager\n";
+      return result;
+    }
+    int wave = horde.Int("Wave_Number");
+    if (wave > lastWave) {
+      out << "wave " << lastWave << " cleared: kills " << kills << ", cash $" << horde.Int("_cash") << ", level "
+          << horde.Int("Level") << "\n";
+      result.wavesCleared = lastWave;
+      lastWave = wave;
+    }
+    bool died = horde.Bool("_player_died");
+    bool won = horde.Bool("GAME_ENDED") && world.timeScale() == 0;
+    if (died || won) {
+      result.finished = true;
+      result.won = won && !died;
+      break;
+    }
+
+    // Rest time: skip to the next wave after a short breather.
+    if (!horde.Bool("_in_wave")) {
+      if (restStarted < 0) restStarted = world.time();
+      if (world.time() - restStarted > kRestBeforeSkip)
+        if (engine::Object* skip = world.FindObject("SKIP"))
+          if (auto* b = skip->Get<engine::Button>()) b->Press();
+    } else {
+      restStarted = -1;
+    }
+
+    engine::Object* player = world.FindWithTag("Player");
+    if (!player) continue;
+    const kit::MapGrid* grid = kit::FindMapGrid(world);
+    Vec3 p = player->position();
+    Vec3 nearest;
+    float best = 1e9f;
+    std::vector<Vec3> threats;
+    for (kit::Health* h : world.FindComponents<kit::Health>()) {
+      engine::Object& o = h->object();
+      if (&o == player || h->isDead() || o.tag == "Player") continue;
+      Vec3 q = o.position();
+      float d = p.FlatDistance(q);
+      if (d < 12) threats.push_back(q);
+      if (d < best) {
+        best = d;
+        nearest = q;
+      }
+    }
+
+    // Aim and fire at the nearest zombie in sight.
+    bool fire = false;
+    if (best < kFireRange) {
+      Vec2 aim = Vec2{nearest.x - p.x, nearest.z - p.z}.Normalized();
+      in.aim = aim;
+      fire = ClearLine(grid, p, nearest);
+    }
+    // Tap the trigger: a semi-automatic weapon fires once per press; an automatic one keeps
+    // firing through the short releases.
+    tapDown = fire && !tapDown;
+    in.fire = tapDown;
+    if (fire) lastShot = world.time();
+    // Reload in a lull, like a player topping up between fights.
+    if (!fire && world.time() - lastShot > 1.5f && world.time() - lastShot < 1.6f)
+      in.held.insert("reload");
+    else
+      in.held.erase("reload");
+
+    // Move: score sixteen directions by the room they leave from the threats and the walls.
+    Vec2 bestDir;
+    float bestScore = -1e9f;
+    for (int i = 0; i < 16; ++i) {
+      float ang = static_cast<float>(i) * 3.14159265f / 8;
+      Vec2 dir{std::cos(ang), std::sin(ang)};
+      if (!Walkable(grid, p.x + dir.x * 1.2f, p.z + dir.y * 1.2f) || !Walkable(grid, p.x + dir.x * 2.4f, p.z + dir.y * 2.4f))
+        continue;
+      Vec3 next{p.x + dir.x * 2, 0, p.z + dir.y * 2};
+      float score = 0;
+      for (const Vec3& t : threats) score += std::min(next.FlatDistance(t), 12.0f) * 1.0f / (0.5f + p.FlatDistance(t));
+      if (best < 1e8f && threats.empty() && best > kApproach)
+        score -= next.FlatDistance(nearest) * 0.5f;  // go find the horde
+      if (best < 1e8f && !threats.empty() && best > kKeepAway)
+        score += std::abs(dir.x * (nearest.z - p.z) - dir.y * (nearest.x - p.x)) * 0.05f;  // strafe
+      int open = 0;
+      for (int dx = -2; dx <= 2; ++dx)
+        for (int dz = -2; dz <= 2; ++dz) open += Walkable(grid, next.x + dx * 1.5f, next.z + dz * 1.5f);
+      score += static_cast<float>(open) * 0.08f;
+      if (score > bestScore) {
+        bestScore = score;
+        bestDir = dir;
+      }
+    }
+    bool move = !threats.empty() ? best < kKeepAway + 3 : best > kApproach && best < 1e8f;
+    in.move = move ? bestDir : Vec2{};
+    result.stateHash = Mix(result.stateHash, static_cast<std::uint64_t>(std::llround(p.x * 100)) * 31 +
+                                                 static_cast<std::uint64_t>(std::llround(p.z * 100)));
+    result.stateHash = Mix(result.stateHash, static_cast<std::uint64_t>(kills));
+  }
+  Horde horde = ReadHorde(world);
+  result.kills = kills;
+  result.moneyEarned = horde.Int("_money_earned");
+  result.gameSeconds = world.time();
+  result.stateHash = Mix(result.stateHash, static_cast<std::uint64_t>(horde.Int("_cash")));
+  out << (result.finished ? (result.won ? "won" : "died") : "stopped") << " after " << Clock(result.gameSeconds)
+      << " of game time: " << result.kills << " kills, money earned " << result.moneyEarned << ", waves cleared "
+      << result.wavesCleared << "\n";
+  return result;
+}
+
+}  // namespace app

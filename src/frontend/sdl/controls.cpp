@@ -1,0 +1,366 @@
+#include "frontend/sdl/controls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/world.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr std::int64_t kMouse = -1;
+
+// Touch sticks: where they rest and how far the knob travels, as fractions of the screen.
+constexpr float kStickRadius = 0.11f;  // of the shorter side
+constexpr float kStickInsetX = 0.13f;  // of the width, from each side
+constexpr float kStickInsetY = 0.24f;  // of the height, from the bottom
+
+const std::map<SDL_GameControllerButton, std::string>& PadBindings() {
+  static const std::map<SDL_GameControllerButton, std::string> b = {
+      {SDL_CONTROLLER_BUTTON_X, "reload"},          {SDL_CONTROLLER_BUTTON_Y, "grenade"},
+      {SDL_CONTROLLER_BUTTON_B, "medkit"},          {SDL_CONTROLLER_BUTTON_BACK, "shop"},
+      {SDL_CONTROLLER_BUTTON_START, "pause"},       {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "slot_prev"},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "slot_next"}};
+  return b;
+}
+
+engine::Vec2 Clamp1(engine::Vec2 v) {
+  float l = v.Length();
+  return l > 1 ? v * (1 / l) : v;
+}
+
+const UiTarget* FindTarget(const UiPainter& ui, engine::ObjectRef r) {
+  for (const auto& t : ui.targets())
+    if (t.object == r) return &t;
+  return nullptr;
+}
+
+}  // namespace
+
+const std::map<SDL_Scancode, std::string>& KeyBindings() {
+  static const std::map<SDL_Scancode, std::string> b = {
+      {SDL_SCANCODE_R, "reload"}, {SDL_SCANCODE_1, "slot1"},  {SDL_SCANCODE_2, "slot2"},  {SDL_SCANCODE_3, "slot3"},
+      {SDL_SCANCODE_4, "slot4"},  {SDL_SCANCODE_G, "grenade"}, {SDL_SCANCODE_H, "medkit"}, {SDL_SCANCODE_E, "shop"},
+      {SDL_SCANCODE_ESCAPE, "pause"}};
+  return b;
+}
+
+Controls::~Controls() {
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+}
+
+void Controls::PressButton(engine::World& world, const std::string& name) { world.pendingInput().pressed.insert(name); }
+
+void Controls::DragSlider(const UiTarget& t, float x) const {
+  auto* o = t.object.Get();
+  auto* s = o ? o->Get<engine::Slider>() : nullptr;
+  if (!s || !s->interactable || !t.interactable) return;
+  float f = t.trackRight > t.trackLeft ? (x - t.trackLeft) / (t.trackRight - t.trackLeft) : 0;
+  s->SetValue(s->minValue + std::clamp(f, 0.0f, 1.0f) * (s->maxValue - s->minValue));
+}
+
+void Controls::PointerDown(std::int64_t id, SDL_FPoint p, const UiPainter& ui, bool asTouch) {
+  Pointer& ptr = pointers_[id];
+  ptr = Pointer{};
+  ptr.at = p;
+  ptr.down = true;
+  // A press on the UI belongs to the UI: it never fires or steers.
+  if (const UiTarget* t = ui.Hit(p.x, p.y)) {
+    if (t->kind == UiTargetKind::Button && t->interactable) ptr.button = t->object;
+    if (t->kind == UiTargetKind::Slider && t->interactable) {
+      ptr.slider = t->object;
+      DragSlider(*t, p.x);
+    }
+    return;
+  }
+  if (asTouch) {
+    ptr.stick = p.x < static_cast<float>(width_) * 0.5f ? 1 : 2;
+    ptr.base = p;
+    if (ptr.stick == 2) aimSource_ = AimSource::Touch;
+  }
+}
+
+void Controls::PointerMove(std::int64_t id, SDL_FPoint p, const UiPainter& ui) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  it->second.at = p;
+  if (it->second.slider)
+    if (const UiTarget* t = FindTarget(ui, it->second.slider)) DragSlider(*t, p.x);
+}
+
+void Controls::PointerUp(std::int64_t id, SDL_FPoint p, const UiPainter& ui) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  Pointer ptr = it->second;
+  pointers_.erase(it);
+  if (!ptr.button) return;
+  // A click is a press and a release over the same button.
+  const UiTarget* t = ui.Hit(p.x, p.y);
+  if (!t || t->object != ptr.button) return;
+  if (auto* o = ptr.button.Get())
+    if (auto* b = o->Get<engine::Button>()) {
+      std::string why;
+      if (!b->Press(&why)) engine::LogInfo("button '" + o->path() + "' ignored the click: " + why);
+    }
+}
+
+void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter& ui, const View& view, float scale) {
+  width_ = view.width;
+  height_ = view.height;
+  switch (e.type) {
+    case SDL_KEYDOWN: {
+      if (e.key.repeat) break;
+      SDL_Scancode sc = e.key.keysym.scancode;
+      keys_.insert(sc);
+      auto b = KeyBindings().find(sc);
+      if (b != KeyBindings().end()) PressButton(world, b->second);
+      if (sc == SDL_SCANCODE_F3) touchMode_ = !touchMode_;
+      if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && focusShown_ && !(e.key.keysym.mod & KMOD_ALT))
+        PressFocused(ui);
+      break;
+    }
+    case SDL_KEYUP:
+      keys_.erase(e.key.keysym.scancode);
+      break;
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry touches
+      mouse_ = {static_cast<float>(e.motion.x) * scale, static_cast<float>(e.motion.y) * scale};
+      aimSource_ = touchMode_ ? aimSource_ : AimSource::Mouse;
+      focusShown_ = false;
+      const UiTarget* t = ui.Hit(mouse_.x, mouse_.y);
+      hovered_ = t && t->kind == UiTargetKind::Button ? t->object : engine::ObjectRef{};
+      PointerMove(kMouse, mouse_, ui);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      mouse_ = {static_cast<float>(e.button.x) * scale, static_cast<float>(e.button.y) * scale};
+      PointerDown(kMouse, mouse_, ui, touchMode_);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      mouse_ = {static_cast<float>(e.button.x) * scale, static_cast<float>(e.button.y) * scale};
+      PointerUp(kMouse, mouse_, ui);
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) break;
+      PressButton(world, (e.wheel.y > 0) != (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) ? "slot_prev" : "slot_next");
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      touchMode_ = true;
+      SDL_FPoint p{e.tfinger.x * static_cast<float>(view.width), e.tfinger.y * static_cast<float>(view.height)};
+      auto id = static_cast<std::int64_t>(e.tfinger.fingerId & 0x7fffffffffffffffLL);
+      if (e.type == SDL_FINGERDOWN) PointerDown(id, p, ui, true);
+      else if (e.type == SDL_FINGERMOTION) PointerMove(id, p, ui);
+      else PointerUp(id, p, ui);
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        SDL_JoystickID jid = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        if (pads_.count(jid)) SDL_GameControllerClose(pad);
+        else {
+          pads_[jid] = pad;
+          engine::LogInfo(std::string("gamepad connected: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed"));
+        }
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+        engine::LogInfo("gamepad disconnected");
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN: {
+      auto b = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+      padButtons_.insert(b);
+      if (auto n = PadBindings().find(b); n != PadBindings().end()) PressButton(world, n->second);
+      switch (b) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: MoveFocus(0, -1, ui); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: MoveFocus(0, 1, ui); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: MoveFocus(-1, 0, ui); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: MoveFocus(1, 0, ui); break;
+        case SDL_CONTROLLER_BUTTON_A: PressFocused(ui); break;
+        default: break;
+      }
+      break;
+    }
+    case SDL_CONTROLLERBUTTONUP:
+      padButtons_.erase(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+      break;
+    default:
+      break;
+  }
+}
+
+void Controls::MoveFocus(int dx, int dy, const UiPainter& ui) {
+  std::vector<const UiTarget*> buttons;
+  for (const auto& t : ui.targets())
+    if (t.kind == UiTargetKind::Button && t.interactable) buttons.push_back(&t);
+  if (buttons.empty()) {
+    focused_ = {};
+    return;
+  }
+  auto centre = [](const UiTarget* t) { return SDL_FPoint{t->rect.x + t->rect.w * 0.5f, t->rect.y + t->rect.h * 0.5f}; };
+  const UiTarget* current = FindTarget(ui, focused_);
+  if (!current || !focusShown_ || current->kind != UiTargetKind::Button || !current->interactable) {
+    // The first press shows the focus on the top-left button.
+    focused_ = (*std::min_element(buttons.begin(), buttons.end(), [&](const UiTarget* a, const UiTarget* b) {
+                 SDL_FPoint pa = centre(a), pb = centre(b);
+                 return pa.y + pa.x * 0.25f < pb.y + pb.x * 0.25f;
+               }))->object;
+    focusShown_ = true;
+    return;
+  }
+  // The nearest button in the pressed direction, distance across the direction weighing more.
+  SDL_FPoint from = centre(current);
+  const UiTarget* best = nullptr;
+  float bestScore = std::numeric_limits<float>::max();
+  for (const UiTarget* t : buttons) {
+    if (t == current) continue;
+    SDL_FPoint c = centre(t);
+    float along = (c.x - from.x) * static_cast<float>(dx) + (c.y - from.y) * static_cast<float>(dy);
+    float across = std::fabs((c.x - from.x) * static_cast<float>(dy) - (c.y - from.y) * static_cast<float>(dx));
+    if (along <= 1) continue;
+    float score = along + across * 2.5f;
+    if (score < bestScore) bestScore = score, best = t;
+  }
+  if (best) focused_ = best->object;
+  focusShown_ = true;
+}
+
+void Controls::PressFocused(const UiPainter& ui) {
+  const UiTarget* t = FindTarget(ui, focused_);
+  if (!t || !focusShown_ || !t->interactable) return;
+  if (auto* o = focused_.Get())
+    if (auto* b = o->Get<engine::Button>()) {
+      std::string why;
+      if (!b->Press(&why)) engine::LogInfo("button '" + o->path() + "' ignored the press: " + why);
+    }
+}
+
+engine::Vec2 Controls::KeyboardMove() const {
+  auto down = [&](SDL_Scancode a, SDL_Scancode b) { return keys_.count(a) || keys_.count(b); };
+  engine::Vec2 v{static_cast<float>(down(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT)) - static_cast<float>(down(SDL_SCANCODE_A, SDL_SCANCODE_LEFT)),
+                 static_cast<float>(down(SDL_SCANCODE_W, SDL_SCANCODE_UP)) - static_cast<float>(down(SDL_SCANCODE_S, SDL_SCANCODE_DOWN))};
+  return v.Normalized();
+}
+
+engine::Vec2 Controls::PadStick(SDL_GameControllerAxis ax, SDL_GameControllerAxis ay) const {
+  engine::Vec2 best;
+  for (const auto& [id, pad] : pads_) {
+    // Stick y grows downwards; the game's y is north.
+    engine::Vec2 v{static_cast<float>(SDL_GameControllerGetAxis(pad, ax)) / 32767.0f,
+                   -static_cast<float>(SDL_GameControllerGetAxis(pad, ay)) / 32767.0f};
+    float l = v.Length();
+    if (l < kStickDeadZone) continue;
+    // Rescaled so that the edge of the dead zone is zero and full deflection stays one.
+    v = Clamp1(v * ((l - kStickDeadZone) / (1 - kStickDeadZone) / l));
+    if (v.Length() > best.Length()) best = v;
+  }
+  return best;
+}
+
+void Controls::Apply(engine::World& world, const View& view) {
+  width_ = view.width;
+  height_ = view.height;
+  engine::InputState& in = world.pendingInput();
+  engine::Vec2 move = KeyboardMove();
+  engine::Vec2 padMove = PadStick(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
+  engine::Vec2 padAim = PadStick(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
+  bool fire = false;
+
+  const float stickR = kStickRadius * static_cast<float>(std::min(view.width, view.height));
+  for (const auto& [id, p] : pointers_) {
+    if (!p.down || p.button || p.slider) continue;
+    if (p.stick == 0) {
+      fire = true;  // a plain mouse press on the world
+      continue;
+    }
+    engine::Vec2 d = Clamp1(engine::Vec2{p.at.x - p.base.x, -(p.at.y - p.base.y)} * (1 / stickR));
+    if (p.stick == 1) {
+      if (d.Length() > kStickDeadZone) padMove = d.Length() > padMove.Length() ? d : padMove;
+    } else if (d.Length() > kStickDeadZone) {
+      lastAim_ = d.Normalized();
+      aimSource_ = AimSource::Touch;
+      fire = fire || d.Length() >= kFireDeflection;
+    }
+  }
+  if (padMove.Length() > move.Length()) move = padMove;
+
+  if (padAim.Length() > 0) {
+    aimSource_ = AimSource::Stick;
+    lastAim_ = padAim.Normalized();
+    fire = fire || padAim.Length() >= kFireDeflection;
+  }
+  for (const auto& [id, pad] : pads_)
+    if (SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 12000) fire = true;
+
+  if (aimSource_ == AimSource::Mouse) {
+    // From the player's place on screen towards the cursor; screen y grows downwards.
+    if (engine::Object* player = world.FindWithTag("Player")) {
+      SDL_FPoint ps = view.ToScreen(player->position());
+      engine::Vec2 d{mouse_.x - ps.x, -(mouse_.y - ps.y)};
+      if (d.Length() > 1) lastAim_ = d.Normalized();
+    }
+  }
+
+  in.move = move;
+  in.aim = lastAim_;
+  in.fire = fire;
+  in.held.clear();
+  for (SDL_Scancode k : keys_)
+    if (auto b = KeyBindings().find(k); b != KeyBindings().end()) in.held.insert(b->second);
+  for (auto b : padButtons_)
+    if (auto n = PadBindings().find(b); n != PadBindings().end() && n->second.rfind("slot_", 0) != 0) in.held.insert(n->second);
+}
+
+void Controls::ReleaseAll(engine::World& world) {
+  keys_.clear();
+  padButtons_.clear();
+  pointers_.clear();
+  engine::InputState& in = world.pendingInput();
+  in.move = {};
+  in.fire = false;
+  in.held.clear();
+}
+
+UiHighlight Controls::highlight() const {
+  UiHighlight h;
+  h.hovered = hovered_;
+  for (const auto& [id, p] : pointers_)
+    if (p.button) h.pressed = p.button;
+  if (focusShown_) h.focused = focused_;
+  return h;
+}
+
+TouchSticks Controls::sticks(int width, int height) const {
+  TouchSticks s;
+  s.shown = touchMode_;
+  s.radius = kStickRadius * static_cast<float>(std::min(width, height));
+  const float W = static_cast<float>(width), H = static_cast<float>(height);
+  s.leftBase = s.leftKnob = {W * kStickInsetX, H * (1 - kStickInsetY)};
+  s.rightBase = s.rightKnob = {W * (1 - kStickInsetX), H * (1 - kStickInsetY)};
+  for (const auto& [id, p] : pointers_) {
+    if (!p.down || p.stick == 0) continue;
+    SDL_FPoint d{p.at.x - p.base.x, p.at.y - p.base.y};
+    float l = std::hypot(d.x, d.y);
+    if (l > s.radius) d = {d.x * s.radius / l, d.y * s.radius / l};
+    SDL_FPoint& base = p.stick == 1 ? s.leftBase : s.rightBase;
+    SDL_FPoint& knob = p.stick == 1 ? s.leftKnob : s.rightKnob;
+    base = p.base;
+    knob = {p.base.x + d.x, p.base.y + d.y};
+    (p.stick == 1 ? s.leftHeld : s.rightHeld) = true;
+  }
+  return s;
+}
+
+}  // namespace frontend

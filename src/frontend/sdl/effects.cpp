@@ -1,0 +1,271 @@
+#include "frontend/sdl/effects.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frontend {
+
+namespace {
+constexpr float kTau = 6.2831853f;
+
+std::uint32_t Hash(std::uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+float HashUnit(std::uint32_t seed, std::uint32_t i) { return static_cast<float>(Hash(seed * 977u + i) & 0xFFFFFF) / 16777216.0f; }
+
+SDL_FPoint Ground(const View& v, engine::Vec2 p) { return v.ToScreen({p.x, 0, p.y}); }
+}  // namespace
+
+float Effects::Rand() {
+  rng_ ^= rng_ << 13;
+  rng_ ^= rng_ >> 17;
+  rng_ ^= rng_ << 5;
+  return static_cast<float>(rng_ & 0xFFFFFF) / 16777216.0f;
+}
+
+void Effects::Add(const Particle& p) {
+  if (particles_.size() >= kMaxParticles) particles_.erase(particles_.begin(), particles_.begin() + kMaxParticles / 4);
+  particles_.push_back(p);
+}
+
+void Effects::AddDecal(engine::Vec2 at, float radius, float life, Rgba c) {
+  if (decals_.size() >= kMaxDecals) decals_.erase(decals_.begin());
+  decals_.push_back({at, radius, 0, life, c, static_cast<std::uint32_t>(rng_ ^ Hash(static_cast<std::uint32_t>(decals_.size())))});
+  Rand();
+}
+
+void Effects::Burst(Kind kind, engine::Vec2 at, int count, float speedLo, float speedHi, float life, float size, Rgba c,
+                    float aroundAngle, float spread) {
+  for (int i = 0; i < count; ++i) {
+    float a = aroundAngle + (Rand() - 0.5f) * spread;
+    float s = Rand(speedLo, speedHi);
+    Particle p = Make(kind, at, {std::cos(a) * s, std::sin(a) * s});
+    p.life = life * Rand(0.6f, 1.2f);
+    p.size = size * Rand(0.7f, 1.3f);
+    p.drag = 4;
+    p.angle = a;
+    p.color = c;
+    Add(p);
+  }
+}
+
+void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
+  for (const auto& e : events) {
+    const engine::Vec2 at = e.position.Flat();
+    const engine::Vec2 dir = e.direction.Flat().Normalized();
+    const float toward = dir.Length() > 0 ? std::atan2(dir.y, dir.x) : Rand() * kTau;
+    const float k = std::clamp(e.intensity, 0.1f, 5.0f);
+    if (e.name == "muzzle_flash") {
+      Particle f = Make(Kind::Flash, at + dir * 0.15f);
+      f.life = 0.07f;
+      f.size = 0.9f * std::sqrt(k);
+      f.angle = toward;
+      f.color = Hex(0xFFE9A0);
+      Add(f);
+      Particle g = Make(Kind::Glow, at + dir * 0.3f);
+      g.life = 0.09f;
+      g.size = 0.9f * std::sqrt(k);
+      g.color = Hex(0xFFC850, 200);
+      Add(g);
+      Burst(Kind::Spark, at + dir * 0.4f, 2, 6, 12, 0.08f, 0.25f, Hex(0xFFF0B0), toward, 0.6f);
+    } else if (e.name == "hit") {
+      Burst(Kind::Spark, at, static_cast<int>(5 * k) + 2, 3, 9, 0.18f, 0.3f, Hex(0xFFE6A0), toward + kTau / 2, 2.2f);
+      Particle g = Make(Kind::Glow, at);
+      g.life = 0.08f;
+      g.size = 0.45f;
+      g.color = Hex(0xFFD070, 180);
+      Add(g);
+    } else if (e.name == "blood") {
+      Burst(Kind::Droplet, at, static_cast<int>(7 * k) + 3, 1.5f, 5, 0.35f, 0.12f, Hex(0xA0101A), toward, 1.6f);
+      AddDecal(at + dir * 0.3f, Rand(0.25f, 0.45f) * std::sqrt(k), 12, Hex(0x6A0A10, 200));
+    } else if (e.name == "death") {
+      Burst(Kind::Droplet, at, static_cast<int>(14 * k), 1, 6, 0.45f, 0.16f, Hex(0x9A0E16), toward, kTau);
+      Burst(Kind::Smoke, at, 4, 0.2f, 0.8f, 0.6f, 0.35f, Hex(0x5A1A1A, 120));
+      AddDecal(at, Rand(0.7f, 1.0f) * std::sqrt(k), 20, Hex(0x5A0810, 220));
+    } else if (e.name == "explosion") {
+      Particle g = Make(Kind::Glow, at);
+      g.life = 0.3f;
+      g.size = 2.6f * std::sqrt(k);
+      g.grow = 2;
+      g.color = Hex(0xFFB040, 255);
+      Add(g);
+      Particle r = Make(Kind::Ring, at);
+      r.life = 0.35f;
+      r.size = 0.4f;
+      r.grow = 14 * std::sqrt(k);
+      r.color = Hex(0xFFE0B0, 200);
+      Add(r);
+      Burst(Kind::Blob, at, 12, 2, 7, 0.4f, 0.7f * std::sqrt(k), Hex(0xFF7A20, 230));
+      Burst(Kind::Smoke, at, 10, 0.5f, 2.5f, 1.6f, 0.8f * std::sqrt(k), Hex(0x3A3632, 170));
+      Burst(Kind::Spark, at, 22, 8, 18, 0.35f, 0.4f, Hex(0xFFE090));
+      AddDecal(at, 1.4f * std::sqrt(k), 25, Hex(0x141210, 170));
+      trauma_ = std::min(1.0f, trauma_ + 0.55f * std::sqrt(k));
+    } else if (e.name == "melee_swing") {
+      Particle s = Make(Kind::Swing, at);
+      s.life = 0.16f;
+      s.size = 1.1f * std::sqrt(k);
+      s.angle = toward;
+      s.sweep = 2.2f;
+      s.color = Hex(0xF4F4FF, 200);
+      Add(s);
+    } else if (e.name == "screen_shake") {
+      trauma_ = std::min(1.0f, trauma_ + 0.3f * k);
+    } else if (e.name == "splatter") {
+      splatter_ = 1;
+      splats_.clear();
+      const int n = 7 + static_cast<int>(Rand() * 4);
+      for (int i = 0; i < n; ++i) {
+        // Around the screen's edges, where they frame the view instead of hiding it.
+        float side = Rand();
+        float x = side < 0.5f ? (Rand() < 0.5f ? Rand(0, 0.2f) : Rand(0.8f, 1.0f)) : Rand(0, 1);
+        float y = side < 0.5f ? Rand(0, 1) : (Rand() < 0.5f ? Rand(0, 0.2f) : Rand(0.8f, 1.0f));
+        splats_.push_back({x, y, Rand(0.08f, 0.2f), static_cast<std::uint32_t>(Rand() * 1e6f)});
+      }
+    } else {
+      // Pickups, heals, level-ups and any effect this frontend has no special look for.
+      Burst(Kind::Mote, at, static_cast<int>(8 * k) + 2, 0.5f, 2, 0.7f, 0.12f, Hex(0xFFF4C0, 230));
+    }
+  }
+}
+
+void Effects::Trail(engine::Vec2 at, engine::Vec2 direction, float dt) {
+  if (dt <= 0) return;
+  Particle smoke = Make(Kind::Smoke, at - direction * 0.3f, direction * -1.0f);
+  smoke.life = 0.9f;
+  smoke.size = 0.22f;
+  smoke.grow = 0.5f;
+  smoke.drag = 2;
+  smoke.color = Hex(0x8A8680, 150);
+  Add(smoke);
+  Particle fire = Make(Kind::Glow, at - direction * 0.25f);
+  fire.life = 0.08f;
+  fire.size = 0.35f;
+  fire.color = Hex(0xFFA040, 220);
+  Add(fire);
+}
+
+void Effects::Advance(float dt) {
+  if (dt <= 0) return;
+  clock_ += dt;
+  for (auto& p : particles_) {
+    p.age += dt;
+    p.pos = p.pos + p.vel * dt;
+    float damp = std::max(0.0f, 1 - p.drag * dt);
+    p.vel = p.vel * damp;
+    p.size += p.grow * dt;
+  }
+  particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
+                   particles_.end());
+  for (auto& d : decals_) d.age += dt;
+  decals_.erase(std::remove_if(decals_.begin(), decals_.end(), [](const Decal& d) { return d.age >= d.life; }), decals_.end());
+  // Shake decays quickly; the splatter lingers about three seconds.
+  trauma_ = std::max(0.0f, trauma_ - 1.6f * dt);
+  splatter_ = std::max(0.0f, splatter_ - dt / 3.0f);
+}
+
+SDL_FPoint Effects::Shake(float ppm) const {
+  if (trauma_ <= 0) return {0, 0};
+  float amount = trauma_ * trauma_ * std::min(0.6f * ppm, 18.0f);
+  return {amount * std::sin(clock_ * 61.0f) * std::cos(clock_ * 17.0f), amount * std::cos(clock_ * 53.0f) * std::sin(clock_ * 23.0f + 1)};
+}
+
+void Effects::DrawDecals(Gfx& gfx, const View& v) const {
+  for (const auto& d : decals_) {
+    if (!v.Visible({d.pos.x, 0, d.pos.y}, d.radius * 2)) continue;
+    float fade = std::clamp((d.life - d.age) / 3.0f, 0.0f, 1.0f);
+    Rgba c = WithAlpha(d.color, fade);
+    SDL_FPoint s = Ground(v, d.pos);
+    float r = d.radius * v.pixelsPerMetre;
+    gfx.FillCircle(s.x, s.y, r * 0.7f, c);
+    for (std::uint32_t i = 0; i < 7; ++i) {
+      float a = HashUnit(d.seed, i) * kTau, dist = (0.4f + HashUnit(d.seed, i + 20) * 0.6f) * r;
+      gfx.FillCircle(s.x + std::cos(a) * dist, s.y + std::sin(a) * dist, r * (0.15f + 0.3f * HashUnit(d.seed, i + 40)), c);
+    }
+  }
+}
+
+void Effects::DrawParticles(Gfx& gfx, const View& v) const {
+  const float ppm = v.pixelsPerMetre;
+  for (int pass = 0; pass < 2; ++pass) {
+    // Smoke and blood blend normally; fire, flashes and sparks add light.
+    gfx.SetAdditive(pass == 1);
+    for (const auto& p : particles_) {
+      bool additive = p.kind == Kind::Glow || p.kind == Kind::Spark || p.kind == Kind::Flash || p.kind == Kind::Blob ||
+                      p.kind == Kind::Mote || p.kind == Kind::Ring;
+      if (additive != (pass == 1)) continue;
+      if (!v.Visible({p.pos.x, 0, p.pos.y}, p.size + 2)) continue;
+      const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
+      const SDL_FPoint s = Ground(v, p.pos);
+      const float r = p.size * ppm;
+      switch (p.kind) {
+        case Kind::Spark: {
+          float len = std::max(0.08f, p.vel.Length() * 0.035f) * ppm;
+          engine::Vec2 d = p.vel.Normalized();
+          gfx.LineGradient(s.x, s.y, s.x - d.x * len, s.y + d.y * len, r * 0.25f, 0.5f, WithAlpha(p.color, 1 - t),
+                           WithAlpha(p.color, 0));
+          break;
+        }
+        case Kind::Glow:
+          gfx.FillRadial(s.x, s.y, r, WithAlpha(p.color, 1 - t), WithAlpha(p.color, 0));
+          break;
+        case Kind::Blob:
+          gfx.FillRadial(s.x, s.y, r * (0.6f + t), WithAlpha(MixRgba(p.color, Hex(0xFF3000), t), 1 - t), WithAlpha(p.color, 0));
+          break;
+        case Kind::Smoke:
+          gfx.FillRadial(s.x, s.y, r * (0.7f + t * 1.5f), WithAlpha(p.color, (1 - t) * 0.8f), WithAlpha(p.color, 0));
+          break;
+        case Kind::Ring:
+          gfx.FillArc(s.x, s.y, std::max(0.0f, r - 0.25f * ppm), r, 0, kTau, WithAlpha(p.color, 1 - t));
+          break;
+        case Kind::Droplet:
+          gfx.FillCircle(s.x, s.y, r * (1 - 0.5f * t), WithAlpha(p.color, 1 - t * t));
+          break;
+        case Kind::Flash: {
+          float ca = std::cos(p.angle), sa = -std::sin(p.angle);
+          float len = r * (1 - 0.4f * t), wide = r * 0.32f;
+          SDL_FPoint tip{s.x + ca * len, s.y + sa * len};
+          SDL_FPoint l{s.x - sa * wide, s.y + ca * wide}, rr{s.x + sa * wide, s.y - ca * wide};
+          gfx.FillTriangle(l, tip, rr, WithAlpha(p.color, 1 - t));
+          gfx.FillRadial(s.x, s.y, wide * 1.4f, WithAlpha(Hex(0xFFFFFF), 1 - t), WithAlpha(p.color, 0));
+          break;
+        }
+        case Kind::Swing: {
+          // The swing sweeps across its arc over its life; y is flipped on screen.
+          float from = -p.angle - p.sweep * 0.5f;
+          gfx.FillArc(s.x, s.y, r * 0.55f, r, from, p.sweep * std::min(1.0f, t * 2.5f), WithAlpha(p.color, 0.7f * (1 - t)));
+          break;
+        }
+        case Kind::Mote:
+          gfx.FillRadial(s.x, s.y - t * 0.6f * ppm, r * 1.6f, WithAlpha(p.color, 1 - t), WithAlpha(p.color, 0));
+          break;
+      }
+    }
+  }
+  gfx.SetAdditive(false);
+}
+
+void Effects::DrawSplatter(Gfx& gfx, int w, int h) const {
+  if (splatter_ <= 0) return;
+  const float H = static_cast<float>(h);
+  for (const auto& s : splats_) {
+    Rgba c = Hex(0x7A0610, static_cast<std::uint8_t>(std::clamp(splatter_ * 1.3f, 0.0f, 1.0f) * 210));
+    float cx = s.x * static_cast<float>(w), cy = s.y * H, r = s.radius * H;
+    gfx.FillCircle(cx, cy, r, c);
+    for (std::uint32_t i = 0; i < 9; ++i) {
+      float a = HashUnit(s.seed, i) * kTau, dist = r * (0.7f + HashUnit(s.seed, i + 9) * 0.8f);
+      float rr = r * (0.1f + 0.25f * HashUnit(s.seed, i + 18));
+      gfx.FillCircle(cx + std::cos(a) * dist, cy + std::sin(a) * dist, rr, c);
+      // Drips run down the screen.
+      if (i % 3 == 0) gfx.FillRect(cx + std::cos(a) * r * 0.5f - rr * 0.3f, cy, rr * 0.6f, r * (0.8f + HashUnit(s.seed, i + 27)), c);
+    }
+  }
+  gfx.FillRadial(static_cast<float>(w) * 0.5f, H * 0.5f, static_cast<float>(std::max(w, h)) * 0.8f, Rgba{0, 0, 0, 0},
+                 Hex(0x500008, static_cast<std::uint8_t>(splatter_ * 120)));
+}
+
+}  // namespace frontend

@@ -1,0 +1,80 @@
+#pragma once
+// The frontend's own short-lived particles, blood on the floor, screen shake and the splatter
+// overlay, made from the world's one-frame effect events. They are decoration only: nothing
+// here feeds back into the game, and they use their own random numbers, never the world's.
+#include <cstdint>
+#include <vector>
+
+#include "frontend/sdl/gfx.h"
+#include "frontend/sdl/view.h"
+#include "platform/engine/world.h"
+
+namespace frontend {
+
+class Effects {
+ public:
+  // Caps that keep a huge explosion chain from costing frames.
+  static constexpr std::size_t kMaxParticles = 3000;
+  static constexpr std::size_t kMaxDecals = 400;
+
+  // Turns one frame's events into particles; the caller empties the world's vector.
+  void Spawn(const std::vector<engine::EffectEvent>& events);
+  // Advances everything by `dt` seconds of game time (0 while the game is paused).
+  void Advance(float dt);
+  // A puff of smoke behind a rocket, `dt` seconds of flight after the last one.
+  void Trail(engine::Vec2 at, engine::Vec2 direction, float dt);
+
+  void DrawDecals(Gfx& gfx, const View& view) const;     // on the floor, under everything
+  void DrawParticles(Gfx& gfx, const View& view) const;  // the effects layer
+  void DrawSplatter(Gfx& gfx, int width, int height) const;  // over the world, under the UI
+  // Pixels the world is displaced by this frame.
+  SDL_FPoint Shake(float pixelsPerMetre) const;
+
+  std::size_t particleCount() const { return particles_.size(); }
+  std::size_t decalCount() const { return decals_.size(); }
+  float splatter() const { return splatter_; }
+
+ private:
+  enum class Kind : std::uint8_t { Spark, Glow, Blob, Smoke, Ring, Droplet, Flash, Swing, Mote };
+  struct Particle {
+    Kind kind;
+    engine::Vec2 pos, vel;  // ground plane, metres and metres per second
+    float age = 0, life = 1, size = 0.1f, grow = 0, drag = 0;
+    float angle = 0, sweep = 0;  // flashes and swings: direction and arc, radians
+    Rgba color;
+  };
+  static Particle Make(Kind kind, engine::Vec2 pos, engine::Vec2 vel = {}) {
+    Particle p{};
+    p.kind = kind;
+    p.pos = pos;
+    p.vel = vel;
+    return p;
+  }
+  struct Decal {
+    engine::Vec2 pos;
+    float radius, age = 0, life;
+    Rgba color;
+    std::uint32_t seed;
+  };
+  struct Splat {
+    float x, y, radius;  // fractions of the screen height
+    std::uint32_t seed;
+  };
+
+  float Rand();  // [0, 1)
+  float Rand(float lo, float hi) { return lo + (hi - lo) * Rand(); }
+  void Add(const Particle& p);
+  void AddDecal(engine::Vec2 at, float radius, float life, Rgba c);
+  void Burst(Kind kind, engine::Vec2 at, int count, float speedLo, float speedHi, float life, float size, Rgba c,
+             float aroundAngle = 0, float spread = 6.2831853f);
+
+  std::vector<Particle> particles_;
+  std::vector<Decal> decals_;
+  std::vector<Splat> splats_;
+  float trauma_ = 0;    // 0..1; the shake is its square
+  float splatter_ = 0;  // 0..1 opacity of the overlay
+  float clock_ = 0;     // seconds of game time seen, for the shake's wobble
+  std::uint32_t rng_ = 0x2545F491u;
+};
+
+}  // namespace frontend

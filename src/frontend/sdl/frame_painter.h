@@ -1,0 +1,58 @@
+#pragma once
+// One drawn frame of the world: view and shake, the world's layers, the splatter overlay, the
+// UI and the on-screen joysticks. The window and the offscreen screenshots share this code.
+#include <SDL.h>
+
+#include <string>
+
+#include "frontend/sdl/effects.h"
+#include "frontend/sdl/map_painter.h"
+#include "frontend/sdl/text_renderer.h"
+#include "frontend/sdl/ui_painter.h"
+#include "frontend/sdl/view.h"
+#include "frontend/sdl/world_painter.h"
+
+namespace engine {
+class World;
+}
+
+namespace frontend {
+
+// The two touch joysticks as the controls hold them (SDL pixels).
+struct TouchSticks {
+  bool shown = false;
+  float radius = 80;
+  SDL_FPoint leftBase{}, leftKnob{}, rightBase{}, rightKnob{};
+  bool leftHeld = false, rightHeld = false;
+};
+
+struct FrameOptions {
+  UiHighlight highlight;
+  TouchSticks sticks;
+  double clock = 0;  // unscaled seconds since the frontend started
+  // Take the world's effect events (the window does; a one-off screenshot leaves them).
+  bool consumeEffects = true;
+};
+
+class FramePainter {
+ public:
+  // Reads the fonts; false with a message when they are missing.
+  bool Open(std::string* error);
+  void Draw(SDL_Renderer* renderer, engine::World& world, int width, int height, const FrameOptions& options);
+
+  const UiPainter& ui() const { return ui_; }
+  const Effects& effects() const { return effects_; }
+  const View& view() const { return view_; }
+  const WorldPainter& worldPainter() const { return world_; }
+
+ private:
+  TextRenderer text_;
+  MapPainter map_;
+  WorldPainter world_;
+  UiPainter ui_;
+  Effects effects_;
+  View view_;
+  float lastGameTime_ = -1;
+};
+
+}  // namespace frontend

@@ -1,0 +1,72 @@
+#pragma once
+// UI text through SDL_ttf with the DejaVu fonts: our own word wrapping (so that a text can be
+// measured before it is drawn and shrunk to fit its rectangle), alignment, a dark outline, and a
+// least-recently-used cache of rendered textures keyed by text, size, colour and layout.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frontend/sdl/gfx.h"
+#include "platform/engine/ui.h"
+
+namespace frontend {
+
+struct TextStyle {
+  float pixelSize = 28;
+  Rgba color;
+  engine::TextAlign align = engine::TextAlign::Center;
+  engine::TextVAlign valign = engine::TextVAlign::Middle;
+  bool wrap = true;
+  bool bold = false;
+  bool outline = true;
+};
+
+// The folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf: $WAVEBREAK_FONT_DIR first, then the
+// usual system places. Empty, with `why` naming where it looked, when the fonts are missing.
+std::string FindFontFolder(std::string* why);
+
+class TextRenderer {
+ public:
+  // Textures kept for re-use; a HUD shows a few dozen texts, the shop and menus a hundred.
+  static constexpr std::size_t kCacheLimit = 384;
+
+  TextRenderer() = default;
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+
+  // Reads the fonts; false with a message when they cannot be found or opened.
+  bool Open(std::string* error);
+  // Draws inside `box` (SDL pixels), shrinking the size until the wrapped text fits, clipped to
+  // the box. The renderer is the one whose textures the cache holds.
+  void Draw(Gfx& gfx, const std::string& text, const TextStyle& style, SDL_FRect box);
+  std::size_t cachedTextures() const { return lru_.size(); }
+
+ private:
+  struct Entry {
+    std::string key;
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  TTF_Font* Font(bool bold, int pixels);
+  std::vector<std::string> Wrap(TTF_Font* font, const std::string& text, int width, bool wrap) const;
+  int LineHeight(TTF_Font* font) const;
+  SDL_Surface* Compose(TTF_Font* font, const std::vector<std::string>& lines, const TextStyle& style, int outline) const;
+  Entry* Lookup(SDL_Renderer* r, const std::string& text, const TextStyle& style, int pixels, int boxWidth);
+
+  std::vector<std::uint8_t> regular_, bold_;
+  std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+  std::list<Entry> lru_;  // most recently used first
+  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+  SDL_Renderer* owner_ = nullptr;
+  bool ttfStarted_ = false;
+};
+
+}  // namespace frontend

@@ -1,0 +1,42 @@
+#pragma once
+// The main camera's projection for a drawing of a given size: the same mapping as
+// engine::Camera::WorldToScreenPoint, but for any picture size (an offscreen shot need not match
+// the device), and in SDL pixels (y down).
+#include <SDL.h>
+
+#include "platform/engine/math.h"
+
+namespace engine {
+class World;
+}
+
+namespace frontend {
+
+struct View {
+  int width = 1280, height = 720;  // pixels
+  engine::Vec3 camera;             // the camera's world position
+  float pixelsPerMetre = 32;
+  SDL_FPoint shake{0, 0};          // pixels added to every world point this frame
+
+  SDL_FPoint ToScreen(engine::Vec3 p) const {
+    return {static_cast<float>(width) * 0.5f + (p.x - camera.x) * pixelsPerMetre + shake.x,
+            static_cast<float>(height) * 0.5f - (p.z - camera.z) * pixelsPerMetre + shake.y};
+  }
+  // The ground point under an SDL pixel.
+  engine::Vec2 ToGround(float sx, float sy) const {
+    return {camera.x + (sx - static_cast<float>(width) * 0.5f - shake.x) / pixelsPerMetre,
+            camera.z - (sy - static_cast<float>(height) * 0.5f - shake.y) / pixelsPerMetre};
+  }
+  // Whether a ground point is on screen, with a margin in metres for what it draws around it.
+  bool Visible(engine::Vec3 p, float marginMetres) const {
+    SDL_FPoint s = ToScreen(p);
+    float m = marginMetres * pixelsPerMetre;
+    return s.x >= -m && s.y >= -m && s.x <= static_cast<float>(width) + m && s.y <= static_cast<float>(height) + m;
+  }
+};
+
+// Finds the camera tagged "MainCamera" (any camera if none is tagged; a default view at the
+// origin when there is none) and builds its view for a `width` x `height` picture.
+View MakeView(const engine::World& world, int width, int height);
+
+}  // namespace frontend

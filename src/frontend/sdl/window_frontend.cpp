@@ -1,0 +1,235 @@
+#include "frontend/sdl/window_frontend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "frontend/sdl/audio_player.h"
+#include "frontend/sdl/controls.h"
+#include "frontend/sdl/frame_painter.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+
+namespace frontend {
+
+namespace {
+
+// Frames stepped at most after a stall: beyond this the game slows down instead of jumping.
+constexpr int kMaxCatchUpFrames = 4;
+constexpr double kFrameSeconds = 1.0 / engine::kFramesPerSecond;
+
+bool SavePng(SDL_Surface* s, const std::string& path, std::string* error) {
+  if (IMG_SavePNG(s, path.c_str()) != 0) {
+    if (error) *error = "cannot write " + path + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+// The pixels drawn so far on the window's renderer, as a surface.
+SDL_Surface* ReadBack(SDL_Renderer* r, int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (s && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+struct SdlSession {
+  bool ok = false;
+  SdlSession() { ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) == 0; }
+  ~SdlSession() { SDL_Quit(); }
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+};
+
+}  // namespace
+
+bool WindowAvailable(std::string* why) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (why) *why = SDL_GetError();
+    return false;
+  }
+  // The dummy and offscreen drivers open nothing a player could see.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string name = driver ? driver : "";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (name == "dummy" || name == "offscreen") {
+    if (why) *why = "only the '" + name + "' video driver is available";
+    return false;
+  }
+  return true;
+}
+
+bool RenderToPng(engine::World& world, const std::string& path, int width, int height, std::string* error) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    if (error) *error = "the picture size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
+    return false;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    if (error) *error = std::string("no memory for the picture: ") + SDL_GetError();
+    return false;
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  bool ok = renderer != nullptr;
+  if (!ok && error) *error = std::string("the software renderer did not start: ") + SDL_GetError();
+  if (ok) {
+    auto painter = std::make_unique<FramePainter>();
+    ok = painter->Open(error);
+    if (ok) {
+      FrameOptions o;
+      o.clock = world.unscaledTime();
+      // A screenshot only looks: the window (if any) still gets this frame's effects.
+      o.consumeEffects = false;
+      painter->Draw(renderer, world, width, height, o);
+      SDL_RenderPresent(renderer);
+      ok = SavePng(surface, path, error);
+    }
+    painter.reset();
+    SDL_DestroyRenderer(renderer);
+  }
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+int RunWindow(engine::World& world, const WindowOptions& options) {
+  SdlSession sdl;
+  if (!sdl.ok) {
+    engine::LogError(std::string("the window cannot open: ") + SDL_GetError());
+    return 1;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* window = SDL_CreateWindow("Wavebreak", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(320, options.width),
+                                        std::max(240, options.height), flags);
+  if (!window) {
+    engine::LogError(std::string("the window cannot open: ") + SDL_GetError());
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(window, 320, 240);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    engine::LogError(std::string("no renderer for the window: ") + SDL_GetError());
+    SDL_DestroyWindow(window);
+    return 1;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  engine::LogInfo(std::string("window renderer: ") + (info.name ? info.name : "?") + (vsync ? " with vsync" : ""));
+
+  int status = 0;
+  {
+    auto painter = std::make_unique<FramePainter>();
+    std::string error;
+    if (!painter->Open(&error)) {
+      engine::LogError("the window cannot draw text: " + error);
+      SDL_DestroyRenderer(renderer);
+      SDL_DestroyWindow(window);
+      return 1;
+    }
+    AudioPlayer audio;
+    audio.Open();
+    Controls controls;
+    world.device().openUrl = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+
+    const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    const Uint64 start = last;
+    double accumulator = 0, played = 0;
+    bool focused = true, running = true;
+    // The screenshot is of the frame at exactly `screenshotAfter` seconds of play.
+    auto shotDue = [&] { return !options.screenshotPath.empty() && played + 1e-9 >= options.screenshotAfter; };
+    while (running) {
+      int w = 0, h = 0, ww = 0, wh = 0;
+      SDL_GetRendererOutputSize(renderer, &w, &h);
+      SDL_GetWindowSize(window, &ww, &wh);
+      const float pixelScale = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f;
+      world.device().screenWidth = w;
+      world.device().screenHeight = h;
+
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) running = false;
+        if (e.type == SDL_WINDOWEVENT) {
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            focused = false;
+            controls.ReleaseAll(world);
+          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            focused = true;
+          }
+        }
+        if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+            (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+             (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+          bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+          SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          continue;
+        }
+        controls.Handle(e, world, painter->ui(), painter->view(), pixelScale);
+      }
+      if (world.device().quitRequested) break;
+
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const double elapsed = static_cast<double>(now - last) / tick;
+      last = now;
+      if (focused) {
+        accumulator += std::min(elapsed, 0.25);
+        controls.Apply(world, painter->view());
+        int steps = 0;
+        while (accumulator >= kFrameSeconds && steps < kMaxCatchUpFrames && !world.device().quitRequested && !shotDue()) {
+          world.Step();
+          accumulator -= kFrameSeconds;
+          played += kFrameSeconds;
+          ++steps;
+        }
+        if (steps == kMaxCatchUpFrames) accumulator = std::min(accumulator, kFrameSeconds);
+      } else {
+        // Nothing runs while the player is away: no frames, and no debt of them on return.
+        accumulator = 0;
+      }
+
+      FrameOptions fo;
+      fo.highlight = controls.highlight();
+      fo.sticks = controls.sticks(w, h);
+      fo.clock = static_cast<double>(now - start) / tick;
+      painter->Draw(renderer, world, w, h, fo);
+      audio.Update(world, static_cast<float>(elapsed));
+
+      if (shotDue()) {
+        SDL_Surface* shot = ReadBack(renderer, w, h);
+        std::string err;
+        if (!shot || !SavePng(shot, options.screenshotPath, &err)) {
+          engine::LogError("screenshot failed: " + (shot ? err : std::string(SDL_GetError())));
+          status = 1;
+        } else {
+          engine::LogInfo("screenshot saved to " + options.screenshotPath);
+        }
+        if (shot) SDL_FreeSurface(shot);
+        running = false;
+      }
+      SDL_RenderPresent(renderer);
+
+      if (!focused) {
+        SDL_WaitEventTimeout(nullptr, 100);
+      } else if (!vsync) {
+        // Without vsync, sleep off what is left of this frame.
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / tick;
+        double left = kFrameSeconds - accumulator - spent;
+        if (left > 0.002) SDL_Delay(static_cast<Uint32>(left * 1000));
+      }
+    }
+  }
+  world.device().openUrl = nullptr;
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  return status;
+}
+
+}  // namespace frontend

@@ -1,0 +1,425 @@
+#include "frontend/sdl/world_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "frontend/sdl/figures.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/world.h"
+#include "platform/kit/character.h"
+#include "platform/kit/damage.h"
+#include "platform/kit/health.h"
+#include "platform/kit/inventory.h"
+#include "platform/kit/map_grid.h"
+#include "platform/kit/weapons.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr float kTau = 6.2831853f;
+// Metres walked per full stride of the feet.
+constexpr float kStride = 1.3f;
+
+std::uint64_t KeyOf(engine::ObjectRef r) { return (static_cast<std::uint64_t>(r.index) << 32) | r.generation; }
+
+std::uint32_t Hash(std::uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+float Unit(std::uint32_t h) { return static_cast<float>(h & 0xFFFF) / 65536.0f; }
+
+bool IsFlatShape(const std::string& s) {
+  return s == "marker" || s == "zone" || s == "spot" || s == "circle" || s == "arrow" || s == "decal";
+}
+
+// Draws a ground-plane rectangle of the object's size, turned with the object (y rotation).
+void GroundBox(Gfx& gfx, const View& v, engine::Vec3 at, engine::Vec2 forward, float sx, float sz, float lift, Rgba c) {
+  SDL_FPoint s = v.ToScreen(at);
+  gfx.SetTransform(Affine::Frame(s.x, s.y - lift, forward.y, forward.x, v.pixelsPerMetre));
+  gfx.FillRect(-sx * 0.5f, -sz * 0.5f, sx, sz, c);
+  gfx.ResetTransform();
+}
+
+}  // namespace
+
+WorldPainter::Track& WorldPainter::TrackOf(const engine::Object& o) {
+  auto [it, fresh] = tracks_.try_emplace(KeyOf(o.ref()));
+  if (fresh) {
+    it->second.last = o.position();
+    it->second.ref = o.ref();
+  }
+  it->second.seenFrame = frame_;
+  return it->second;
+}
+
+void WorldPainter::DrawShape(Gfx& gfx, const View& v, const engine::Object& o, const engine::Renderer& r, double clock,
+                             bool shadow) {
+  const engine::Vec3 p = o.position();
+  const float sx = std::fabs(r.size.x * o.localScale.x), sz = std::fabs(r.size.z * o.localScale.z);
+  const float height = std::max(0.0f, r.size.y * o.localScale.y);
+  const float ppm = v.pixelsPerMetre;
+  const SDL_FPoint s = v.ToScreen(p);
+  engine::Vec2 fwd = o.forward().Flat().Normalized();
+  if (fwd.Length() < 0.5f) fwd = {0, 1};
+  const Rgba base = ToRgba(r.color);
+  const std::string& shape = r.shape;
+  const float t = static_cast<float>(clock);
+
+  if (shadow) {
+    if (IsFlatShape(shape) || shape == "pickup") {
+      if (shape == "pickup") gfx.FillRadial(s.x, s.y + 0.1f * ppm, std::max(sx, sz) * 0.6f * ppm, Rgba{0, 0, 0, 90}, Rgba{0, 0, 0, 0});
+      return;
+    }
+    float lift = std::min(0.6f, height * 0.35f) * ppm;
+    gfx.FillRadialEllipse(s.x + lift * 0.6f, s.y + lift * 0.8f, (sx * 0.5f + 0.25f) * ppm, (sz * 0.5f + 0.25f) * ppm,
+                          Rgba{0, 0, 0, 100}, Rgba{0, 0, 0, 0});
+    return;
+  }
+
+  if (shape == "circle" || shape == "barrel") {
+    float rad = std::max(sx, sz) * 0.5f * ppm;
+    if (shape == "barrel") {
+      gfx.FillCircle(s.x, s.y, rad, Shade(base, 0.6f));
+      gfx.FillCircle(s.x, s.y, rad * 0.86f, base);
+      gfx.FillArc(s.x, s.y, rad * 0.5f, rad * 0.6f, 0, kTau, Shade(base, 0.6f));
+      gfx.FillCircle(s.x - rad * 0.3f, s.y - rad * 0.3f, rad * 0.18f, Shade(base, 1.5f));
+    } else {
+      gfx.FillCircle(s.x, s.y, rad, base);
+    }
+  } else if (shape == "marker" || shape == "spot" || shape == "zone") {
+    // A pulsing ring on the ground that says "come here".
+    float pulse = 0.5f + 0.5f * std::sin(t * 4);
+    float rad = std::max(sx, sz) * 0.5f * ppm;
+    if (shape == "zone") {
+      GroundBox(gfx, v, p, fwd, sx, sz, 0, WithAlpha(base, 0.18f + 0.1f * pulse));
+    } else {
+      gfx.FillRadial(s.x, s.y, rad, WithAlpha(base, 0.35f + 0.2f * pulse), WithAlpha(base, 0.05f));
+      gfx.FillArc(s.x, s.y, rad * (0.82f + 0.1f * pulse), rad * (0.92f + 0.1f * pulse), 0, kTau, WithAlpha(base, 0.9f));
+    }
+  } else if (shape == "arrow") {
+    gfx.SetTransform(Affine::Frame(s.x, s.y, fwd.x, -fwd.y, ppm * std::max(sx, sz)));
+    SDL_FPoint head[3] = {{0.5f, 0}, {0.05f, -0.35f}, {0.05f, 0.35f}};
+    gfx.FillConvex(head, 3, base);
+    gfx.FillRect(-0.45f, -0.14f, 0.52f, 0.28f, base);
+    gfx.ResetTransform();
+  } else if (shape == "pickup") {
+    // Bobbing above its shadow, with a glow so it is seen across the map.
+    float bob = (0.12f + 0.08f * std::sin(t * 3 + static_cast<float>(o.id()))) * ppm;
+    float rad = std::max(sx, sz) * 0.5f * ppm;
+    gfx.SetAdditive(true);
+    gfx.FillRadial(s.x, s.y - bob, rad * 2.2f, WithAlpha(base, 0.35f), WithAlpha(base, 0));
+    gfx.SetAdditive(false);
+    gfx.SetTransform(Affine::Frame(s.x, s.y - bob, std::cos(t * 1.5f), std::sin(t * 1.5f), 1));
+    gfx.FillRoundedRect(-rad, -rad, rad * 2, rad * 2, rad * 0.3f, Shade(base, 0.7f));
+    gfx.FillRoundedRect(-rad * 0.8f, -rad * 0.8f, rad * 1.6f, rad * 1.6f, rad * 0.25f, base);
+    gfx.FillRect(-rad * 0.5f, -rad * 0.12f, rad, rad * 0.24f, Hex(0xFFFFFF, 200));
+    gfx.FillRect(-rad * 0.12f, -rad * 0.5f, rad * 0.24f, rad, Hex(0xFFFFFF, 200));
+    gfx.ResetTransform();
+  } else if (shape == "figure") {
+    FigurePose pose;
+    pose.position = p;
+    pose.facing = fwd;
+    pose.radius = std::max(sx, sz) * 0.5f;
+    DrawFigure(gfx, v, pose, "walker");
+  } else if (shape == "tree") {
+    float rad = std::max(sx, sz) * 0.5f * ppm;
+    gfx.FillCircle(s.x, s.y, rad, Shade(base, 0.6f));
+    for (int i = 0; i < 4; ++i) {
+      float a = kTau * static_cast<float>(i) / 4 + 0.3f;
+      gfx.FillCircle(s.x + std::cos(a) * rad * 0.4f, s.y + std::sin(a) * rad * 0.4f, rad * 0.55f, base);
+    }
+    gfx.FillCircle(s.x - rad * 0.2f, s.y - rad * 0.25f, rad * 0.35f, Shade(base, 1.25f));
+  } else {
+    // Boxes, crates, walls and any other shape: a block whose top is lifted by its height,
+    // with the south face showing below it.
+    float lift = std::min(0.5f, height * 0.3f) * ppm;
+    GroundBox(gfx, v, p, fwd, sx, sz, 0, Shade(base, 0.55f));
+    GroundBox(gfx, v, p, fwd, sx, sz, lift, base);
+    gfx.SetTransform(Affine::Frame(s.x, s.y - lift, fwd.y, fwd.x, ppm));
+    float e = std::min(sx, sz) * 0.08f;
+    gfx.FrameRect(-sx * 0.5f, -sz * 0.5f, sx, sz, e, Shade(base, shape == "crate" ? 0.6f : 1.2f));
+    if (shape == "crate") {
+      gfx.Line(-sx * 0.45f, -sz * 0.45f, sx * 0.45f, sz * 0.45f, e * 1.2f, Shade(base, 0.7f));
+      gfx.Line(-sx * 0.45f, sz * 0.45f, sx * 0.45f, -sz * 0.45f, e * 1.2f, Shade(base, 0.7f));
+    }
+    gfx.ResetTransform();
+  }
+}
+
+void WorldPainter::DrawPickups(Gfx& gfx, engine::World& world, const View& v, SpriteContext& sprites, double clock, bool shadow) {
+  const float ppm = v.pixelsPerMetre, t = static_cast<float>(clock);
+  for (auto* pick : world.FindComponents<kit::ItemPicker>()) {
+    const engine::Object& o = pick->object();
+    if (!pick->enabled() || pick->quantity <= 0 || o.Get<engine::Renderer>() || !v.Visible(o.position(), 1.5f)) continue;
+    SDL_FPoint s = v.ToScreen(o.position());
+    if (shadow) {
+      gfx.FillRadialEllipse(s.x, s.y + 0.1f * ppm, 0.5f * ppm, 0.3f * ppm, Rgba{0, 0, 0, 110}, Rgba{0, 0, 0, 0});
+      continue;
+    }
+    // A plate that bobs and glows, with the item's own picture on it.
+    const float bob = (0.1f + 0.06f * std::sin(t * 3 + static_cast<float>(o.id()))) * ppm, r = 0.42f * ppm;
+    const bool weapon = pick->item.kind == kit::ItemKind::Weapon;
+    const Rgba glow = weapon ? Hex(0xFFC840) : Hex(0x60D0FF);
+    gfx.SetAdditive(true);
+    gfx.FillRadial(s.x, s.y - bob, r * 2, WithAlpha(glow, 0.35f + 0.15f * std::sin(t * 4)), WithAlpha(glow, 0));
+    gfx.SetAdditive(false);
+    gfx.FillRadial(s.x, s.y - bob, r, Hex(0xF4F6F8, 235), Hex(0xB8C0C8, 235));
+    gfx.FillArc(s.x, s.y - bob, r * 0.86f, r, 0, kTau, glow);
+    std::string icon = pick->item.icon.empty() ? pick->item.name : pick->item.icon;
+    if (IsKnownSprite(icon) || weapon) {
+      float aspect = SpriteAspect(icon) > 1.5f ? 2.0f : 1.0f;
+      float w = r * (aspect > 1 ? 1.7f : 1.2f), h = w / aspect;
+      DrawSprite(sprites, icon, {s.x - w * 0.5f, s.y - bob - h * 0.5f, w, h}, Rgba{255, 255, 255, 255});
+    } else {
+      gfx.FillCircle(s.x, s.y - bob, r * 0.4f, glow);
+    }
+  }
+}
+
+void WorldPainter::DrawProjectiles(Gfx& gfx, engine::World& world, const View& v, Effects& effects) {
+  const float ppm = v.pixelsPerMetre, now = world.time();
+  for (auto* pr : world.FindComponents<kit::Projectile>()) {
+    const engine::Object& o = pr->object();
+    if (pr->stopped || !pr->enabled() || !v.Visible(o.position(), 2)) continue;
+    Track& tr = TrackOf(o);
+    if (tr.bornAt < 0) tr.bornAt = now;
+    const float age = now - tr.bornAt;
+    engine::Vec2 d = pr->direction.Flat().Normalized();
+    if (d.Length() < 0.5f) d = {0, 1};
+    const SDL_FPoint head = v.ToScreen(o.position());
+    const SDL_FPoint back{-d.x, d.y};  // screen direction towards the tail
+    // The streak covers about the distance flown in a frame and a half, so fast shots read as lines.
+    const float len = std::clamp(pr->speed * 0.025f, 0.25f, 1.6f) * ppm;
+    const std::string& look = pr->look;
+    if (look == "rocket") {
+      effects.Trail(o.position().Flat(), d, tr.trailAt < 0 ? 1.0f : now - tr.trailAt);
+      tr.trailAt = now;
+      gfx.SetTransform(Affine::Frame(head.x, head.y, d.x, -d.y, ppm));
+      gfx.FillRect(-0.45f, -0.08f, 0.4f, 0.16f, Hex(0x4E5A35));
+      gfx.FillTriangle({-0.05f, -0.08f}, {0.08f, 0}, {-0.05f, 0.08f}, Hex(0xC03020));
+      gfx.FillTriangle({-0.45f, -0.08f}, {-0.55f, -0.16f}, {-0.35f, -0.08f}, Hex(0x2A2C30));
+      gfx.FillTriangle({-0.45f, 0.08f}, {-0.55f, 0.16f}, {-0.35f, 0.08f}, Hex(0x2A2C30));
+      gfx.ResetTransform();
+      gfx.SetAdditive(true);
+      gfx.FillRadial(head.x + back.x * 0.55f * ppm, head.y + back.y * 0.55f * ppm, 0.3f * ppm, Hex(0xFFE080), Hex(0xFF6010, 0));
+      gfx.SetAdditive(false);
+    } else if (look == "flame") {
+      // Flames swell and cool as they fly.
+      float r = std::min(1.1f, 0.2f + age * 2.2f) * ppm;
+      float life = std::clamp(1.0f - age * 1.2f, 0.2f, 1.0f);
+      gfx.SetAdditive(true);
+      gfx.FillRadial(head.x, head.y, r, WithAlpha(MixRgba(Hex(0xFF4010), Hex(0xFFE070), life), 0.8f * life), Hex(0xFF2000, 0));
+      gfx.FillRadial(head.x, head.y, r * 0.45f, WithAlpha(Hex(0xFFF4C0), life), Hex(0xFFA030, 0));
+      gfx.SetAdditive(false);
+    } else if (look == "grenade") {
+      float r = std::max(0.14f, pr->radius) * ppm;
+      gfx.FillRadial(head.x + r * 0.5f, head.y + r * 0.9f, r * 1.6f, Rgba{0, 0, 0, 120}, Rgba{0, 0, 0, 0});
+      gfx.FillCircle(head.x, head.y, r, Hex(0x1E2414));
+      gfx.FillCircle(head.x, head.y, r * 0.8f, Hex(0x4A5A30));
+      float spin = age * 14;
+      gfx.Line(head.x - std::cos(spin) * r * 0.7f, head.y - std::sin(spin) * r * 0.7f, head.x + std::cos(spin) * r * 0.7f,
+               head.y + std::sin(spin) * r * 0.7f, r * 0.25f, Hex(0x2A3418));
+      gfx.FillCircle(head.x - r * 0.3f, head.y - r * 0.3f, r * 0.22f, Hex(0xA0B080, 160));
+    } else if (look == "arrow") {
+      gfx.Line(head.x + back.x * 0.7f * ppm, head.y + back.y * 0.7f * ppm, head.x, head.y, 0.05f * ppm, Hex(0x8A5A2A));
+      gfx.FillCircle(head.x, head.y, 0.05f * ppm, Hex(0xC8CCD4));
+    } else {
+      const bool pellet = look == "pellet";
+      const float l = pellet ? len * 0.6f : len, w = std::max(2.0f, (pellet ? 0.06f : 0.08f) * ppm);
+      const Rgba hot = pellet ? Hex(0xFFC060) : Hex(0xFFF2B0);
+      gfx.SetAdditive(true);
+      gfx.LineGradient(head.x + back.x * l, head.y + back.y * l, head.x, head.y, w * 0.3f, w, WithAlpha(hot, 0), hot);
+      gfx.FillRadial(head.x, head.y, w * 2.2f, WithAlpha(hot, 0.6f), WithAlpha(hot, 0));
+      gfx.SetAdditive(false);
+    }
+  }
+}
+
+void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& effects, MapPainter& map, SpriteContext& sprites,
+                        double clock) {
+  ++frame_;
+  drawnFigures_ = 0;
+  const float now = world.time();
+  const float ppm = v.pixelsPerMetre;
+
+  // ---- floor
+  kit::MapGrid* grid = world.FindComponent<kit::MapGrid>();
+  if (grid && grid->loaded()) {
+    map.Prepare(gfx.renderer(), *grid, ppm);
+    map.DrawFloor(gfx, v);
+  } else {
+    // Open ground without a map: a faint metre grid so that movement reads.
+    engine::Vec2 a = v.ToGround(0, 0), b = v.ToGround(static_cast<float>(v.width), static_cast<float>(v.height));
+    for (int x = static_cast<int>(std::floor(a.x)); x <= static_cast<int>(std::ceil(b.x)); ++x) {
+      SDL_FPoint s = v.ToScreen({static_cast<float>(x), 0, 0});
+      gfx.FillRect(s.x, 0, 1, static_cast<float>(v.height), Rgba{255, 255, 255, static_cast<std::uint8_t>(x % 5 ? 10 : 22)});
+    }
+    for (int z = static_cast<int>(std::floor(b.y)); z <= static_cast<int>(std::ceil(a.y)); ++z) {
+      SDL_FPoint s = v.ToScreen({0, 0, static_cast<float>(z)});
+      gfx.FillRect(0, s.y, static_cast<float>(v.width), 1, Rgba{255, 255, 255, static_cast<std::uint8_t>(z % 5 ? 10 : 22)});
+    }
+  }
+  effects.DrawDecals(gfx, v);
+
+  // ---- gather what is on screen
+  struct Shape {
+    const engine::Object* object;
+    const engine::Renderer* renderer;
+  };
+  struct Figure {
+    kit::Character* character;
+    FigurePose pose;
+  };
+  std::vector<Shape> shapes;
+  std::vector<Figure> figures;
+  for (engine::Object* o : world.objects()) {
+    if (!o->activeInHierarchy()) continue;
+    if (auto* r = o->Get<engine::Renderer>(); r && r->enabled() && r->visible && v.Visible(o->position(), std::max(r->size.x, r->size.z) + 1))
+      shapes.push_back({o, r});
+    auto* ch = o->Get<kit::Character>();
+    if (!ch || !ch->enabled()) continue;
+    Track& tr = TrackOf(*o);
+    const engine::Vec3 p = o->position();
+    tr.walkPhase = std::fmod(tr.walkPhase + p.FlatDistance(tr.last) * kTau / kStride, kTau);
+    tr.last = p;
+    auto* health = o->Get<kit::Health>();
+    if (ch->IsAlive()) {
+      tr.deadSince = -1;
+      tr.seenAlive = true;
+      tr.corpseMade = false;
+    } else if (tr.deadSince < 0) {
+      // Seen dying: from now. Found dead (a screenshot): from the killing blow.
+      tr.deadSince = tr.seenAlive || !health || health->lastHitTime() < 0 ? now : health->lastHitTime();
+    }
+    if (!v.Visible(p, ch->radius * 3 + 1)) continue;
+    FigurePose pose;
+    pose.position = p;
+    pose.facing = ch->facing;
+    pose.radius = ch->radius;
+    pose.walkPhase = tr.walkPhase;
+    pose.player = ch->IsPlayer();
+    pose.variant = static_cast<int>(Hash(o->id()) % 97);
+    pose.deadFor = ch->IsAlive() ? -1 : now - tr.deadSince;
+    if (kit::CharacterHandleWeapon* hw = ch->handleWeapon())
+      if (kit::Weapon* w = hw->weapon()) pose.weapon = w->look;
+    if (health && health->lastHitTime() >= 0 && ch->IsAlive())
+      pose.hitFlash = std::clamp(1.0f - (now - health->lastHitTime()) / 0.12f, 0.0f, 1.0f);
+    tr.pose = pose;
+    tr.look = ch->look;
+    if (!ch->IsAlive()) tr.corpseMade = true;  // drawn from its own object while that stays
+    figures.push_back({ch, pose});
+  }
+  // Characters gone from view this frame because they died: their bodies stay a moment.
+  if (!corpses_.empty() && corpses_.front().since > now) corpses_.clear();  // a new scene
+  for (auto& [key, tr] : tracks_) {
+    if (tr.seenFrame == frame_ || !tr.seenAlive || tr.look.empty()) continue;
+    engine::Object* o = tr.ref.Get();
+    auto* ch = o ? o->Get<kit::Character>() : nullptr;
+    if (!ch || ch->IsAlive()) continue;
+    if (!tr.corpseMade) {
+      tr.corpseMade = true;
+      if (tr.deadSince < 0) tr.deadSince = now;
+      FigurePose pose = tr.pose;
+      pose.hitFlash = 0;
+      corpses_.push_back({pose, tr.look, tr.deadSince});
+    }
+    tr.seenFrame = frame_;  // keep the track while its object lingers, so the body is made once
+  }
+  corpses_.erase(std::remove_if(corpses_.begin(), corpses_.end(), [&](const Corpse& c) { return now - c.since > 3.0f; }),
+                 corpses_.end());
+  std::stable_sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) { return a.renderer->order < b.renderer->order; });
+  // Bosses over the crowd, the player over everything; otherwise north to south so that
+  // figures nearer the bottom of the screen overlap the ones behind them.
+  auto rank = [](const Figure& f) { return f.pose.player ? 2 : f.character->look.rfind("boss", 0) == 0 ? 1 : 0; };
+  std::stable_sort(figures.begin(), figures.end(), [&](const Figure& a, const Figure& b) {
+    if (rank(a) != rank(b)) return rank(a) < rank(b);
+    return a.pose.position.z > b.pose.position.z;
+  });
+
+  // ---- shadows, walls, props and pickups
+  for (const auto& s : shapes) DrawShape(gfx, v, *s.object, *s.renderer, clock, true);
+  DrawPickups(gfx, world, v, sprites, clock, true);
+  for (const auto& f : figures) DrawFigureShadow(gfx, v, f.pose, f.character->look);
+  if (grid && grid->loaded()) map.DrawWalls(gfx, v);
+  for (const auto& s : shapes) DrawShape(gfx, v, *s.object, *s.renderer, clock, false);
+  DrawPickups(gfx, world, v, sprites, clock, false);
+
+  // ---- corpses, then the living
+  for (Corpse& c : corpses_) {
+    c.pose.deadFor = now - c.since;
+    if (v.Visible(c.pose.position, 2)) DrawFigure(gfx, v, c.pose, c.look);
+  }
+  for (const auto& f : figures)
+    if (f.pose.deadFor >= 0) DrawFigure(gfx, v, f.pose, f.character->look);
+  for (const auto& f : figures)
+    if (f.pose.deadFor < 0) {
+      DrawFigure(gfx, v, f.pose, f.character->look);
+      ++drawnFigures_;
+    }
+
+  DrawProjectiles(gfx, world, v, effects);
+
+  // ---- effects: the world's particle objects, then our own particles
+  gfx.SetAdditive(true);
+  for (auto* pe : world.FindComponents<engine::ParticleEffect>()) {
+    if (!pe->playing || !pe->enabled()) continue;
+    const engine::Object& o = pe->object();
+    if (!v.Visible(o.position(), pe->radius + 1)) continue;
+    const Rgba c = ToRgba(pe->color);
+    const SDL_FPoint centre = v.ToScreen(o.position());
+    const float rad = pe->radius * ppm;
+    const std::uint32_t seed = Hash(o.id() * 7919u);
+    const bool rising = pe->kind != "glow";
+    gfx.FillRadial(centre.x, centre.y, rad * 1.1f, WithAlpha(c, 0.18f), WithAlpha(c, 0));
+    const int count = pe->kind == "glow" ? 0 : 28;
+    for (int i = 0; i < count; ++i) {
+      // Each sparkle rises and twinkles on its own cycle.
+      std::uint32_t h = Hash(seed + static_cast<std::uint32_t>(i) * 2654435761u);
+      float period = 1.2f + 1.4f * Unit(h >> 3);
+      float phase = std::fmod(static_cast<float>(clock) / period + Unit(h), 1.0f);
+      float a = Unit(h >> 5) * kTau, d = std::sqrt(Unit(h >> 9)) * rad;
+      float x = centre.x + std::cos(a) * d, y = centre.y + std::sin(a) * d * 0.8f - (rising ? phase * 0.9f * ppm : 0);
+      float tw = std::sin(phase * 3.14159265f);
+      float size = (0.05f + 0.07f * Unit(h >> 13)) * ppm * (0.4f + tw);
+      Rgba sc = WithAlpha(MixRgba(c, Hex(0xFFFFFF), 0.4f * Unit(h >> 17)), tw);
+      gfx.FillRadial(x, y, size * 2.2f, WithAlpha(sc, 0.5f), WithAlpha(sc, 0));
+      gfx.Line(x - size * 1.8f, y, x + size * 1.8f, y, std::max(1.0f, size * 0.3f), sc);
+      gfx.Line(x, y - size * 1.8f, x, y + size * 1.8f, std::max(1.0f, size * 0.3f), sc);
+    }
+  }
+  gfx.SetAdditive(false);
+  effects.DrawParticles(gfx, v);
+
+  // ---- health bars over the hurt
+  for (auto* h : world.FindComponents<kit::Health>()) {
+    if (!h->healthBarVisible() || h->isDead()) continue;
+    const engine::Object& o = h->object();
+    auto* ch = o.Get<kit::Character>();
+    float radius = ch ? ch->radius * LookScale(ch->look) : 0.5f;
+    if (!v.Visible(o.position(), radius + 1)) continue;
+    SDL_FPoint s = v.ToScreen(o.position());
+    float w = std::max(0.9f, radius * 2.0f) * ppm, hgt = std::max(4.0f, 0.13f * ppm);
+    float x = s.x - w * 0.5f, y = s.y - (radius + 0.45f) * ppm;
+    float frac = std::clamp(h->healthBarFraction(), 0.0f, 1.0f);
+    Rgba fill = frac > 0.5f ? MixRgba(Hex(0xE8D030), Hex(0x40D050), (frac - 0.5f) * 2) : MixRgba(Hex(0xE03020), Hex(0xE8D030), frac * 2);
+    gfx.FillRect(x - 1, y - 1, w + 2, hgt + 2, Rgba{0, 0, 0, 200});
+    gfx.FillRect(x, y, w, hgt, Hex(0x3A1010, 220));
+    gfx.FillRect(x, y, w * frac, hgt, fill);
+    gfx.FillRect(x, y, w * frac, hgt * 0.35f, Rgba{255, 255, 255, 60});
+  }
+  gfx.Flush();
+
+  // Forget objects not seen for a while.
+  if (frame_ % 600 == 0)
+    for (auto it = tracks_.begin(); it != tracks_.end();)
+      it = frame_ - it->second.seenFrame > 600 ? tracks_.erase(it) : std::next(it);
+}
+
+}  // namespace frontend

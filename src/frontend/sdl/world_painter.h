@@ -1,0 +1,64 @@
+#pragma once
+// The world seen from the main camera, in layers: floor, blood on the floor, shadows, walls,
+// props and pickups, corpses, characters, projectiles, effects, health bars, the splatter overlay.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frontend/sdl/effects.h"
+#include "frontend/sdl/figures.h"
+#include "frontend/sdl/gfx.h"
+#include "frontend/sdl/map_painter.h"
+#include "frontend/sdl/sprites.h"
+#include "frontend/sdl/view.h"
+
+namespace engine {
+class World;
+class Object;
+class Renderer;
+}  // namespace engine
+
+namespace frontend {
+
+class WorldPainter {
+ public:
+  // `clock` is in unscaled seconds (ambient animation such as pulsing markers and sparkles).
+  void Draw(Gfx& gfx, engine::World& world, const View& view, Effects& effects, MapPainter& map, SpriteContext& sprites,
+            double clock);
+  int drawnFigures() const { return drawnFigures_; }
+  std::size_t corpses() const { return corpses_.size(); }
+
+ private:
+  // What the painter remembers about a moving object between frames.
+  struct Track {
+    engine::Vec3 last;
+    float walkPhase = 0;
+    float deadSince = -1;  // game time of the first frame seen dead
+    float bornAt = -1;     // game time first seen (projectiles: how long they have flown)
+    float trailAt = -1;    // game time of the last smoke puff
+    bool seenAlive = false;
+    bool corpseMade = false;
+    std::uint64_t seenFrame = 0;
+    engine::ObjectRef ref;
+    FigurePose pose;  // characters: as last drawn
+    std::string look;
+  };
+  // A character whose object went away as it died: we keep its body a little longer ourselves.
+  struct Corpse {
+    FigurePose pose;
+    std::string look;
+    float since;  // game time of death
+  };
+  Track& TrackOf(const engine::Object& o);
+  void DrawShape(Gfx& gfx, const View& view, const engine::Object& o, const engine::Renderer& r, double clock, bool shadow);
+  void DrawPickups(Gfx& gfx, engine::World& world, const View& view, SpriteContext& sprites, double clock, bool shadow);
+  void DrawProjectiles(Gfx& gfx, engine::World& world, const View& view, Effects& effects);
+
+  std::unordered_map<std::uint64_t, Track> tracks_;
+  std::vector<Corpse> corpses_;
+  std::uint64_t frame_ = 0;
+  int drawnFigures_ = 0;
+};
+
+}  // namespace frontend

@@ -1,0 +1,111 @@
+#include "kit_rules/health.h"
+
+#include "horde/horde_manager_script.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/world.h"
+#include "platform/kit/character.h"
+#include "profile/player_prefs_manager_script.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kFighterHealthPerLevel = 5;
+constexpr float kNinjaReductionPerLevel = -0.05f;  // of the damage, per level
+constexpr int kMedkitHeal = 25;
+constexpr int kMedkitHealPerMedicLevel = 2;
+constexpr float kPaidDisposalDelay = 0.1f;    // seconds of game time
+constexpr float kUnpaidDisposalDelay = 0.5f;  // seconds of game time
+
+HordeManagerScript* Horde() { return HordeManagerScript::instance.Get(); }
+
+}  // namespace
+
+void Health::OnInitialized() {
+  if (PLAYER) {
+    if (PlayerPrefsManagerScript* p = PlayerPrefsManagerScript::instance.Get()) {
+      medicskill = p->MedicSkill + p->medic_default;
+      berserkskill = p->NinjaAncestrySkill + p->ninja_default;
+      fighterskill = p->FighterSkill + p->fighter_default;
+    } else {
+      engine::LogWarning("health of '" + object().path() + "': no profile manager, the skills count as 0");
+    }
+    initialHealth += kFighterHealthPerLevel * fighterskill;
+    maximumHealth += kFighterHealthPerLevel * fighterskill;
+    currentHealth = maximumHealth;
+  }
+  _charactermov = object().GetRef<kit::CharacterMovement>();
+}
+
+int Health::ModifyIncomingDamage(int damage) {
+  if (!PLAYER) return damage;
+  // Single precision and truncated, so a 1-point hit does nothing from level 1 on.
+  const float reduced =
+      static_cast<float>(damage) + kNinjaReductionPerLevel * static_cast<float>(berserkskill * damage);
+  return static_cast<int>(reduced);
+}
+
+void Health::OnLethalDamage(engine::Object* /*instigator*/) {
+  // One AddBlingBling per counted kill: it pays, counts the kill and may end the wave.
+  if (_cash == 0 || _barrel) return;
+  if (HordeManagerScript* h = Horde()) {
+    h->AddBlingBling(_cash);
+    h->UpdatePlayerXP(static_cast<float>(XP_To_Give));
+  }
+  if (Boss) EndGame();
+}
+
+void Health::OnKillStarting() {
+  kit::Character* c = character();
+  if (c && c->kind == kit::CharacterKind::Player)
+    if (HordeManagerScript* h = Horde()) h->DeathPanel();
+}
+
+void Health::Dispose() {
+  if (destroyOnDeath) {
+    object().SetActive(false);
+  } else if (_cash != 0) {
+    world().Remove(&object(), kPaidDisposalDelay);
+  } else {
+    StartRoutine(DesactivaAfter());
+  }
+}
+
+void Health::EndGame() {
+  if (HordeManagerScript* h = Horde()) h->StartRoutine(h->FinishedGame());
+}
+
+engine::Routine Health::DesactivaAfter() {
+  co_await engine::Wait(kUnpaidDisposalDelay);
+  object().SetActive(false);
+}
+
+void Health::GiveNormalHealth() { Heal(kMedkitHeal + kMedkitHealPerMedicLevel * medicskill); }
+
+void Health::DamageFrom(int damage, engine::ObjectRef instigator, float flickerDuration, float invincibilityDuration) {
+  Damage(damage, instigator.Get(), flickerDuration, invincibilityDuration);
+}
+
+void RegisterHealthRules() {
+  engine::Registry::Instance()
+      .Register<Health>("Health")
+      .Inherit<kit::Health>()
+      .Field("Boss", &Health::Boss)
+      .Field("PLAYER", &Health::PLAYER)
+      .Field("XP_To_Give", &Health::XP_To_Give)
+      .Field("_cash", &Health::_cash)
+      .Field("_barrel", &Health::_barrel)
+      .Field("medicskill", &Health::medicskill)
+      .Field("fighterskill", &Health::fighterskill)
+      .Field("berserkskill", &Health::berserkskill)
+      .Field("_charactermov", &Health::_charactermov)
+      .Method("Initialization", &Health::Initialization)
+      .Method("Damage", &Health::DamageFrom)
+      .Method("EndGame", &Health::EndGame)
+      .Method("DesactivaAfter", &Health::DesactivaAfter)
+      .Method("GiveNormalHealth", &Health::GiveNormalHealth);
+}
+
+}  // namespace game

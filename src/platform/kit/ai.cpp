@@ -1,0 +1,362 @@
+#include "platform/kit/ai.h"
+
+#include <cmath>
+
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+#include "platform/kit/character.h"
+#include "platform/kit/health.h"
+#include "platform/kit/weapons.h"
+
+namespace kit {
+
+namespace {
+
+constexpr const char* kActionNames[] = {"Idle", "ChaseTarget", "AttackInRange", "ShootTarget"};
+constexpr const char* kDecisionNames[] = {"TargetWithinDistance", "TargetOutOfDistance", "TargetDead", "HasTarget",
+                                          "TimeInState"};
+constexpr float kWalkWithoutAbility = 3;  // metres per second for a pathfinder on a bare controller
+
+template <std::size_t N>
+int IndexIn(const char* const (&names)[N], const std::string& n) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (n == names[i]) return static_cast<int>(i);
+  return -1;
+}
+
+template <std::size_t N>
+std::string Listed(const char* const (&names)[N]) {
+  std::string out;
+  for (const char* n : names) out += std::string(out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- AIBrain
+
+void AIBrain::CacheParts() {
+  engine::Object& o = object();
+  character_ = o.Get<Character>();
+  movement_ = o.Get<CharacterMovement>();
+  controller_ = o.Get<TopDownController>();
+  handler_ = o.Get<CharacterHandleWeapon>();
+  pathfinder_ = o.Get<Pathfinder>();
+  partsOf_ = {};
+}
+
+void AIBrain::StopWalking() {
+  if (movement_)
+    movement_->SetMovement({});
+  else if (controller_)
+    controller_->SetMovement({});
+}
+
+Health* AIBrain::TargetHealth(engine::Object* t) {
+  if (!(partsOf_ == t->ref())) {
+    partsOf_ = t->ref();
+    targetHealth_ = t->Get<Health>();
+    targetCharacter_ = t->Get<Character>();
+  }
+  return targetHealth_;
+}
+
+Character* AIBrain::TargetCharacter(engine::Object* t) {
+  TargetHealth(t);
+  return targetCharacter_;
+}
+
+void AIBrain::Awake() {
+  CacheParts();
+  current_ = -1;
+  entered_ = false;
+  updates_ = 0;
+  compiled_.clear();
+  if (!startsEnabled) SetEnabled(false);
+}
+
+void AIBrain::Compile() {
+  compiled_.clear();
+  shoots_ = false;
+  for (const AIState& s : states) {
+    Compiled c;
+    for (const std::string& a : s.actions) {
+      int i = IndexIn(kActionNames, a);
+      if (i < 0) continue;  // scene files are checked on load; code may still hand us anything
+      c.actions.push_back(static_cast<Action>(i));
+      shoots_ = shoots_ || static_cast<Action>(i) == Action::ShootTarget;
+    }
+    for (std::size_t t = 0; t < s.transitions.size(); ++t) {
+      int d = IndexIn(kDecisionNames, s.transitions[t].decision);
+      if (d >= 0) c.decisions.push_back({static_cast<Decision>(d), t});
+    }
+    compiled_.push_back(std::move(c));
+  }
+}
+
+void AIBrain::Start() {
+  CacheParts();
+  Compile();
+  if (!states.empty()) Enter(0);
+  tick_.Begin(*this, *this, Tick::BrainMyupdate);
+  if (shoots_) aimTick_.Begin(*this, *this, Tick::AimMyupdate);
+}
+
+int AIBrain::StateIndex(const std::string& name) const {
+  for (std::size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+const std::string& AIBrain::currentStateName() const {
+  static const std::string none;
+  return current_ >= 0 && static_cast<std::size_t>(current_) < states.size() ? states[static_cast<std::size_t>(current_)].name
+                                                                             : none;
+}
+
+float AIBrain::timeInState() const {
+  if (current_ < 0 || !entered_) return 0;
+  return static_cast<float>(static_cast<double>(world().timeUnits() - enteredAt_) / engine::kTimeUnitsPerSecond);
+}
+
+engine::Object* AIBrain::Target() {
+  if (engine::Object* t = target.Get(); t && t->activeInHierarchy()) return t;
+  engine::Object* found = targetTag.empty() ? nullptr : CrowdSystem::For(world()).FindTagged(targetTag);
+  target = found ? found->ref() : engine::ObjectRef{};
+  return found;
+}
+
+void AIBrain::Enter(int state) {
+  if (compiled_.size() != states.size()) Compile();
+  current_ = state;
+  entered_ = true;
+  enteredAt_ = world().timeUnits();
+  for (Action a : compiled_[static_cast<std::size_t>(state)].actions)
+    if (a == Action::Idle || a == Action::AttackInRange) StopWalking();
+}
+
+void AIBrain::Exit() {
+  if (current_ < 0 || static_cast<std::size_t>(current_) >= compiled_.size()) return;
+  for (Action a : compiled_[static_cast<std::size_t>(current_)].actions) {
+    if (a == Action::ChaseTarget) {
+      if (pathfinder_) pathfinder_->target = {};
+      StopWalking();
+    }
+    if ((a == Action::AttackInRange || a == Action::ShootTarget) && handler_) handler_->ShootStop();
+  }
+}
+
+void AIBrain::TransitionToState(const std::string& name) {
+  int i = StateIndex(name);
+  if (i < 0) return;
+  if (entered_) Exit();
+  Enter(i);
+}
+
+void AIBrain::ResetBrain() {
+  if (entered_) Exit();
+  current_ = states.empty() ? -1 : 0;
+  entered_ = false;
+  target = {};
+}
+
+void AIBrain::OnTick(Tick tick) {
+  if (tick == Tick::AimMyupdate) {
+    AimAtTarget();
+    return;
+  }
+  // Guarded: an inactive brain, or one without a state, tries again on its next tick.
+  if (!brainActive || current_ < 0 || static_cast<std::size_t>(current_) >= states.size()) return;
+  UpdateState();
+}
+
+void AIBrain::UpdateState() {
+  ++updates_;
+  if (!entered_) Enter(current_);
+  const int state = current_;
+  for (Action a : compiled_[static_cast<std::size_t>(state)].actions) Perform(a);
+  if (current_ != state) return;  // an action moved the brain on
+  for (auto [decision, index] : compiled_[static_cast<std::size_t>(state)].decisions) {
+    const AITransition& t = states[static_cast<std::size_t>(state)].transitions[index];
+    const std::string& next = Decide(decision, t.value) ? t.trueState : t.falseState;
+    if (!next.empty() && next != states[static_cast<std::size_t>(state)].name && StateIndex(next) >= 0) {
+      TransitionToState(next);
+      return;
+    }
+  }
+}
+
+void AIBrain::Perform(Action a) {
+  engine::Object* t = Target();
+  switch (a) {
+    case Action::Idle: StopWalking(); break;
+    case Action::ChaseTarget:
+      if (pathfinder_) {
+        pathfinder_->target = t ? t->ref() : engine::ObjectRef{};
+      } else if (movement_) {
+        movement_->SetMovement(t ? (t->position() - object().position()).Flat().Normalized() : engine::Vec2{});
+      }
+      break;
+    case Action::AttackInRange:
+    case Action::ShootTarget: {
+      if (!t) {
+        if (handler_) handler_->ShootStop();
+        break;
+      }
+      if (character_) character_->SetFacing((t->position() - object().position()).Flat());
+      if (a == Action::AttackInRange) StopWalking();
+      if (handler_) handler_->ShootStart();
+      break;
+    }
+  }
+}
+
+bool AIBrain::Decide(Decision d, float value) {
+  engine::Object* t = Target();
+  switch (d) {
+    case Decision::TargetWithinDistance: return t && t->position().FlatDistance(object().position()) <= value;
+    case Decision::TargetOutOfDistance: return !t || t->position().FlatDistance(object().position()) > value;
+    case Decision::HasTarget: return t != nullptr;
+    case Decision::TimeInState: return timeInState() >= value;
+    case Decision::TargetDead: {
+      if (!t) return true;
+      if (Health* h = TargetHealth(t); h && h->isDead()) return true;
+      Character* c = TargetCharacter(t);
+      return c && !c->IsAlive();
+    }
+  }
+  return false;
+}
+
+void AIBrain::AimAtTarget() {
+  Weapon* w = handler_ ? handler_->weapon() : nullptr;
+  WeaponAim* aim = w ? w->object().Get<WeaponAim>() : nullptr;
+  engine::Object* t = aim ? Target() : nullptr;
+  if (!t) return;
+  aim->SetCurrentAim((t->position() - object().position()).Flat());
+}
+
+void AIBrain::OnEnable() {
+  tick_.Enabled(*this, *this);
+  aimTick_.Enabled(*this, *this);
+}
+void AIBrain::OnDisable() {
+  tick_.Disabled(*this);
+  aimTick_.Disabled(*this);
+}
+void AIBrain::OnDestroy() {
+  tick_.End();
+  aimTick_.End();
+}
+
+// ---------------------------------------------------------------- Pathfinder
+
+void Pathfinder::Start() {
+  movement_ = object().Get<CharacterMovement>();
+  controller_ = object().Get<TopDownController>();
+  tick_.Begin(*this, *this, Tick::PathfinderMyupdate);
+}
+
+void Pathfinder::OnTick(Tick) {
+  engine::Object* t = target.Get();
+  if (!t || !t->activeInHierarchy()) return;
+  ++steps;
+  engine::Vec3 from = object().position(), to = t->position();
+  engine::Vec2 dir;
+  if (from.FlatDistance(to) <= stopDistance)
+    nextWaypoint = to;
+  else
+    dir = CrowdSystem::For(world()).Steer(from, to, TickInterval(Tick::PathfinderMyupdate), &nextWaypoint);
+  if (movement_)
+    movement_->SetMovement(dir);
+  else if (controller_)
+    controller_->SetMovement(engine::Vec3{dir.x, 0, dir.y} * kWalkWithoutAbility);
+}
+
+void Pathfinder::OnEnable() { tick_.Enabled(*this, *this); }
+void Pathfinder::OnDisable() { tick_.Disabled(*this); }
+void Pathfinder::OnDestroy() { tick_.End(); }
+
+// ---------------------------------------------------------------- WaypointPath, PathFollower
+
+void WaypointPath::Start() {
+  origin_ = object().position();
+  tick_.Begin(*this, *this, Tick::PathMyupdate);
+}
+
+engine::Vec3 WaypointPath::CurrentPoint() const {
+  if (points.empty()) return origin_;
+  int i = std::clamp(currentIndex, 0, static_cast<int>(points.size()) - 1);
+  return origin_ + points[static_cast<std::size_t>(i)];
+}
+
+void WaypointPath::OnTick(Tick) {
+  if (!Guard()) return;
+  if (object().position().FlatDistance(CurrentPoint()) > minDistanceToGoal) return;
+  ++currentIndex;
+  if (currentIndex >= static_cast<int>(points.size())) {
+    if (loop) {
+      currentIndex = 0;
+    } else {
+      currentIndex = static_cast<int>(points.size()) - 1;
+      endReached = true;
+    }
+  }
+}
+
+void WaypointPath::OnEnable() { tick_.Enabled(*this, *this); }
+void WaypointPath::OnDisable() { tick_.Disabled(*this); }
+void WaypointPath::OnDestroy() { tick_.End(); }
+
+WaypointPath* PathFollower::Path() const {
+  if (engine::Object* o = path.Get()) return o->Get<WaypointPath>();
+  return object().Get<WaypointPath>();
+}
+
+void PathFollower::Start() {
+  lastMove_ = world().timeUnits();
+  tick_.Begin(*this, *this, Tick::FollowerMyupdate);
+}
+
+void PathFollower::OnTick(Tick) {
+  const std::int64_t now = world().timeUnits();
+  float dt = static_cast<float>(static_cast<double>(now - lastMove_) / engine::kTimeUnitsPerSecond);
+  lastMove_ = now;
+  WaypointPath* p = Path();
+  auto* m = object().Get<CharacterMovement>();
+  if (!p || !p->Guard()) {
+    if (m) m->SetMovement({});
+    return;
+  }
+  engine::Vec3 pos = object().position(), goal = p->CurrentPoint();
+  engine::Vec2 dir = (goal - pos).Flat().Normalized();
+  if (m) {
+    m->SetMovement(dir);
+    return;
+  }
+  float step = std::min(pos.FlatDistance(goal), speed * dt);
+  object().SetPosition(pos + engine::Vec3{dir.x, 0, dir.y} * step);
+}
+
+void PathFollower::OnEnable() { tick_.Enabled(*this, *this); }
+void PathFollower::OnDisable() { tick_.Disabled(*this); }
+void PathFollower::OnDestroy() { tick_.End(); }
+
+}  // namespace kit
+
+namespace engine {
+
+void Codec<kit::AITransition>::Decode(const Json& j, kit::AITransition& t, const DecodeContext& ctx) {
+  kit::StructCodec<kit::AITransition>::Decode(j, t, ctx);
+  if (kit::IndexIn(kit::kDecisionNames, t.decision) < 0)
+    throw ValueError("unknown decision '" + t.decision + "' (known: " + kit::Listed(kit::kDecisionNames) + ")");
+}
+
+void Codec<kit::AIState>::Decode(const Json& j, kit::AIState& s, const DecodeContext& ctx) {
+  kit::StructCodec<kit::AIState>::Decode(j, s, ctx);
+  for (const std::string& a : s.actions)
+    if (kit::IndexIn(kit::kActionNames, a) < 0)
+      throw ValueError("state '" + s.name + "': unknown action '" + a + "' (known: " + kit::Listed(kit::kActionNames) + ")");
+}
+
+}  // namespace engine

@@ -1,0 +1,202 @@
+#pragma once
+// AI: a brain of states with actions and transitions (data from the scene), the pathfinder that
+// walks a character to its target along the shared flow fields, and waypoint paths.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/kit/codec.h"
+#include "platform/kit/crowd.h"
+
+namespace kit {
+
+class Character;
+class CharacterMovement;
+class TopDownController;
+class CharacterHandleWeapon;
+class Health;
+class Pathfinder;
+
+// Decisions a transition can ask, by name:
+//   "TargetWithinDistance" (value: metres), "TargetOutOfDistance" (value: metres),
+//   "TargetDead", "HasTarget", "TimeInState" (value: seconds).
+struct AITransition {
+  std::string decision;
+  float value = 0;
+  std::string trueState;   // state to go to when the decision holds; empty: stay
+  std::string falseState;  // ... when it does not; empty: stay
+};
+
+// Actions, by name: "Idle" (stand still), "ChaseTarget" (walk to it with the pathfinder),
+// "AttackInRange" (face it and swing the held melee weapon), "ShootTarget" (aim and fire).
+struct AIState {
+  std::string name;
+  std::vector<std::string> actions;
+  std::vector<AITransition> transitions;
+};
+
+// The states of an AI character. Every 0.1 s (after a first wait of 0.1 s) the current state's
+// actions run and its transitions are tried in order; the first that names another state wins.
+class AIBrain : public engine::Component, public TickClient {
+ public:
+  std::vector<AIState> states;  // the first is where the brain starts
+  bool brainActive = true;
+  // False: the brain waits disabled until something enables it (boss hordes wake up later); it
+  // starts ticking when first enabled.
+  bool startsEnabled = true;
+  std::string targetTag = "Player";
+  engine::ObjectRef target;     // found by the tag whenever it is empty or gone
+
+  void TransitionToState(const std::string& name);
+  // Switches the component on or off (a disabled brain does no work on its ticks).
+  void SetBrainEnabled(bool on) { SetEnabled(on); }
+  // Leaves the current state and goes back to the first (entered on the next tick).
+  void ResetBrain();
+  const std::string& currentStateName() const;
+  float timeInState() const;
+  engine::Object* Target();
+  std::uint32_t updates() const { return updates_; }
+  const TickRunner& tickRunner() const { return tick_; }
+
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnTick(Tick tick) override;
+
+ private:
+  enum class Action : std::uint8_t { Idle, ChaseTarget, AttackInRange, ShootTarget };
+  enum class Decision : std::uint8_t { TargetWithinDistance, TargetOutOfDistance, TargetDead, HasTarget, TimeInState };
+  struct Compiled {
+    std::vector<Action> actions;
+    std::vector<std::pair<Decision, std::size_t>> decisions;  // kind, index into the transitions
+  };
+  void Compile();
+  void Enter(int state);
+  void Exit();
+  void UpdateState();
+  void Perform(Action a);
+  bool Decide(Decision d, float value);
+  void AimAtTarget();
+  int StateIndex(const std::string& name) const;
+
+  void CacheParts();
+  void StopWalking();
+  // The target's parts, looked up once per target: a whole crowd asks about the same player.
+  Health* TargetHealth(engine::Object* t);
+  Character* TargetCharacter(engine::Object* t);
+
+  std::vector<Compiled> compiled_;
+  int current_ = -1;
+  bool entered_ = false;
+  std::int64_t enteredAt_ = 0;  // game time units
+  std::uint32_t updates_ = 0;
+  bool shoots_ = false;
+  // Same object: they live exactly as long as this.
+  Character* character_ = nullptr;
+  CharacterMovement* movement_ = nullptr;
+  TopDownController* controller_ = nullptr;
+  CharacterHandleWeapon* handler_ = nullptr;
+  Pathfinder* pathfinder_ = nullptr;
+  engine::ObjectRef partsOf_;  // the target whose parts are cached
+  Health* targetHealth_ = nullptr;
+  Character* targetCharacter_ = nullptr;
+  TickRunner tick_, aimTick_;
+};
+
+// Walks its character to a target along the shortest way round the walls: steers the movement
+// towards the next waypoint every 0.12 s.
+class Pathfinder : public engine::Component, public TickClient {
+ public:
+  engine::ObjectRef target;
+  float stopDistance = 0.2f;  // metres from the target where it stops
+  engine::Vec3 nextWaypoint;  // where it heads now (read-only for tools)
+  std::uint32_t steps = 0;
+
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnTick(Tick tick) override;
+  const TickRunner& tickRunner() const { return tick_; }
+
+ private:
+  CharacterMovement* movement_ = nullptr;  // same object
+  TopDownController* controller_ = nullptr;
+  TickRunner tick_;
+};
+
+// A list of points (relative to where the object starts) walked in order, once or round and round.
+class WaypointPath : public engine::Component, public TickClient {
+ public:
+  std::vector<engine::Vec3> points;
+  bool loop = true;                // back to the first point after the last
+  float minDistanceToGoal = 0.3f;  // metres: closer than this, a point counts as reached
+  bool canMove = true;             // movement allowed
+  int currentIndex = 0;
+  bool endReached = false;
+
+  engine::Vec3 CurrentPoint() const;
+  bool Guard() const { return !points.empty() && !endReached && canMove; }
+
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnTick(Tick tick) override;
+  const TickRunner& tickRunner() const { return tick_; }
+
+ private:
+  engine::Vec3 origin_;
+  TickRunner tick_;
+};
+
+// Moves its object along a waypoint path (on the same object unless `path` names one): through the
+// character's movement when it has one, else straight at `speed`.
+class PathFollower : public engine::Component, public TickClient {
+ public:
+  engine::ObjectRef path;
+  float speed = 2;  // metres per second, for objects without a movement ability
+
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnTick(Tick tick) override;
+  const TickRunner& tickRunner() const { return tick_; }
+
+ private:
+  WaypointPath* Path() const;
+  std::int64_t lastMove_ = 0;
+  TickRunner tick_;
+};
+
+}  // namespace kit
+
+template <>
+struct kit::StructMembers<kit::AITransition> {
+  static constexpr auto list = std::tuple{Member{"decision", &AITransition::decision}, Member{"value", &AITransition::value},
+                                          Member{"trueState", &AITransition::trueState},
+                                          Member{"falseState", &AITransition::falseState}};
+};
+template <>
+struct kit::StructMembers<kit::AIState> {
+  static constexpr auto list = std::tuple{Member{"name", &AIState::name}, Member{"actions", &AIState::actions},
+                                          Member{"transitions", &AIState::transitions}};
+};
+
+namespace engine {
+template <>
+struct Codec<kit::AITransition> : kit::StructCodec<kit::AITransition> {
+  static const char* Name() { return "AI transition"; }
+  static void Decode(const Json& j, kit::AITransition& t, const DecodeContext& ctx);
+};
+template <>
+struct Codec<kit::AIState> : kit::StructCodec<kit::AIState> {
+  static const char* Name() { return "AI state"; }
+  static void Decode(const Json& j, kit::AIState& s, const DecodeContext& ctx);
+};
+}  // namespace engine

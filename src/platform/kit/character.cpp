@@ -1,0 +1,246 @@
+#include "platform/kit/character.h"
+
+#include <cmath>
+
+#include "platform/engine/physics.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/world.h"
+#include "platform/kit/ai.h"
+#include "platform/kit/health.h"
+#include "platform/kit/weapons.h"
+
+namespace kit {
+
+// ---------------------------------------------------------------- Character
+
+void Character::Awake() {
+  abilities_.clear();
+  health_ = nullptr;
+  controller_ = nullptr;
+  movement_ = nullptr;
+  handleWeapon_ = nullptr;
+  brain_ = nullptr;
+  animator_ = nullptr;
+  initialized_ = false;
+}
+
+void Character::Start() { Initialization(); }
+
+void Character::Initialization() {
+  engine::Object& o = object();
+  abilities_.clear();
+  for (auto& c : o.components())
+    if (auto* a = dynamic_cast<CharacterAbility*>(c.get())) abilities_.push_back(a);
+  health_ = o.Get<Health>();
+  controller_ = o.Get<TopDownController>();
+  movement_ = o.Get<CharacterMovement>();
+  handleWeapon_ = o.Get<CharacterHandleWeapon>();
+  brain_ = o.Get<AIBrain>();
+  animator_ = o.Get<engine::Animator>();
+  SetFacing(facing);
+  if (health_ && !initialized_) {
+    // The listener checks that the health is this character's own: a live copy of this object
+    // copies the listener list too.
+    health_->onDeath.push_back([self = RefTo(this)](Health& h) {
+      if (Character* c = self.Get(); c && &c->object() == &h.object()) c->OnDeath();
+    });
+  }
+  for (CharacterAbility* a : abilities_) a->Initialization();
+  initialized_ = true;
+  tick_.Begin(*this, *this, isZombie ? Tick::MyupdateZombie : Tick::MyupdatePlayer);
+}
+
+void Character::OnDeath() {
+  // A dead character stops thinking at once, even if its object stays for a while.
+  if (brain_) brain_->SetEnabled(false);
+}
+
+void Character::Reset() {
+  for (CharacterAbility* a : abilities_) a->ResetAbility();
+  if (brain_) brain_->ResetBrain();
+}
+
+void Character::SetFacing(engine::Vec2 d) {
+  engine::Vec2 n = d.Normalized();
+  if (n.Length() == 0) return;
+  facing = n;
+  object().eulerAngles.y = std::atan2(n.x, n.y) / engine::kDegToRad;
+}
+
+void Character::ProcessAbilities() {
+  for (CharacterAbility* a : abilities_)
+    if (a->enabled()) a->EarlyProcessAbility();
+  for (CharacterAbility* a : abilities_)
+    if (a->enabled()) a->ProcessAbility();
+  for (CharacterAbility* a : abilities_)
+    if (a->enabled()) a->LateProcessAbility();
+  if (IsAlive()) {
+    engine::Vec2 aim = IsPlayer() ? world().input().aim : engine::Vec2{};
+    if (aim.Length() > 0.01f)
+      SetFacing(aim);
+    else if (movement_ && movement_->movementVector.Length() > 0.01f)
+      SetFacing(movement_->movementVector);
+  }
+  if (animator_) {
+    animator_->SetBool("Alive", IsAlive());
+    for (CharacterAbility* a : abilities_) a->UpdateAnimator(*animator_);
+  }
+}
+
+void Character::OnTick(Tick) { ProcessAbilities(); }
+void Character::OnEnable() { tick_.Enabled(*this, *this); }
+void Character::OnDisable() { tick_.Disabled(*this); }
+void Character::OnDestroy() { tick_.End(); }
+
+// ---------------------------------------------------------------- abilities
+
+void CharacterAbility::Awake() {
+  character_ = object().Get<Character>();
+  controller_ = object().Get<TopDownController>();
+}
+
+bool CharacterAbility::AbilityAuthorized() const {
+  return abilityPermitted && enabled() && character_ && character_->IsAlive();
+}
+
+void CharacterMovement::Initialization() { tick_.Begin(*this, *this, Tick::MovementMyupdate); }
+
+void CharacterMovement::SetMovement(engine::Vec2 d) {
+  float l = d.Length();
+  movementVector = l > 1 ? d * (1.0f / l) : d;
+}
+
+void CharacterMovement::ProcessAbility() {
+  if (character_ && character_->IsPlayer() && AbilityAuthorized()) SetMovement(world().input().move);
+  HandleMovement();
+}
+
+void CharacterMovement::HandleMovement() {
+  if (!controller_) return;
+  if (!movementAllowed || !AbilityAuthorized()) {
+    controller_->SetMovement({});
+    return;
+  }
+  engine::Vec2 v = movementVector * (walkSpeed * speedFactor);
+  controller_->SetMovement({v.x, 0, v.y});
+}
+
+void CharacterMovement::forceMovementZero() {
+  tick_.Cancel();
+  movementAllowed = false;
+  walkSpeed = 0;
+  if (controller_) controller_->SetMovement({});
+  movementVector = {};
+}
+
+void CharacterMovement::ResetAbility() {
+  movementVector = {};
+  if (controller_) controller_->SetMovement({});
+}
+
+void CharacterMovement::UpdateAnimator(engine::Animator& a) {
+  float speed = controller_ ? controller_->velocity().Length() : 0;
+  a.SetBool("Walking", speed > animationThreshold);
+}
+
+void CharacterMovement::OnTick(Tick) { HandleMovement(); }
+void CharacterMovement::OnEnable() { tick_.Enabled(*this, *this); }
+void CharacterMovement::OnDisable() { tick_.Disabled(*this); }
+void CharacterMovement::OnDestroy() { tick_.End(); }
+
+// ---------------------------------------------------------------- TopDownController
+
+void TopDownController::Awake() {
+  crowd_ = {};
+  agent_ = kNoAgent;
+  started_ = false;
+}
+
+void TopDownController::Start() {
+  Register();
+  started_ = true;
+  tick_.Begin(*this, *this, isZombie ? Tick::MyupdateZ : Tick::ControllerMyupdate);
+}
+
+void TopDownController::Register() {
+  if (registered() && crowd()) return;
+  CrowdSystem& c = CrowdSystem::For(world());
+  crowd_ = c.RefTo(&c);
+  agent_ = c.AddAgent(*this);
+  c.SetInput(agent_, {pendingMovement_.x, pendingMovement_.z});
+}
+
+void TopDownController::Unregister() {
+  if (CrowdSystem* c = crowd(); c && registered()) c->RemoveAgent(agent_);
+  agent_ = kNoAgent;
+}
+
+void TopDownController::OnEnable() {
+  if (started_) {
+    Register();
+    crowd()->SetAgentFlag(agent_, CrowdSystem::kEnabled, true);
+  }
+  tick_.Enabled(*this, *this);
+}
+
+void TopDownController::OnDisable() {
+  if (!object().activeInHierarchy() || object().isBeingRemoved())
+    Unregister();
+  else if (CrowdSystem* c = crowd(); c && registered())
+    c->SetAgentFlag(agent_, CrowdSystem::kEnabled, false);
+  tick_.Disabled(*this);
+}
+
+void TopDownController::OnDestroy() {
+  Unregister();
+  tick_.End();
+}
+
+void TopDownController::SetMovement(engine::Vec3 v) {
+  pendingMovement_ = {v.x, 0, v.z};
+  if (CrowdSystem* c = crowd(); c && registered()) c->SetInput(agent_, {v.x, v.z});
+}
+
+engine::Vec3 TopDownController::currentMovement() const {
+  if (CrowdSystem* c = crowd(); c && registered()) {
+    engine::Vec2 v = c->Input(agent_);
+    return {v.x, 0, v.y};
+  }
+  return pendingMovement_;
+}
+
+engine::Vec3 TopDownController::velocity() const {
+  if (CrowdSystem* c = crowd(); c && registered()) {
+    engine::Vec2 v = c->Velocity(agent_);
+    return {v.x, 0, v.y};
+  }
+  return {};
+}
+
+void TopDownController::SetCollisions(bool on) {
+  collisionsEnabled = on;
+  if (CrowdSystem* c = crowd(); c && registered()) c->SetAgentFlag(agent_, CrowdSystem::kCollisions, on);
+}
+
+void TopDownController::SetFreeMovement(bool on) {
+  freeMovement = on;
+  if (CrowdSystem* c = crowd(); c && registered()) c->SetAgentFlag(agent_, CrowdSystem::kFreeMovement, on);
+}
+
+void TopDownController::AddImpact(engine::Vec3 dv) {
+  if (CrowdSystem* c = crowd(); c && registered()) c->AddImpact(agent_, {dv.x, dv.z});
+}
+
+void TopDownController::Teleport(engine::Vec3 p) {
+  object().SetPosition(p);
+  if (CrowdSystem* c = crowd(); c && registered()) c->Teleport(agent_, p);
+}
+
+float TopDownController::EffectiveRadius() const {
+  if (radius > 0) return radius;
+  if (auto* ch = object().Get<Character>(); ch && ch->radius > 0) return ch->radius;
+  if (auto* s = object().Get<engine::SphereCollider>(); s && !s->isTrigger) return s->radius;
+  return 0.5f;
+}
+
+}  // namespace kit

@@ -1,0 +1,1052 @@
+#include "platform/kit/crowd.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/engine/world.h"
+#include "platform/kit/character.h"
+#include "platform/kit/feedbacks.h"
+#include "platform/kit/health.h"
+#include "platform/kit/inventory.h"
+#include "platform/kit/map_grid.h"
+
+namespace kit {
+
+namespace {
+
+constexpr float kImpactDamping = 6.0f;   // 1/s: a knockback fades to a third in about 0.2 s
+constexpr float kRelax = 0.5f;           // share of an overlap undone per tick: smooth, no jitter
+constexpr float kMaxPushShare = 0.5f;    // a tick pushes an agent at most half its radius
+constexpr std::size_t kMaxFields = 8;    // flow fields kept at once (one per target cell in use)
+constexpr float kSightRange = 8.0f;      // metres: closer than this, a visible target is walked to straight
+constexpr std::uint32_t kOrth = 10, kDiag = 14;  // flow field step costs, tenths of a metre
+
+std::uint64_t Nanos() {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+struct SystemEntry {
+  engine::World* world;
+  engine::Ref<CrowdSystem> system;
+};
+std::vector<SystemEntry>& Systems() {
+  static std::vector<SystemEntry> v;
+  return v;
+}
+
+// Ticks run kind by kind in this order on a frame, so that what thinks runs before what walks:
+// brains, aiming and pathfinders choose, characters and movement hand the choice to the
+// controllers, and the controllers move last, all in one crowd step.
+constexpr Tick kOrder[] = {Tick::BrainMyupdate,    Tick::AimMyupdate,     Tick::PathfinderMyupdate,
+                           Tick::PathMyupdate,     Tick::FollowerMyupdate, Tick::MyupdateZombie,
+                           Tick::MyupdatePlayer,   Tick::MovementMyupdate, Tick::SwitcherMyupdate,
+                           Tick::MyupdateZ,        Tick::ControllerMyupdate};
+
+bool IsControllerTick(Tick t) { return t == Tick::MyupdateZ || t == Tick::ControllerMyupdate; }
+
+}  // namespace
+
+float TickInterval(Tick t) {
+  switch (t) {
+    case Tick::MyupdateZombie: return 0.065f;
+    case Tick::MyupdatePlayer: return 0.016f;
+    case Tick::MovementMyupdate: return 0.15f;
+    case Tick::MyupdateZ: return 0.016f;
+    case Tick::ControllerMyupdate: return 0.016f;
+    case Tick::BrainMyupdate: return 0.1f;
+    case Tick::PathfinderMyupdate: return 0.12f;
+    case Tick::AimMyupdate: return 0.15f;
+    case Tick::SwitcherMyupdate: return 0.1f;
+    case Tick::PathMyupdate: return 0.1f;
+    case Tick::FollowerMyupdate: return 0.1f;
+    case Tick::Count: break;
+  }
+  return 0.1f;
+}
+
+const char* TickName(Tick t) {
+  switch (t) {
+    case Tick::MyupdateZombie: return "MyupdateZombie";
+    case Tick::MyupdatePlayer: return "MyupdatePlayer";
+    case Tick::MovementMyupdate: return "CharacterMovement.Myupdate";
+    case Tick::MyupdateZ: return "MyupdateZ";
+    case Tick::ControllerMyupdate: return "TopDownController.Myupdate";
+    case Tick::BrainMyupdate: return "AIBrain.Myupdate";
+    case Tick::PathfinderMyupdate: return "Pathfinder.Myupdate";
+    case Tick::AimMyupdate: return "AIShoot.Myupdate";
+    case Tick::SwitcherMyupdate: return "WeaponModelSwitcher.Myupdate";
+    case Tick::PathMyupdate: return "WaypointPath.Myupdate";
+    case Tick::FollowerMyupdate: return "PathFollower.Myupdate";
+    case Tick::Count: break;
+  }
+  return "?";
+}
+
+// ---------------------------------------------------------------- TickRunner
+
+void TickRunner::Begin(engine::Component& owner, TickClient& client, Tick tick) {
+  End();
+  begun_ = true;
+  tick_ = tick;
+  CrowdSystem& s = CrowdSystem::For(owner.world());
+  system_ = s.RefTo(&s);
+  // The brain waits before it works; every other tick works at once.
+  s.StartTick(tick, client, owner, tick != Tick::BrainMyupdate, *this);
+}
+
+void TickRunner::End() {
+  if (CrowdSystem* s = system_.Get()) s->StopTick(slot_, generation_);
+  generation_ = 0;
+}
+
+void TickRunner::Cancel() {
+  End();
+  begun_ = false;
+}
+
+void TickRunner::Enabled(engine::Component& owner, TickClient& client) {
+  if (!begun_) return;
+  if (running())
+    system_->SetTickEnabled(slot_, generation_, true);
+  else
+    Begin(owner, client, tick_);
+}
+
+void TickRunner::Disabled(engine::Component& owner) {
+  if (!running()) return;
+  // A deactivated or removed object ends the tick; a disabled component only suspends it.
+  if (!owner.object().activeInHierarchy() || owner.object().isBeingRemoved())
+    End();
+  else
+    system_->SetTickEnabled(slot_, generation_, false);
+}
+
+bool TickRunner::running() const {
+  CrowdSystem* s = system_.Get();
+  return s && generation_ != 0 && s->TickLive(slot_, generation_);
+}
+
+std::uint32_t TickRunner::works() const {
+  CrowdSystem* s = system_.Get();
+  return s && generation_ != 0 && s->TickLive(slot_, generation_) ? s->slots_[slot_].works : works_;
+}
+
+std::int64_t TickRunner::lastWorkFrame() const {
+  CrowdSystem* s = system_.Get();
+  return s && generation_ != 0 && s->TickLive(slot_, generation_) ? s->slots_[slot_].lastWorkFrame : lastWorkFrame_;
+}
+
+void CrowdSystem::DueQueue::pop_front() {
+  ++head;
+  // Drop the consumed front now and then, so the ring stays as long as what waits.
+  if (head == items.size()) {
+    items.clear();
+    head = 0;
+  } else if (head >= 1024 && head * 2 >= items.size()) {
+    items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(head));
+    head = 0;
+  }
+}
+
+// ---------------------------------------------------------------- the system
+
+CrowdSystem::CrowdSystem() {
+  for (std::size_t k = 0; k < kTickKinds; ++k) intervalUnits_[k] = engine::SecondsToUnits(TickInterval(static_cast<Tick>(k)));
+}
+CrowdSystem::~CrowdSystem() = default;
+
+CrowdSystem* CrowdSystem::Find(engine::World& world) {
+  for (auto& e : Systems())
+    if (e.world == &world) return e.system.Get();
+  return nullptr;
+}
+
+CrowdSystem& CrowdSystem::For(engine::World& world) {
+  auto& all = Systems();
+  for (auto& e : all)
+    if (e.world == &world)
+      if (CrowdSystem* s = e.system.Get()) return *s;
+  // Entries of removed systems (scene changes, worlds gone) are dropped here.
+  all.erase(std::remove_if(all.begin(), all.end(), [](const SystemEntry& e) { return !e.system.Get(); }), all.end());
+  engine::Object* o = world.CreateObject("CrowdSystem");
+  auto* s = o->Add<CrowdSystem>();
+  all.push_back({&world, s->RefTo(s)});
+  return *s;
+}
+
+void CrowdSystem::Awake() { StartRoutine(Drive()); }
+
+engine::Routine CrowdSystem::Drive() {
+  for (;;) {
+    co_await engine::NextFrame();
+    RunDueTicks();
+  }
+}
+
+// ---------------------------------------------------------------- scheduler
+
+std::uint32_t CrowdSystem::StartTick(Tick kind, TickClient& client, engine::Component& owner, bool workAtOnce,
+                                     TickRunner& runner) {
+  std::uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back({});
+  }
+  Slot& s = slots_[slot];
+  s.client = &client;
+  s.owner = &owner;
+  s.runner = &runner;
+  s.kind = kind;
+  s.live = true;
+  s.enabled = owner.enabled();
+  s.agentId = 0;
+  s.works = runner.works_;
+  s.lastWorkFrame = runner.lastWorkFrame_;
+  if (IsControllerTick(kind))
+    if (auto* c = dynamic_cast<TopDownController*>(&owner)) s.agentId = c->agentId();
+  runner.slot_ = slot;
+  runner.generation_ = s.generation;
+  ++running_[static_cast<std::size_t>(kind)];
+  std::uint32_t generation = s.generation;
+  if (workAtOnce && s.enabled) {
+    ++s.works;
+    s.lastWorkFrame = world().frame();
+    // A controller's first tick has no elapsed time to move by; the others do their work now.
+    if (!IsControllerTick(kind)) client.OnTick(kind);
+    if (!TickLive(slot, generation)) return slot;
+  }
+  Queue(slot, kind, world().timeUnits(), world().frame());
+  return slot;
+}
+
+void CrowdSystem::Queue(std::uint32_t slot, Tick kind, std::int64_t now, std::int64_t frame) {
+  queues_[static_cast<std::size_t>(kind)].push_back({now + intervalUnits_[static_cast<std::size_t>(kind)], frame + 1, slot,
+                                                     slots_[slot].generation});
+}
+
+void CrowdSystem::FreeSlot(std::uint32_t slot) {
+  Slot& s = slots_[slot];
+  if (!s.live) return;
+  --running_[static_cast<std::size_t>(s.kind)];
+  if (s.runner) {
+    s.runner->works_ = s.works;
+    s.runner->lastWorkFrame_ = s.lastWorkFrame;
+  }
+  s.live = false;
+  s.client = nullptr;
+  s.owner = nullptr;
+  s.runner = nullptr;
+  if (++s.generation == 0) s.generation = 1;
+  freeSlots_.push_back(slot);
+}
+
+void CrowdSystem::StopTick(std::uint32_t slot, std::uint32_t generation) {
+  if (TickLive(slot, generation)) FreeSlot(slot);
+}
+
+void CrowdSystem::SetTickEnabled(std::uint32_t slot, std::uint32_t generation, bool enabled) {
+  if (TickLive(slot, generation)) slots_[slot].enabled = enabled;
+}
+
+bool CrowdSystem::TickLive(std::uint32_t slot, std::uint32_t generation) const {
+  return slot < slots_.size() && slots_[slot].live && slots_[slot].generation == generation;
+}
+
+void CrowdSystem::RunDueTicks() {
+  engine::World& w = world();
+  const std::int64_t now = w.timeUnits();
+  const std::int64_t frame = w.frame();
+  batch_.clear();
+  for (Tick kind : kOrder) {
+    auto& q = queues_[static_cast<std::size_t>(kind)];
+    // Entries are in waking order: each kind has one interval and time only goes forward.
+    while (!q.empty() && q.front().wake <= now && q.front().minFrame <= frame) {
+      Due d = q.front();
+      q.pop_front();
+      if (!TickLive(d.slot, d.generation)) continue;
+      Slot& s = slots_[d.slot];
+      if (!s.enabled) {
+        // A disabled component that has since lost its object ends here (no callback tells it).
+        if (!s.owner->object().activeInHierarchy())
+          FreeSlot(d.slot);
+        else
+          Queue(d.slot, kind, now, frame);
+        continue;
+      }
+      ++s.works;
+      s.lastWorkFrame = frame;
+      if (IsControllerTick(kind)) {
+        batch_.push_back(s.agentId);
+        Queue(d.slot, kind, now, frame);
+        continue;
+      }
+      s.client->OnTick(kind);
+      // The work may have ended its own tick (death, deactivation) or grown the slot table.
+      if (TickLive(d.slot, d.generation)) Queue(d.slot, kind, now, frame);
+    }
+  }
+  if (!batch_.empty()) {
+    std::vector<std::uint32_t> indices;
+    indices.reserve(batch_.size());
+    for (std::uint32_t id : batch_)
+      if (id < indexOfId_.size() && indexOfId_[id] != kUnreachable) indices.push_back(indexOfId_[id]);
+    StepAgents(indices);
+  }
+}
+
+// ---------------------------------------------------------------- the map
+
+void CrowdSystem::SetMap(MapGrid* m) {
+  map_ = m ? m->RefTo(m) : engine::Ref<MapGrid>();
+  wallsOf_ = nullptr;
+  RefreshWalls();
+}
+
+void CrowdSystem::MapGone(MapGrid* m) {
+  if (map_.Get() == m) map_ = {};
+  wallsOf_ = nullptr;
+  RefreshWalls();
+}
+
+MapGrid* CrowdSystem::map() const { return map_.Get(); }
+
+void CrowdSystem::RefreshWalls() {
+  const MapGrid* m = map_.Get();
+  if (m && !m->loaded()) m = nullptr;
+  if (m == wallsOf_ && (!m || m->revision() == wallsRevision_)) return;
+  wallsOf_ = m;
+  fields_.clear();
+  if (!m) {
+    mapW_ = mapH_ = 0;
+    walk_.clear();
+    shotBlock_.clear();
+    return;
+  }
+  wallsRevision_ = m->revision();
+  const GridData& g = *m->grid();
+  mapW_ = g.width();
+  mapH_ = g.height();
+  walk_.assign(static_cast<std::size_t>(mapW_) * static_cast<std::size_t>(mapH_), 0);
+  shotBlock_.assign(walk_.size(), 0);
+  padW_ = mapW_ + 2;
+  walkPad_.assign(static_cast<std::size_t>(padW_) * static_cast<std::size_t>(mapH_ + 2), 0);
+  for (int row = 0; row < mapH_; ++row) {
+    int zi = mapH_ - 1 - row;
+    for (int col = 0; col < mapW_; ++col) {
+      std::size_t i = static_cast<std::size_t>(zi) * static_cast<std::size_t>(mapW_) + static_cast<std::size_t>(col);
+      walk_[i] = CellWalkable(g.At(col, row)) ? 1 : 0;
+      shotBlock_[i] = CellBlocksShots(g.At(col, row)) ? 1 : 0;
+      walkPad_[static_cast<std::size_t>((zi + 1) * padW_ + col + 1)] = walk_[i];
+    }
+  }
+  // Clearance: how many rings of open floor surround a cell (up to 3). Walkers whose reach stays
+  // inside their cell's rings skip the wall test altogether.
+  clearance_.assign(walk_.size(), 0);
+  std::vector<std::uint8_t> level(walk_);
+  for (std::uint8_t ring = 1; ring <= 3; ++ring) {
+    std::vector<std::uint8_t> next(level.size(), 0);
+    for (int zi = 1; zi + 1 < mapH_; ++zi)
+      for (int col = 1; col + 1 < mapW_; ++col) {
+        bool all = true;
+        for (int dz = -1; dz <= 1 && all; ++dz)
+          for (int dx = -1; dx <= 1 && all; ++dx)
+            all = level[static_cast<std::size_t>((zi + dz) * mapW_ + col + dx)] != 0;
+        if (!all) continue;
+        next[static_cast<std::size_t>(zi * mapW_ + col)] = 1;
+        clearance_[static_cast<std::size_t>(zi * mapW_ + col)] = ring;
+      }
+    level.swap(next);
+  }
+}
+
+
+// `row` here is the cell's z index (floor of z), not the text row.
+bool CrowdSystem::Walkable(int col, int zi) const {
+  if (mapW_ == 0) return true;
+  if (col < 0 || zi < 0 || col >= mapW_ || zi >= mapH_) return false;
+  return walk_[static_cast<std::size_t>(zi) * static_cast<std::size_t>(mapW_) + static_cast<std::size_t>(col)] != 0;
+}
+
+bool CrowdSystem::BlocksShots(float x, float z) const {
+  if (mapW_ == 0) return false;
+  int col = static_cast<int>(std::floor(x)), zi = static_cast<int>(std::floor(z));
+  if (col < 0 || zi < 0 || col >= mapW_ || zi >= mapH_) return true;
+  return shotBlock_[static_cast<std::size_t>(zi) * static_cast<std::size_t>(mapW_) + static_cast<std::size_t>(col)] != 0;
+}
+
+bool CrowdSystem::ShotBlocked(engine::Vec2 a, engine::Vec2 b, engine::Vec2& hit) const {
+  const_cast<CrowdSystem*>(this)->RefreshWalls();
+  if (mapW_ == 0) return false;
+  if (BlocksShots(a.x, a.y)) {
+    hit = a;
+    return true;
+  }
+  // Cell by cell along the segment, so a fast bullet never skips a thin wall.
+  float dx = b.x - a.x, dz = b.y - a.y;
+  int cx = static_cast<int>(std::floor(a.x)), cz = static_cast<int>(std::floor(a.y));
+  int ex = static_cast<int>(std::floor(b.x)), ez = static_cast<int>(std::floor(b.y));
+  int sx = dx > 0 ? 1 : -1, sz = dz > 0 ? 1 : -1;
+  constexpr float kInf = 1e30f;
+  float tdx = dx != 0 ? std::abs(1.0f / dx) : kInf, tdz = dz != 0 ? std::abs(1.0f / dz) : kInf;
+  float tmx = dx != 0 ? ((dx > 0 ? static_cast<float>(cx + 1) - a.x : a.x - static_cast<float>(cx)) * tdx) : kInf;
+  float tmz = dz != 0 ? ((dz > 0 ? static_cast<float>(cz + 1) - a.y : a.y - static_cast<float>(cz)) * tdz) : kInf;
+  int guard = std::abs(ex - cx) + std::abs(ez - cz) + 2;
+  while ((cx != ex || cz != ez) && guard-- > 0) {
+    float t;
+    if (tmx < tmz) {
+      t = tmx;
+      tmx += tdx;
+      cx += sx;
+    } else {
+      t = tmz;
+      tmz += tdz;
+      cz += sz;
+    }
+    if (t > 1) break;
+    bool blocked = cx < 0 || cz < 0 || cx >= mapW_ || cz >= mapH_ ||
+                   shotBlock_[static_cast<std::size_t>(cz) * static_cast<std::size_t>(mapW_) + static_cast<std::size_t>(cx)] != 0;
+    if (blocked) {
+      hit = {a.x + dx * t, a.y + dz * t};
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CrowdSystem::LineWalkable(engine::Vec2 a, engine::Vec2 b, float radius) const {
+  if (mapW_ == 0) return true;
+  engine::Vec2 d = b - a;
+  float len = d.Length();
+  int steps = std::max(1, static_cast<int>(std::ceil(len / 0.25f)));
+  // The side lines at the walker's radius too: a straight walk must not scrape a corner.
+  engine::Vec2 n = len > 1e-6f ? engine::Vec2{-d.y / len, d.x / len} * radius : engine::Vec2{};
+  for (int i = 0; i <= steps; ++i) {
+    engine::Vec2 p = a + d * (static_cast<float>(i) / static_cast<float>(steps));
+    for (engine::Vec2 q : {p, p + n, p - n})
+      if (!Walkable(static_cast<int>(std::floor(q.x)), static_cast<int>(std::floor(q.y)))) return false;
+  }
+  return true;
+}
+
+void CrowdSystem::ResolveWalls(float& x, float& z, float r) const {
+  if (mapW_ == 0) return;
+  for (int pass = 0; pass < 2; ++pass) {
+    bool moved = false;
+    int c0 = static_cast<int>(std::floor(x - r)), c1 = static_cast<int>(std::floor(x + r));
+    int z0 = static_cast<int>(std::floor(z - r)), z1 = static_cast<int>(std::floor(z + r));
+    for (int zi = z0; zi <= z1; ++zi)
+      for (int c = c0; c <= c1; ++c) {
+        if (Walkable(c, zi)) continue;
+        float fx = static_cast<float>(c), fz = static_cast<float>(zi);
+        float qx = std::clamp(x, fx, fx + 1), qz = std::clamp(z, fz, fz + 1);
+        float ddx = x - qx, ddz = z - qz;
+        float d2 = ddx * ddx + ddz * ddz;
+        if (d2 >= r * r) continue;
+        if (d2 > 1e-12f) {
+          float d = std::sqrt(d2);
+          float push = (r - d) / d;
+          x += ddx * push;
+          z += ddz * push;
+        } else {
+          // The centre is inside the blocked cell: leave by the nearest edge into open floor.
+          float best = 1e30f;
+          float bx = x, bz = z;
+          auto consider = [&](float dist, float nx, float nz, int oc, int ozi) {
+            if (Walkable(oc, ozi) && dist < best) {
+              best = dist;
+              bx = nx;
+              bz = nz;
+            }
+          };
+          consider(x - fx, fx - r, z, c - 1, zi);
+          consider(fx + 1 - x, fx + 1 + r, z, c + 1, zi);
+          consider(z - fz, x, fz - r, c, zi - 1);
+          consider(fz + 1 - z, x, fz + 1 + r, c, zi + 1);
+          x = bx;
+          z = bz;
+        }
+        moved = true;
+      }
+    if (!moved) break;
+  }
+}
+
+// ---------------------------------------------------------------- agents
+
+std::uint32_t CrowdSystem::AddAgent(TopDownController& c) {
+  std::uint32_t id;
+  if (!freeIds_.empty()) {
+    id = freeIds_.back();
+    freeIds_.pop_back();
+  } else {
+    id = static_cast<std::uint32_t>(indexOfId_.size());
+    indexOfId_.push_back(kUnreachable);
+  }
+  engine::Object& o = c.object();
+  engine::Vec3 p = o.position();
+  auto index = static_cast<std::uint32_t>(x_.size());
+  indexOfId_[id] = index;
+  idOfIndex_.push_back(id);
+  x_.push_back(p.x);
+  z_.push_back(p.z);
+  vx_.push_back(0);
+  vz_.push_back(0);
+  ix_.push_back(0);
+  iz_.push_back(0);
+  kx_.push_back(0);
+  kz_.push_back(0);
+  float r = c.EffectiveRadius();
+  r_.push_back(r);
+  maxRadius_ = std::max(maxRadius_, r);
+  std::uint8_t f = 0;
+  if (c.enabled()) f |= kEnabled;
+  if (c.collisionsEnabled) f |= kCollisions;
+  if (c.freeMovement) f |= kFreeMovement;
+  if (c.isZombie) f |= kZombie;
+  else f |= kHeavy;
+  flags_.push_back(f);
+  lastMove_.push_back(world().timeUnits());
+  written_.push_back(p);
+  object_.push_back(&o);
+  controller_.push_back(&c);
+  health_.push_back(o.Get<Health>());
+  character_.push_back(o.Get<Character>());
+  nx_.push_back(p.x);
+  nz_.push_back(p.z);
+  // Joins the neighbour grid at its next rebuild; until then the grid's arrays keep their size.
+  if (cellOf_.size() == index) cellOf_.push_back(kUnreachable);
+  if (dueStamp_.size() == index) dueStamp_.push_back(0);
+  return id;
+}
+
+void CrowdSystem::RemoveAgent(std::uint32_t id) {
+  if (id >= indexOfId_.size() || indexOfId_[id] == kUnreachable) return;
+  std::uint32_t i = indexOfId_[id];
+  auto last = static_cast<std::uint32_t>(x_.size() - 1);
+  auto moveLast = [&](auto& v) {
+    v[i] = v[last];
+    v.pop_back();
+  };
+  moveLast(x_);
+  moveLast(z_);
+  moveLast(vx_);
+  moveLast(vz_);
+  moveLast(ix_);
+  moveLast(iz_);
+  moveLast(kx_);
+  moveLast(kz_);
+  moveLast(r_);
+  moveLast(flags_);
+  moveLast(lastMove_);
+  moveLast(written_);
+  moveLast(object_);
+  moveLast(controller_);
+  moveLast(health_);
+  moveLast(character_);
+  moveLast(nx_);
+  moveLast(nz_);
+  std::uint32_t movedId = idOfIndex_[last];
+  idOfIndex_[i] = movedId;
+  idOfIndex_.pop_back();
+  if (movedId != id) indexOfId_[movedId] = i;
+  indexOfId_[id] = kUnreachable;
+  freeIds_.push_back(id);
+  if (dueStamp_.size() == last + 1) moveLast(dueStamp_);
+  // The neighbour grid names agents by index: patch it so that shots later in this frame still
+  // find every other agent (the removed one reads as empty until the next rebuild).
+  if (cellOf_.size() == last + 1) {
+    auto patch = [&](std::uint32_t cell, std::uint32_t from, std::uint32_t to) {
+      if (cell == kUnreachable) return;
+      for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k)
+        if (cellItems_[k] == from) {
+          cellItems_[k] = to;
+          return;
+        }
+    };
+    patch(cellOf_[i], i, kUnreachable);
+    if (last != i) patch(cellOf_[last], last, i);
+    moveLast(cellOf_);
+  } else {
+    cellItems_.clear();
+    std::fill(cellStart_.begin(), cellStart_.end(), 0u);
+  }
+}
+
+void CrowdSystem::SetInput(std::uint32_t id, engine::Vec2 v) {
+  std::uint32_t i = indexOfId_[id];
+  ix_[i] = v.x;
+  iz_[i] = v.y;
+}
+
+engine::Vec2 CrowdSystem::Input(std::uint32_t id) const {
+  std::uint32_t i = indexOfId_[id];
+  return {ix_[i], iz_[i]};
+}
+
+engine::Vec2 CrowdSystem::Velocity(std::uint32_t id) const {
+  std::uint32_t i = indexOfId_[id];
+  return {vx_[i], vz_[i]};
+}
+
+void CrowdSystem::AddImpact(std::uint32_t id, engine::Vec2 dv) {
+  std::uint32_t i = indexOfId_[id];
+  kx_[i] += dv.x;
+  kz_[i] += dv.y;
+}
+
+void CrowdSystem::SetAgentFlag(std::uint32_t id, std::uint8_t flag, bool on) {
+  std::uint32_t i = indexOfId_[id];
+  if (on)
+    flags_[i] = static_cast<std::uint8_t>(flags_[i] | flag);
+  else
+    flags_[i] = static_cast<std::uint8_t>(flags_[i] & ~flag);
+}
+
+void CrowdSystem::SetRadius(std::uint32_t id, float r) {
+  r_[indexOfId_[id]] = r;
+  maxRadius_ = std::max(maxRadius_, r);
+}
+
+void CrowdSystem::Teleport(std::uint32_t id, engine::Vec3 p) {
+  std::uint32_t i = indexOfId_[id];
+  x_[i] = p.x;
+  z_[i] = p.z;
+  nx_[i] = p.x;
+  nz_[i] = p.z;
+  vx_[i] = vz_[i] = kx_[i] = kz_[i] = 0;
+  written_[i] = p;
+}
+
+void CrowdSystem::BuildNeighbourGrid() {
+  const std::size_t n = x_.size();
+  cellSize_ = std::max(1.0f, 2 * maxRadius_);
+  if (mapW_ > 0) {
+    gridX0_ = 0;
+    gridZ0_ = 0;
+    gridW_ = static_cast<int>(std::ceil(static_cast<float>(mapW_) / cellSize_));
+    gridH_ = static_cast<int>(std::ceil(static_cast<float>(mapH_) / cellSize_));
+  } else {
+    float x0 = 0, z0 = 0, x1 = 1, z1 = 1;
+    if (n > 0) {
+      x0 = x1 = x_[0];
+      z0 = z1 = z_[0];
+      for (std::size_t i = 1; i < n; ++i) {
+        x0 = std::min(x0, x_[i]);
+        x1 = std::max(x1, x_[i]);
+        z0 = std::min(z0, z_[i]);
+        z1 = std::max(z1, z_[i]);
+      }
+    }
+    gridX0_ = x0;
+    gridZ0_ = z0;
+    // Far-flung agents without a map share border cells rather than grow the grid without end.
+    gridW_ = std::clamp(static_cast<int>((x1 - x0) / cellSize_) + 1, 1, 1024);
+    gridH_ = std::clamp(static_cast<int>((z1 - z0) / cellSize_) + 1, 1, 1024);
+  }
+  const std::size_t cells = static_cast<std::size_t>(gridW_) * static_cast<std::size_t>(gridH_);
+  cellStart_.assign(cells + 1, 0);
+  cellOf_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!(flags_[i] & kEnabled)) {
+      cellOf_[i] = kUnreachable;
+      continue;
+    }
+    int cx = std::clamp(static_cast<int>((x_[i] - gridX0_) / cellSize_), 0, gridW_ - 1);
+    int cz = std::clamp(static_cast<int>((z_[i] - gridZ0_) / cellSize_), 0, gridH_ - 1);
+    auto c = static_cast<std::uint32_t>(cz * gridW_ + cx);
+    cellOf_[i] = c;
+    ++cellStart_[c + 1];
+  }
+  for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+  cellItems_.assign(cellStart_[cells], 0);
+  sx_.resize(cellItems_.size());
+  sz_.resize(cellItems_.size());
+  sr_.resize(cellItems_.size());
+  sf_.resize(cellItems_.size());
+  fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t c = cellOf_[i];
+    if (c == kUnreachable) continue;
+    std::uint32_t k = fill_[c]++;
+    cellItems_[k] = static_cast<std::uint32_t>(i);
+    // Cell-ordered copies: neighbours of a cell are read from contiguous memory.
+    sx_[k] = x_[i];
+    sz_[k] = z_[i];
+    sr_[k] = r_[i];
+    sf_[k] = flags_[i];
+  }
+}
+
+void CrowdSystem::AgentsInCircle(engine::Vec2 c, float radius, std::vector<std::uint32_t>& out) const {
+  out.clear();
+  if (cellItems_.empty()) return;
+  float reach = radius + maxRadius_ + 0.5f;  // agents may have moved a little since the grid was built
+  int cx0 = std::clamp(static_cast<int>(std::floor((c.x - reach - gridX0_) / cellSize_)), 0, gridW_ - 1);
+  int cx1 = std::clamp(static_cast<int>(std::floor((c.x + reach - gridX0_) / cellSize_)), 0, gridW_ - 1);
+  int cz0 = std::clamp(static_cast<int>(std::floor((c.y - reach - gridZ0_) / cellSize_)), 0, gridH_ - 1);
+  int cz1 = std::clamp(static_cast<int>(std::floor((c.y + reach - gridZ0_) / cellSize_)), 0, gridH_ - 1);
+  for (int cz = cz0; cz <= cz1; ++cz)
+    for (int cx = cx0; cx <= cx1; ++cx) {
+      auto cell = static_cast<std::size_t>(cz * gridW_ + cx);
+      for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+        std::uint32_t i = cellItems_[k];
+        if (i >= x_.size()) continue;
+        float dx = x_[i] - c.x, dz = z_[i] - c.y, rr = radius + r_[i];
+        if (dx * dx + dz * dz <= rr * rr) out.push_back(i);
+      }
+    }
+}
+
+void CrowdSystem::AgentsNearSegment(engine::Vec2 a, engine::Vec2 b, float pad, std::vector<std::uint32_t>& out) const {
+  out.clear();
+  if (cellItems_.empty()) return;
+  float reach = pad + maxRadius_ + 0.5f;
+  int cx0 = std::clamp(static_cast<int>(std::floor((std::min(a.x, b.x) - reach - gridX0_) / cellSize_)), 0, gridW_ - 1);
+  int cx1 = std::clamp(static_cast<int>(std::floor((std::max(a.x, b.x) + reach - gridX0_) / cellSize_)), 0, gridW_ - 1);
+  int cz0 = std::clamp(static_cast<int>(std::floor((std::min(a.y, b.y) - reach - gridZ0_) / cellSize_)), 0, gridH_ - 1);
+  int cz1 = std::clamp(static_cast<int>(std::floor((std::max(a.y, b.y) + reach - gridZ0_) / cellSize_)), 0, gridH_ - 1);
+  for (int cz = cz0; cz <= cz1; ++cz)
+    for (int cx = cx0; cx <= cx1; ++cx) {
+      auto cell = static_cast<std::size_t>(cz * gridW_ + cx);
+      for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k)
+        if (cellItems_[k] < x_.size()) out.push_back(cellItems_[k]);
+    }
+}
+
+void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
+  const std::uint64_t began = Nanos();
+  engine::World& w = world();
+  const std::int64_t now = w.timeUnits();
+  RefreshWalls();
+  BuildNeighbourGrid();
+  ++stepStamp_;
+  dueStamp_.resize(x_.size(), 0);
+  for (std::uint32_t i : due) dueStamp_[i] = stepStamp_;
+
+  const int gw = gridW_, gh = gridH_;
+  const std::size_t sorted = cellItems_.size();
+  pushX_.assign(sorted, 0);
+  pushZ_.assign(sorted, 0);
+  // Separation, each overlapping pair once: a cell against itself and against the four
+  // neighbours ahead of it (right, and the three above), pushes added to both sides.
+  auto pair = [&](std::uint32_t k, std::uint32_t m) {
+    float dx = sx_[k] - sx_[m], dz = sz_[k] - sz_[m], rr = sr_[k] + sr_[m];
+    float d2 = dx * dx + dz * dz;
+    if (d2 >= rr * rr) return;
+    const std::uint8_t fk = sf_[k], fm = sf_[m];
+    if (!(fk & kCollisions) || !(fm & kCollisions)) return;
+    float d = std::sqrt(d2);
+    if (d < 1e-5f) {
+      // Exactly on top of each other: split along a direction fixed by the pair.
+      std::uint32_t lo = std::min(cellItems_[k], cellItems_[m]), hi = std::max(cellItems_[k], cellItems_[m]);
+      float a = static_cast<float>((lo * 2654435761u + hi) % 6283u) * 0.001f;
+      dx = cellItems_[k] == lo ? std::cos(a) : -std::cos(a);
+      dz = cellItems_[k] == lo ? std::sin(a) : -std::sin(a);
+      d = 1;
+    }
+    // Players are not shoved by zombies; equals share the overlap.
+    const bool hk = (fk & kHeavy) != 0, hm = (fm & kHeavy) != 0;
+    const float shareK = hk == hm ? 0.5f : (hk ? 0.0f : 1.0f), shareM = hk == hm ? 0.5f : (hm ? 0.0f : 1.0f);
+    const float push = (rr - std::sqrt(d2)) * kRelax / d;
+    pushX_[k] += dx * push * shareK;
+    pushZ_[k] += dz * push * shareK;
+    pushX_[m] -= dx * push * shareM;
+    pushZ_[m] -= dz * push * shareM;
+  };
+  for (int cz = 0; cz < gh; ++cz)
+    for (int cx = 0; cx < gw; ++cx) {
+      auto cell = static_cast<std::size_t>(cz * gw + cx);
+      const std::uint32_t b0 = cellStart_[cell], b1 = cellStart_[cell + 1];
+      if (b0 == b1) continue;
+      for (std::uint32_t k = b0; k < b1; ++k)
+        for (std::uint32_t m = k + 1; m < b1; ++m) pair(k, m);
+      const int ahead[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+      for (const auto& o : ahead) {
+        int nxc = cx + o[0], nzc = cz + o[1];
+        if (nxc < 0 || nxc >= gw || nzc >= gh) continue;
+        auto nc = static_cast<std::size_t>(nzc * gw + nxc);
+        const std::uint32_t n0 = cellStart_[nc], n1 = cellStart_[nc + 1];
+        for (std::uint32_t k = b0; k < b1; ++k)
+          for (std::uint32_t m = n0; m < n1; ++m) pair(k, m);
+      }
+    }
+
+  for (int cz = 0; cz < gh; ++cz)
+    for (int cx = 0; cx < gw; ++cx) {
+      auto cell = static_cast<std::size_t>(cz * gw + cx);
+      for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+        std::uint32_t i = cellItems_[k];
+        if (dueStamp_[i] != stepStamp_) continue;
+        const std::uint8_t f = flags_[i];
+        float dt = static_cast<float>(now - lastMove_[i]) * (1.0f / static_cast<float>(engine::kTimeUnitsPerSecond));
+        lastMove_[i] = now;
+        float x = sx_[k], z = sz_[k], r = sr_[k];
+        if (!(f & kFreeMovement)) {
+          nx_[i] = x;
+          nz_[i] = z;
+          vx_[i] = vz_[i] = 0;
+          continue;
+        }
+        float mx = (ix_[i] + kx_[i]) * dt, mz = (iz_[i] + kz_[i]) * dt;
+        if (kx_[i] != 0 || kz_[i] != 0) {
+          float fade = std::exp(-kImpactDamping * dt);
+          kx_[i] *= fade;
+          kz_[i] *= fade;
+          if (std::abs(kx_[i]) + std::abs(kz_[i]) < 0.01f) kx_[i] = kz_[i] = 0;
+        }
+        if (f & kCollisions) {
+          float px = pushX_[k], pz = pushZ_[k];
+          float pl = std::sqrt(px * px + pz * pz), cap = r * kMaxPushShare;
+          if (pl > cap) {
+            px *= cap / pl;
+            pz *= cap / pl;
+          }
+          mx += px;
+          mz += pz;
+          float len = std::sqrt(mx * mx + mz * mz);
+          if (mapW_ == 0 || ClearanceAt(x, z) >= static_cast<int>(std::ceil(r + len))) {
+            // Open floor all round, further than this move can reach.
+            nx_[i] = x + mx;
+            nz_[i] = z + mz;
+          } else {
+            // Substeps shorter than the radius: no wall is ever skipped, whatever the speed.
+            float maxStep = std::max(0.05f, std::min(r, 0.45f));
+            int steps = std::max(1, static_cast<int>(std::ceil(len / maxStep)));
+            float stx = mx / static_cast<float>(steps), stz = mz / static_cast<float>(steps);
+            float nxp = x, nzp = z;
+            for (int s = 0; s < steps; ++s) {
+              nxp += stx;
+              nzp += stz;
+              ResolveWalls(nxp, nzp, r);
+            }
+            nx_[i] = nxp;
+            nz_[i] = nzp;
+          }
+        } else {
+          nx_[i] = x + mx;
+          nz_[i] = z + mz;
+        }
+        if (f & kZombie) {
+          // Zombies skip measuring: their velocity is the one they asked for.
+          vx_[i] = ix_[i] + kx_[i];
+          vz_[i] = iz_[i] + kz_[i];
+        } else if (dt > 0) {
+          vx_[i] = (nx_[i] - x) / dt;
+          vz_[i] = (nz_[i] - z) / dt;
+        }
+      }
+    }
+
+  for (std::uint32_t i : due) {
+    if (dueStamp_[i] != stepStamp_ || cellOf_[i] == kUnreachable) continue;
+    engine::Vec3 p = object_[i]->position();
+    if (!(p == written_[i])) {
+      // Moved by someone else since the last step (a spawner, a set piece): that place wins.
+      x_[i] = p.x;
+      z_[i] = p.z;
+      written_[i] = p;
+      continue;
+    }
+    x_[i] = nx_[i];
+    z_[i] = nz_[i];
+    // Players stick to the ground; zombies keep their height.
+    engine::Vec3 np{x_[i], (flags_[i] & kZombie) ? p.y : 0.0f, z_[i]};
+    if (!(np == p)) object_[i]->SetPosition(np);
+    written_[i] = np;
+  }
+  stats_.moveNanos += Nanos() - began;
+  ++stats_.moves;
+}
+
+// ---------------------------------------------------------------- flow fields
+
+const FlowField* CrowdSystem::FieldFor(engine::Vec3 target, float maxAgeSeconds) {
+  RefreshWalls();
+  if (mapW_ == 0) return nullptr;
+  int col = std::clamp(static_cast<int>(std::floor(target.x)), 0, mapW_ - 1);
+  int zi = std::clamp(static_cast<int>(std::floor(target.z)), 0, mapH_ - 1);
+  const std::int64_t now = world().timeUnits();
+  FlowField* f = nullptr;
+  for (auto& e : fields_)
+    if (e.targetCol == col && e.targetRow == zi) f = &e;
+  if (f && now - f->computedAt <= engine::SecondsToUnits(maxAgeSeconds) && f->mapRevision == wallsRevision_) {
+    f->lastUse = ++fieldUse_;
+    return f;
+  }
+  if (!f) {
+    if (fields_.size() < kMaxFields) {
+      fields_.emplace_back();
+      f = &fields_.back();
+    } else {
+      f = &*std::min_element(fields_.begin(), fields_.end(),
+                             [](const FlowField& a, const FlowField& b) { return a.lastUse < b.lastUse; });
+    }
+  }
+  f->targetCol = col;
+  f->targetRow = zi;
+  f->computedAt = now;
+  f->mapRevision = wallsRevision_;
+  f->lastUse = ++fieldUse_;
+  const std::uint64_t began = Nanos();
+  ComputeField(*f);
+  stats_.fieldNanos += Nanos() - began;
+  ++stats_.fields;
+  return f;
+}
+
+void CrowdSystem::ComputeField(FlowField& f) {
+  // On the padded grid a cell's eight neighbours are fixed offsets and the border is wall, so
+  // the inner loop needs no bounds checks.
+  const int pw = padW_;
+  f.distance.assign(walkPad_.size(), kUnreachable);
+  for (auto& b : buckets_) b.clear();
+  const auto start = static_cast<std::uint32_t>((f.targetRow + 1) * pw + f.targetCol + 1);
+  f.distance[start] = 0;
+  buckets_[0].push_back(start);
+  std::size_t pending = 1;
+  const int orth[4] = {1, -1, pw, -pw};
+  // Each diagonal with the two orthogonal sides it passes between.
+  const int diag[4][3] = {{pw + 1, 0, 2}, {-pw + 1, 0, 3}, {pw - 1, 1, 2}, {-pw - 1, 1, 3}};
+  std::uint32_t* dist = f.distance.data();
+  const std::uint8_t* walk = walkPad_.data();
+  constexpr std::size_t kRing = std::tuple_size_v<decltype(buckets_)>;
+  // Dial's algorithm: step costs are below the bucket count, so one ring of buckets suffices.
+  for (std::uint32_t d = 0; pending > 0; ++d) {
+    auto& bucket = buckets_[d % kRing];
+    for (std::size_t bi = 0; bi < bucket.size(); ++bi) {
+      const std::uint32_t cell = bucket[bi];
+      --pending;
+      if (dist[cell] != d) continue;
+      bool open[4];
+      for (int k = 0; k < 4; ++k) {
+        const std::uint32_t n = cell + static_cast<std::uint32_t>(orth[k]);
+        open[k] = walk[n] != 0;
+        if (open[k] && d + kOrth < dist[n]) {
+          dist[n] = d + kOrth;
+          buckets_[(d + kOrth) % kRing].push_back(n);
+          ++pending;
+        }
+      }
+      // Diagonals only past two open sides, so paths never cut a wall's corner.
+      for (const auto& dg : diag) {
+        if (!open[dg[1]] || !open[dg[2]]) continue;
+        const std::uint32_t n = cell + static_cast<std::uint32_t>(dg[0]);
+        if (walk[n] && d + kDiag < dist[n]) {
+          dist[n] = d + kDiag;
+          buckets_[(d + kDiag) % kRing].push_back(n);
+          ++pending;
+        }
+      }
+    }
+    bucket.clear();
+  }
+}
+
+engine::Vec2 CrowdSystem::Steer(engine::Vec3 from, engine::Vec3 target, float maxAgeSeconds, engine::Vec3* waypoint) {
+  const std::uint64_t began = Nanos();
+  engine::Vec2 dir = SteerUntimed(from, target, maxAgeSeconds, waypoint);
+  stats_.steerNanos += Nanos() - began;
+  ++stats_.steers;
+  return dir;
+}
+
+engine::Vec2 CrowdSystem::SteerUntimed(engine::Vec3 from, engine::Vec3 target, float maxAgeSeconds, engine::Vec3* waypoint) {
+  engine::Vec2 to{target.x - from.x, target.z - from.z};
+  float dist = to.Length();
+  if (waypoint) *waypoint = target;
+  if (dist < 1e-4f) return {};
+  engine::Vec2 straight = to * (1.0f / dist);
+  const FlowField* f = FieldFor(target, maxAgeSeconds);
+  if (!f) return straight;
+  int col = static_cast<int>(std::floor(from.x)), zi = static_cast<int>(std::floor(from.z));
+  if ((col == f->targetCol && zi == f->targetRow) || col < 0 || zi < 0 || col >= mapW_ || zi >= mapH_) return straight;
+  if (dist < kSightRange && LineWalkable(from.Flat(), target.Flat(), 0.3f)) return straight;
+  auto at = [&](int c, int z) { return f->distance[static_cast<std::size_t>((z + 1) * padW_ + c + 1)]; };
+  std::uint32_t here = at(col, zi);
+  if (here == kUnreachable) return straight;
+  // The open neighbour closest to the target along the walk.
+  int bestC = col, bestZ = zi;
+  std::uint32_t best = here;
+  for (int dz = -1; dz <= 1; ++dz)
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (!dx && !dz) continue;
+      int nc = col + dx, nz = zi + dz;
+      if (!Walkable(nc, nz)) continue;
+      if (dx && dz && (!Walkable(col + dx, zi) || !Walkable(col, zi + dz))) continue;
+      std::uint32_t v = at(nc, nz);
+      if (v < best) {
+        best = v;
+        bestC = nc;
+        bestZ = nz;
+      }
+    }
+  if (bestC == col && bestZ == zi) return straight;
+  engine::Vec3 wp{static_cast<float>(bestC) + 0.5f, from.y, static_cast<float>(bestZ) + 0.5f};
+  if (waypoint) *waypoint = wp;
+  return engine::Vec2{wp.x - from.x, wp.z - from.z}.Normalized();
+}
+
+// ---------------------------------------------------------------- registries
+
+void CrowdSystem::AddDamageable(Health& h) {
+  for (auto& r : damageables_)
+    if (r.Get() == &h) return;
+  damageables_.push_back(h.RefTo(&h));
+}
+
+const std::vector<engine::Ref<Health>>& CrowdSystem::damageables() {
+  damageables_.erase(std::remove_if(damageables_.begin(), damageables_.end(), [](const auto& r) { return !r.Get(); }),
+                     damageables_.end());
+  return damageables_;
+}
+
+void CrowdSystem::AddInventory(Inventory& inv) {
+  for (auto& r : inventories_)
+    if (r.Get() == &inv) return;
+  inventories_.push_back(inv.RefTo(&inv));
+}
+
+std::vector<Inventory*> CrowdSystem::inventories() {
+  inventories_.erase(std::remove_if(inventories_.begin(), inventories_.end(), [](const auto& r) { return !r.Get(); }),
+                     inventories_.end());
+  std::vector<Inventory*> out;
+  for (auto& r : inventories_)
+    if (Inventory* i = r.Get(); i->object().activeInHierarchy()) out.push_back(i);
+  return out;
+}
+
+void CrowdSystem::AddFeedbacks(Feedbacks& f) {
+  for (auto& r : feedbacks_)
+    if (r.Get() == &f) return;
+  feedbacks_.push_back(f.RefTo(&f));
+}
+
+Feedbacks* CrowdSystem::sceneFeedbacks() {
+  for (auto& r : feedbacks_)
+    if (Feedbacks* f = r.Get(); f && f->sceneWide && f->IsActiveAndEnabled()) return f;
+  return nullptr;
+}
+
+engine::Object* CrowdSystem::FindTagged(const std::string& tag) {
+  engine::World& w = world();
+  TagCache* entry = nullptr;
+  for (auto& t : tags_)
+    if (t.tag == tag) entry = &t;
+  if (!entry) {
+    tags_.push_back({tag, {}, -1});
+    entry = &tags_.back();
+  }
+  if (engine::Object* o = entry->object.Get(); o && o->activeInHierarchy() && o->tag == tag) return o;
+  if (entry->missFrame == w.frame()) return nullptr;
+  engine::Object* found = w.FindWithTag(tag);
+  entry->object = found ? found->ref() : engine::ObjectRef{};
+  if (!found) entry->missFrame = w.frame();
+  return found;
+}
+
+}  // namespace kit

@@ -1,0 +1,37 @@
+#include "platform/kit/feedbacks.h"
+
+#include "platform/engine/world.h"
+#include "platform/kit/crowd.h"
+
+namespace kit {
+
+const FeedbackSet* Feedbacks::Find(const std::string& name) const {
+  for (const auto& s : sets)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+bool Feedbacks::Play(const std::string& name, engine::Vec3 position, float intensity) {
+  const FeedbackSet* s = Find(name);
+  if (!s) return false;
+  for (const auto& e : s->effects) world().PlayEffect({e, position, intensity * s->intensity, {}});
+  if (!s->sound.empty()) world().PlaySound(s->sound, s->volume, &object());
+  return true;
+}
+
+void Feedbacks::PlayHere(std::string name) { Play(name, object().position(), 1); }
+
+void Feedbacks::Awake() {
+  if (sceneWide) CrowdSystem::For(world()).AddFeedbacks(*this);
+}
+
+void PlayNamedFeedback(engine::Object& source, const std::string& name, engine::Vec3 position, float intensity) {
+  if (name.empty()) return;
+  engine::World& w = source.world();
+  w.PlayEffect({name, position, intensity, {}});
+  if (auto* own = source.Get<Feedbacks>(); own && own->Play(name, position, intensity)) return;
+  if (CrowdSystem* crowd = CrowdSystem::Find(w))
+    if (Feedbacks* scene = crowd->sceneFeedbacks()) scene->Play(name, position, intensity);
+}
+
+}  // namespace kit

@@ -1,0 +1,164 @@
+#include "platform/kit/health.h"
+
+#include <algorithm>
+
+#include "platform/engine/physics.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/world.h"
+#include "platform/kit/character.h"
+#include "platform/kit/crowd.h"
+#include "platform/kit/feedbacks.h"
+
+namespace kit {
+
+Health::Health() = default;
+
+Character* Health::character() const {
+  if (character_) return character_;
+  // Before Initialization: the character on this object or the nearest one above it.
+  for (const engine::Object* o = &object(); o; o = o->parent())
+    if (auto* c = o->Get<Character>()) return c;
+  return nullptr;
+}
+
+void Health::Start() { Initialization(); }
+
+void Health::OnEnable() {
+  // Coming back after a deactivation (a reused object) brings it back at its initial health.
+  if (enabledOnce_) {
+    ResetHealth();
+    invulnerable = false;
+  }
+  enabledOnce_ = true;
+}
+
+void Health::Initialization() {
+  character_ = nullptr;
+  for (engine::Object* o = &object(); o && !character_; o = o->parent()) character_ = o->Get<Character>();
+  if (engine::Object* m = model.Get()) m->SetActive(true);
+  animator_ = object().Get<engine::Animator>();
+  controller_ = object().Get<TopDownController>();
+  movement_ = object().Get<CharacterMovement>();
+  startPosition_ = object().position();
+  initialized_ = true;
+  currentHealth = initialHealth;
+  dead_ = false;
+  invulnerable = false;
+  RefreshHealthBar(false);
+  // Objects that the crowd does not carry are tested by projectiles from this list.
+  if (!controller_) CrowdSystem::For(world()).AddDamageable(*this);
+  OnInitialized();
+}
+
+void Health::Damage(int damage, engine::Object* instigator, float /*flickerDuration*/, float invincibilityDuration) {
+  if (invulnerable) return;
+  if (currentHealth <= 0 && initialHealth != 0) return;
+  damage = ModifyIncomingDamage(damage);
+
+  int previous = currentHealth;
+  currentHealth -= damage;
+  lastHitTime_ = world().time();
+  // Copied: a listener may add or remove listeners.
+  auto hit = onHit;
+  for (auto& f : hit) f(*this);
+  if (currentHealth < 0) currentHealth = 0;
+
+  if (invincibilityDuration > 0) SetInvulnerableFor(invincibilityDuration);
+
+  auto taken = onDamageTaken;
+  for (auto& f : taken) f(character(), instigator, currentHealth, damage, previous);
+
+  if (animator_) animator_->SetTrigger("Damage");
+  PlayFeedback(hitFeedback);
+  RefreshHealthBar(true);
+
+  if (currentHealth <= 0) {
+    currentHealth = 0;
+    OnLethalDamage(instigator);
+    Kill();
+  }
+}
+
+void Health::Kill() {
+  OnKillStarting();
+  dead_ = true;
+
+  invulnerable = true;
+  PlayFeedback(deathFeedback);
+
+  if (animator_) {
+    animator_->SetTrigger("Death");
+    if (movement_) movement_->forceMovementZero();
+  }
+
+  if (disableCollisionsOnDeath) {
+    for (auto& c : object().components())
+      if (auto* col = dynamic_cast<engine::Collider*>(c.get())) col->SetEnabled(false);
+    if (controller_) controller_->SetCollisions(false);
+  }
+
+  auto death = onDeath;
+  for (auto& f : death) f(*this);
+
+  if (Character* c = character()) {
+    c->condition = CharacterCondition::Dead;
+    c->Reset();
+  }
+
+  if (disableControllerOnDeath && controller_) controller_->SetEnabled(false);
+  if (disableModelOnDeath)
+    if (engine::Object* m = model.Get()) m->SetActive(false);
+
+  if (delayBeforeDestruction > 0)
+    StartRoutine(DelayedDestroy(delayBeforeDestruction));
+  else
+    DestroyObject();
+}
+
+void Health::DestroyObject() { Dispose(); }
+
+void Health::Dispose() {
+  if (destroyOnDeath)
+    object().SetActive(false);
+  else
+    world().Remove(&object());
+}
+
+void Health::Heal(int amount) {
+  currentHealth = std::min(currentHealth + amount, maximumHealth);
+  RefreshHealthBar(true);
+}
+
+void Health::ResetHealth() {
+  currentHealth = initialHealth;
+  dead_ = false;
+}
+
+float Health::healthBarFraction() const {
+  if (maximumHealth <= 0) return 0;
+  return std::clamp(static_cast<float>(currentHealth) / static_cast<float>(maximumHealth), 0.0f, 1.0f);
+}
+
+void Health::SetInvulnerableFor(float seconds) {
+  invulnerable = true;
+  StartRoutine(InvulnerabilityRoutine(seconds));
+}
+
+void Health::RefreshHealthBar(bool show) { healthBarShown_ = show; }
+
+void Health::PlayFeedback(const std::string& name) {
+  if (name.empty()) return;
+  PlayNamedFeedback(object(), name, object().position(), 1);
+}
+
+engine::Routine Health::InvulnerabilityRoutine(float seconds) {
+  co_await engine::Wait(seconds);
+  invulnerable = false;
+}
+
+engine::Routine Health::DelayedDestroy(float seconds) {
+  co_await engine::Wait(seconds);
+  DestroyObject();
+}
+
+}  // namespace kit

@@ -1,0 +1,33 @@
+#include "platform/kit/level.h"
+
+#include "platform/engine/world.h"
+#include "platform/kit/map_grid.h"
+
+namespace kit {
+
+void LevelManager::Start() { InstantiatePlayableCharacters(); }
+
+engine::Vec3 LevelManager::StartPosition() const {
+  if (engine::Object* s = startPoint.Get()) return s->position();
+  if (MapGrid* m = FindMapGrid(world()); m && m->HasPlayerStart()) return m->PlayerStart();
+  return object().position();
+}
+
+void LevelManager::InstantiatePlayableCharacters() {
+  players.clear();
+  for (std::size_t i = 0; i < playerTemplates.size(); ++i) {
+    const engine::Object* entry = playerTemplates[i].Get();
+    if (!entry) continue;
+    const engine::Object* tmpl = ChoosePlayerTemplate(i, *entry);
+    if (!tmpl) continue;
+    // Named and tagged before it comes alive, so its own start-up already sees both.
+    engine::Object* made = world().Copy(*tmpl, nullptr, false);
+    made->name = entry->name;
+    made->tag = "Player";
+    made->SetPosition(StartPosition() + spacing * static_cast<float>(i));
+    world().MakeLive(*made);
+    players.push_back(made->ref());
+  }
+}
+
+}  // namespace kit

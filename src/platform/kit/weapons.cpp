@@ -1,0 +1,409 @@
+#include "platform/kit/weapons.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/log.h"
+#include "platform/engine/physics.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/world.h"
+#include "platform/kit/damage.h"
+#include "platform/kit/feedbacks.h"
+#include "platform/kit/inventory.h"
+
+namespace kit {
+
+// ---------------------------------------------------------------- CharacterHandleWeapon
+
+void CharacterHandleWeapon::Awake() {
+  CharacterAbility::Awake();
+  currentWeapon = {};
+  Shooting_mine = false;
+  fireHeld_ = reloadHeld_ = false;
+  ownsWeapon_ = false;
+}
+
+Inventory* CharacterHandleWeapon::FindInventory(const std::string& name) const {
+  return kit::FindInventory(world(), name, &object());
+}
+
+void CharacterHandleWeapon::Initialization() {
+  engine::ObjectRef start = initialWeapon;
+  if (Inventory* eq = FindInventory(equippedInventory))
+    if (const InventoryItem* it = eq->At(0); it && !it->IsEmpty() && it->kind == ItemKind::Weapon && it->weapon.Get())
+      start = it->weapon;
+  if (start.Get()) EquipWeapon(start);
+}
+
+void CharacterHandleWeapon::EquipWeapon(engine::ObjectRef ref) {
+  Unequip();
+  engine::Object* src = ref.Get();
+  if (!src) return;
+  engine::Object* held = src;
+  if (src->isTemplate()) {
+    engine::Object* parent = weaponAttachment.Get() ? weaponAttachment.Get() : &object();
+    held = world().Instantiate(*src, parent->position(), parent);
+    ownsWeapon_ = true;
+  } else {
+    held->SetActive(true);
+    ownsWeapon_ = false;
+  }
+  Weapon* w = held->GetInChildren<Weapon>();
+  if (!w) {
+    engine::LogWarning("'" + object().path() + "' cannot hold '" + src->name + "': it has no weapon");
+    if (ownsWeapon_) world().Remove(held);
+    ownsWeapon_ = false;
+    return;
+  }
+  currentWeapon = w->RefTo(w);
+  w->SetOwner(character_, this);
+  CharacterMovement* m = character_ && character_->movement() ? character_->movement() : object().Get<CharacterMovement>();
+  if (m) m->speedFactor = w->movementSpeedFactor;
+  w->Initialization();
+}
+
+void CharacterHandleWeapon::Unequip() {
+  if (Weapon* w = currentWeapon.Get()) {
+    w->WeaponInputStop();
+    if (ownsWeapon_)
+      world().Remove(&w->object());
+    else if (&w->object() != &object())
+      w->object().SetActive(false);
+  }
+  currentWeapon = {};
+  ownsWeapon_ = false;
+  if (auto* m = object().Get<CharacterMovement>()) m->speedFactor = 1;
+}
+
+void CharacterHandleWeapon::ShootStart() {
+  Shooting_mine = true;
+  if (!AbilityAuthorized()) return;
+  if (Weapon* w = weapon()) w->WeaponInputStart();
+}
+
+void CharacterHandleWeapon::ShootStop() {
+  Shooting_mine = false;
+  if (Weapon* w = weapon()) w->WeaponInputStop();
+}
+
+void CharacterHandleWeapon::Reload() {
+  if (!AbilityAuthorized()) return;
+  if (Weapon* w = weapon()) w->Reload();
+}
+
+void CharacterHandleWeapon::ProcessAbility() {
+  if (character_ && character_->IsPlayer() && AbilityAuthorized()) {
+    const engine::InputState& in = world().input();
+    // Edges of the held controls: a tick may fall between frames at a low time scale.
+    if (in.fire && !fireHeld_) {
+      fireHeld_ = true;
+      ShootStart();
+    } else if (!in.fire && fireHeld_) {
+      fireHeld_ = false;
+      ShootStop();
+    }
+    bool reload = in.IsHeld(reloadButton) || in.IsPressed(reloadButton);
+    if (reload && !reloadHeld_) Reload();
+    reloadHeld_ = reload;
+  }
+  if (Weapon* w = weapon()) w->WeaponUpdate();
+}
+
+void CharacterHandleWeapon::ResetAbility() {
+  ShootStop();
+  fireHeld_ = false;
+}
+
+// ---------------------------------------------------------------- Weapon
+
+void Weapon::Initialization() {
+  if (currentAmmo < 0 || currentAmmo > magazineSize) currentAmmo = magazineSize;
+  state = WeaponState::Idle;
+  nextShot_ = 0;
+  triggerHeld_ = false;
+}
+
+void Weapon::SetOwner(Character* owner, CharacterHandleWeapon* handler) {
+  owner_ = owner ? owner->RefTo(owner) : engine::Ref<Character>();
+  handler_ = handler;
+}
+
+bool Weapon::firingHeld() const { return handler_ && owner_.Get() ? handler_->Shooting_mine : triggerHeld_; }
+
+void Weapon::WeaponInputStart() {
+  triggerHeld_ = true;
+  if (state == WeaponState::Idle) {
+    state = WeaponState::StartFiring;
+    TryShoot();
+  }
+}
+
+void Weapon::WeaponInputStop() {
+  triggerHeld_ = false;
+  // A shot waiting for the fire rate is called off; a reload goes on.
+  if (state == WeaponState::StartFiring) state = WeaponState::Idle;
+}
+
+void Weapon::Reload() {
+  if (state == WeaponState::Reloading || magazineSize <= 0 || currentAmmo >= magazineSize) return;
+  if (AmmoInStore() == 0) return;
+  StartReload();
+}
+
+void Weapon::WeaponUpdate() {
+  const std::int64_t now = world().timeUnits();
+  switch (state) {
+    case WeaponState::Idle: break;
+    case WeaponState::StartFiring: TryShoot(); break;
+    case WeaponState::Firing:
+      if (now < nextShot_) break;
+      if (triggerMode == TriggerMode::Auto && triggerHeld_) {
+        state = WeaponState::StartFiring;
+        TryShoot();
+      } else {
+        state = WeaponState::Idle;
+      }
+      break;
+    case WeaponState::Reloading:
+      if (now < reloadEnds_) break;
+      FinishReload();
+      // A held fire control resumes firing; one released during the reload leaves it idle.
+      if (firingHeld()) {
+        triggerHeld_ = true;
+        state = WeaponState::StartFiring;
+        TryShoot();
+      } else {
+        state = WeaponState::Idle;
+      }
+      break;
+  }
+}
+
+void Weapon::TryShoot() {
+  const std::int64_t now = world().timeUnits();
+  if (now < nextShot_) return;
+  engine::Object* sound = owner() ? &owner()->object() : &object();
+  if (magazineSize > 0 && currentAmmo < ammoPerShot) {
+    world().PlaySound(emptySound, soundVolume, sound);
+    if (autoReload && AmmoInStore() != 0)
+      StartReload();
+    else
+      state = WeaponState::Idle;
+    return;
+  }
+  if (magazineSize > 0) currentAmmo -= ammoPerShot;
+  UseWeapon();
+  world().PlaySound(useSound, soundVolume, sound);
+  if (!useFeedback.empty()) PlayNamedFeedback(object(), useFeedback, MuzzlePosition(AimDirection()), 1);
+  nextShot_ = now + engine::SecondsToUnits(fireRate > 0 ? 1.0f / fireRate : 0.0f);
+  state = WeaponState::Firing;
+  if (magazineSize > 0 && currentAmmo < ammoPerShot && autoReload && AmmoInStore() != 0) StartReload();
+}
+
+void Weapon::StartReload() {
+  state = WeaponState::Reloading;
+  reloadEnds_ = world().timeUnits() + engine::SecondsToUnits(reloadTime);
+  world().PlaySound(reloadSound, soundVolume, owner() ? &owner()->object() : &object());
+}
+
+void Weapon::FinishReload() {
+  Inventory* store = AmmoStore();
+  if (!store) {
+    currentAmmo = magazineSize;
+    return;
+  }
+  currentAmmo += store->RemoveByName(ammoName, magazineSize - currentAmmo);
+}
+
+Inventory* Weapon::AmmoStore() const {
+  if (ammoName.empty() || !owner()) return nullptr;
+  // The holder's inventory that has the ammunition, else its first pocket that is not the hands.
+  Inventory* fallback = nullptr;
+  for (Inventory* inv : AllInventories(world())) {
+    if (inv->Owner() != owner()) continue;
+    if (inv->Count(ammoName) > 0) return inv;
+    if (!fallback && !inv->IsEquippedWeaponInventory()) fallback = inv;
+  }
+  return fallback;
+}
+
+int Weapon::AmmoInStore() const {
+  Inventory* s = AmmoStore();
+  return s ? s->Count(ammoName) : -1;
+}
+
+engine::Vec2 Weapon::AimDirection() {
+  Character* o = owner();
+  engine::Vec2 fallback = o ? o->facing : object().forward().Flat().Normalized();
+  if (fallback.Length() == 0) fallback = {0, 1};
+  engine::Vec2 stick = o && o->IsPlayer() ? world().input().aim : engine::Vec2{};
+  if (auto* aim = object().Get<WeaponAim>()) {
+    if (o && o->IsPlayer()) aim->SetCurrentAim(stick.Length() > 0.01f ? stick : fallback);
+    return aim->currentAim;
+  }
+  return stick.Length() > 0.01f ? stick.Normalized() : fallback;
+}
+
+engine::Vec3 Weapon::MuzzlePosition(engine::Vec2 aim) const {
+  engine::Vec3 base = owner() ? owner()->object().position() : object().position();
+  float ahead = 0.6f;
+  if (auto* p = dynamic_cast<const ProjectileWeapon*>(this)) ahead = p->muzzleOffset;
+  return base + engine::Vec3{aim.x, 0, aim.y} * ahead;
+}
+
+// ---------------------------------------------------------------- ProjectileWeapon
+
+void ProjectileWeapon::UseWeapon() {
+  const engine::Object* tmpl = projectile.Get();
+  if (!tmpl) {
+    engine::LogWarning("weapon '" + object().path() + "' has no projectile template");
+    return;
+  }
+  engine::Vec2 aim = AimDirection();
+  float base = std::atan2(aim.x, aim.y);
+  // Shots leave from the holder's centre, so a zombie pressed against the muzzle is still hit.
+  engine::Vec3 origin = owner() ? owner()->object().position() : object().position();
+  engine::ObjectRef shooter = owner() ? owner()->object().ref() : object().ref();
+  for (int p = 0; p < std::max(1, pellets); ++p) {
+    float a = base;
+    if (spread > 0) a += world().random().RangeFloat(-spread * 0.5f, spread * 0.5f) * engine::kDegToRad;
+    // Set up before it comes alive, so its creation hook sees this weapon's damage.
+    engine::Object* copy = world().Copy(*tmpl, nullptr, false);
+    copy->SetPosition(origin);
+    if (auto* pr = copy->Get<Projectile>()) {
+      pr->direction = {std::sin(a), 0, std::cos(a)};
+      pr->speed = projectileSpeed;
+      pr->remainingRange = range;
+      if (!projectileLook.empty()) pr->look = projectileLook;
+    }
+    if (auto* td = copy->Get<TouchDamage>()) {
+      td->damage = damage;
+      td->owner = shooter;
+      if (knockback > 0) td->knockbackForce = knockback;
+    }
+    world().MakeLive(*copy);
+    ++shotsFired;
+  }
+}
+
+// ---------------------------------------------------------------- MeleeWeapon
+
+MeleeWeapon::MeleeWeapon() {
+  magazineSize = 0;
+  currentAmmo = 0;
+  fireRate = 1.5f;
+  look = "machete";
+}
+
+TouchDamage* MeleeWeapon::AreaDamage() const {
+  engine::Object* a = damageArea.Get();
+  return a ? a->Get<TouchDamage>() : nullptr;
+}
+
+namespace {
+bool IsWithin(const engine::Object* o, const engine::Object* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+}  // namespace
+
+void MeleeWeapon::Initialization() {
+  Weapon::Initialization();
+  engine::Object* area = damageArea.Get();
+  // A copy of a live holder names the original's free-hanging area: it gets its own.
+  if (area && !IsWithin(area, &object())) {
+    auto* td = area->Get<TouchDamage>();
+    engine::Object* mine = owner() ? &owner()->object() : &object();
+    if (td && td->owner.Get() && td->owner.Get() != mine) area = world().Instantiate(*area, area->position());
+  }
+  if (!area) {
+    area = world().CreateObject("DamageArea");
+    auto* col = area->Add<engine::SphereCollider>();
+    col->isTrigger = true;
+    col->radius = areaRadius;
+    // Made through the registry: the game's own touch damage, when it has one, is the one made.
+    if (const engine::TypeInfo* t = engine::Registry::Instance().Find("TouchDamage")) area->AddComponent(t->create());
+    damageArea = area->ref();
+  }
+  // The area hangs free in the world: it is placed at each swing, and carrying it along on every
+  // step of its holder would cost a whole crowd dearly.
+  if (area->parent()) area->SetParent(nullptr);
+  damageArea = area->ref();
+  area->SetActive(false);
+  BeforeDamageArea();
+  if (TouchDamage* td = AreaDamage()) {
+    td->damage = damage;
+    if (owner()) td->owner = owner()->object().ref();
+    if (knockback > 0) td->knockbackForce = knockback;
+  }
+}
+
+float MeleeWeapon::Reach() const { return areaOffset + areaRadius; }
+
+void MeleeWeapon::UseWeapon() {
+  ++swings;
+  StartRoutine(Swing());
+}
+
+engine::Routine MeleeWeapon::Swing() {
+  if (initialDelay > 0) co_await engine::Wait(initialDelay);
+  OpenArea();
+  co_await engine::Wait(activeDuration);
+  CloseArea();
+}
+
+void MeleeWeapon::OpenArea() {
+  engine::Object* area = damageArea.Get();
+  if (!area) return;
+  engine::Vec2 aim = AimDirection();
+  engine::Vec3 base = owner() ? owner()->object().position() : object().position();
+  area->SetPosition(base + engine::Vec3{aim.x, 0, aim.y} * areaOffset);
+  if (TouchDamage* td = AreaDamage()) td->damage = damage;
+  area->SetActive(true);
+}
+
+void MeleeWeapon::CloseArea() {
+  if (engine::Object* area = damageArea.Get()) area->SetActive(false);
+}
+
+void MeleeWeapon::OnDisable() { CloseArea(); }
+
+void MeleeWeapon::OnDestroy() {
+  // The free-hanging area goes with its weapon.
+  if (engine::Object* area = damageArea.Get(); area && !IsWithin(area, &object())) world().Remove(area);
+}
+
+// ---------------------------------------------------------------- WeaponAim, WeaponModelSwitcher
+
+void WeaponAim::SetCurrentAim(engine::Vec2 d) {
+  engine::Vec2 n = d.Normalized();
+  if (n.Length() > 0) currentAim = n;
+}
+
+void WeaponModelSwitcher::Start() {
+  if (isZombie) {
+    // Zombies hold one thing for life: show it once and never look again.
+    if (!bindings.empty())
+      if (engine::Object* m = bindings.front().model.Get()) m->SetActive(true);
+    return;
+  }
+  tick_.Begin(*this, *this, Tick::SwitcherMyupdate);
+}
+
+void WeaponModelSwitcher::OnTick(Tick) {
+  if (bindings.empty()) return;
+  CharacterHandleWeapon* handler = nullptr;
+  for (engine::Object* o = &object(); o && !handler; o = o->parent()) handler = o->Get<CharacterHandleWeapon>();
+  if (!handler) return;
+  Weapon* w = handler->weapon();
+  if (!w) return;
+  for (const auto& b : bindings)
+    if (engine::Object* m = b.model.Get()) m->SetActive(b.weaponID == w->weaponID);
+}
+
+void WeaponModelSwitcher::OnEnable() { tick_.Enabled(*this, *this); }
+void WeaponModelSwitcher::OnDisable() { tick_.Disabled(*this); }
+void WeaponModelSwitcher::OnDestroy() { tick_.End(); }
+
+}  // namespace kit

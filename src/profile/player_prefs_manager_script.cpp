@@ -1,0 +1,297 @@
+#include "profile/player_prefs_manager_script.h"
+
+#include <string>
+
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/scrambled_settings.h"
+#include "platform/engine/world.h"
+#include "profile/progression.h"
+
+namespace game {
+
+engine::Ref<PlayerPrefsManagerScript> PlayerPrefsManagerScript::instance;
+
+namespace {
+
+constexpr const char* kMenuManager = "MainMenuManagerScript";
+
+// A stored key is taken as it is; a missing one is repaired with its first-run value.
+void LoadInt(engine::ScrambledSettings& store, const char* key, int firstRun, int& field) {
+  if (store.HasKey(key)) {
+    field = store.GetInt(key);
+  } else {
+    store.SetInt(key, firstRun);
+    field = firstRun;
+  }
+}
+
+// For the keys whose first-run value is only written: the field keeps the scene's value.
+void LoadIntKeepingField(engine::ScrambledSettings& store, const char* key, int firstRun, int& field) {
+  if (store.HasKey(key))
+    field = store.GetInt(key);
+  else
+    store.SetInt(key, firstRun);
+}
+
+struct SkillSlot {
+  int PlayerPrefsManagerScript::*level;
+  const char* key;
+};
+
+// Indexed by the numbers the menu's skill buttons pass; 8 is a second way to buy marksman.
+constexpr SkillSlot kSkills[] = {
+    {&PlayerPrefsManagerScript::dealerSkill, "dealerSkill"},
+    {&PlayerPrefsManagerScript::MedicSkill, "MedicSkill"},
+    {&PlayerPrefsManagerScript::MarksmanSkill, "MarksmanSkill"},
+    {&PlayerPrefsManagerScript::MilitaryAncestrySkill, "MilitaryAncestrySkill"},
+    {&PlayerPrefsManagerScript::NinjaAncestrySkill, "NinjaAncestrySkill"},
+    {&PlayerPrefsManagerScript::FighterSkill, "FighterSkill"},
+    {&PlayerPrefsManagerScript::ExtraPocketSkill, "ExtraPocketSkill"},
+    {&PlayerPrefsManagerScript::MeleeExpertSkill, "MeleeExpertSkill"},
+    {&PlayerPrefsManagerScript::MarksmanSkill, "MarksmanSkill"},
+};
+
+constexpr int kMaxBoughtSkill = 5;
+
+}  // namespace
+
+engine::ScrambledSettings& PlayerPrefsManagerScript::Store() const { return world().prefs(); }
+
+void PlayerPrefsManagerScript::Awake() {
+  if (!instance)
+    instance = RefTo(this);
+  else
+    world().Remove(&object());
+  // A scene may set a shorter list; every character number must have its flag.
+  _characters.resize(kCharacters, 0);
+  if (!world().settings()) {
+    engine::LogWarning("profile manager on '" + object().path() + "': no settings store, the profile is not loaded");
+    return;
+  }
+  // The manager that is going away loads too, exactly like the one that stays.
+  Initialize();
+}
+
+void PlayerPrefsManagerScript::Initialize() {
+  engine::ScrambledSettings& s = Store();
+  LoadInt(s, "ZMainSound", 1, ZMainSound);
+  LoadInt(s, "TutorialZ", 0, tutorial);
+  LoadIntKeepingField(s, "MaxZ", 6, MaxZ);
+  LoadIntKeepingField(s, "ZRated", 0, _rated);
+  LoadInt(s, "ZTimes", 5, _rated_times);
+  // "PrefabIndex" only marks that a character was ever chosen; the number is in "PlayerIndex".
+  if (s.HasKey("PrefabIndex"))
+    _player_prefab_index = s.GetInt("PlayerIndex");
+  else
+    s.SetInt("PrefabIndex", 0);
+  LoadInt(s, "FavouriteMap", 5, _favourite_map);
+  if (s.HasKey("PlayerXP")) {
+    _XP = s.GetFloat("PlayerXP");
+  } else {
+    s.SetFloat("PlayerXP", 0.0f);
+    _XP = 0.0f;
+  }
+  LoadInt(s, "PlayerLevel", 0, Level);
+  LoadInt(s, "Duracao", 0, Duracao);
+  LoadInt(s, "Dinheiro", 0, Dinheiro);
+  LoadInt(s, "MusicON", 1, MusicON);
+  LoadInt(s, "BloomON", 1, BloomON);
+  LoadInt(s, "PointsToSpend", 0, Points_To_Spend);
+  for (int k = 0; k < 8; ++k) LoadInt(s, kSkills[k].key, 0, this->*kSkills[k].level);
+
+  if (inMenu) {
+    LoadInt(s, "MAP1", 0, MAP1);
+    LoadInt(s, "MAP2", 0, MAP2);
+    LoadInt(s, "MAP3", 0, MAP3);
+    LoadInt(s, "MAP7", 0, MAP7);
+    LoadInt(s, "MAP8", 0, MAP8);
+    LoadInt(s, "MAP9", 0, MAP9);
+    LoadInt(s, "MAP12", 0, MAP12);
+    LoadInt(s, "MAP14", 0, MAP14);
+    LoadInt(s, "MAP11", 0, MAP11);
+    LoadInt(s, "MAP10", 0, MAP10);
+    LoadInt(s, "MAP13", 0, MAP13);
+    if (check_char) {
+      // The two starting characters are owned whatever the store says.
+      for (int n = 0; n < 2; ++n) {
+        std::string key = "Char" + std::to_string(n) + "QV";
+        if (!s.HasKey(key)) s.SetInt(key, 1);
+        _characters[static_cast<std::size_t>(n)] = 1;
+      }
+      for (int n = 2; n < kCharacters; ++n)
+        LoadInt(s, ("Char" + std::to_string(n) + "QV").c_str(), 0, _characters[static_cast<std::size_t>(n)]);
+    }
+  }
+
+  LoadInt(s, "dealerSkillDef", 0, dealer_default);
+  LoadInt(s, "MedicSkillDef", 0, medic_default);
+  LoadInt(s, "MarksmanSkillDef", 0, marksman_default);
+  LoadInt(s, "MilitaryAncestrySkillDef", 0, military_default);
+  LoadInt(s, "NinjaAncestrySkillDef", 0, ninja_default);
+  LoadInt(s, "FighterSkillDef", 0, fighter_default);
+  LoadInt(s, "ExtraPocketSkillDef", 0, extra_default);
+  XPtoNextLevel();
+}
+
+void PlayerPrefsManagerScript::CallMenu(const char* method) {
+  engine::Object* menu = Main_Menu.Get();
+  if (!menu || !menu->GetByTypeName(kMenuManager)) return;
+  engine::Binding call{Main_Menu, kMenuManager, method, engine::Json::array()};
+  std::string why;
+  if (!engine::InvokeBinding(call, &why)) engine::LogWarning("profile manager: " + why);
+}
+
+void PlayerPrefsManagerScript::UpdatePlayerXPPrefs(float _xp) {
+  _XP = _XP + _xp;
+  // Strictly more than the threshold; at most one level per gain.
+  if (_XP > _XP_To_Next_Level) LevelUp(_XP - _XP_To_Next_Level);
+  CallMenu("UpdatePlayerXP");
+  SaveXPandLevelPrefs();
+  XPtoNextLevel();
+}
+
+void PlayerPrefsManagerScript::LevelUp(float rest) {
+  _XP = rest;
+  GainLevel(Level, Points_To_Spend);
+  Store().SetInt("PlayerLevel", Level);
+}
+
+void PlayerPrefsManagerScript::SaveXPandLevelPrefs() {
+  engine::ScrambledSettings& s = Store();
+  s.SetInt("PlayerLevel", Level);
+  s.SetFloat("PlayerXP", _XP);
+  s.SetInt("PointsToSpend", Points_To_Spend);
+  CallMenu("UpdatePlayerXP");
+}
+
+void PlayerPrefsManagerScript::XPtoNextLevel() { _XP_To_Next_Level = XpToLeaveLevel(Level, _XP_To_Next_Level); }
+
+void PlayerPrefsManagerScript::SpendLevelPoints(int _skill) {
+  if (Points_To_Spend == 0) return;
+  // The sound answers any press with points left, also one that is then refused.
+  CallMenu("PlaySoundUnlockSkill");
+  if (_skill < 0 || _skill > 8) return;
+  const SkillSlot& slot = kSkills[_skill];
+  int& bought = this->*slot.level;
+  if (bought > kMaxBoughtSkill - 1) return;
+  Points_To_Spend = Points_To_Spend - 1;
+  Store().SetInt("PointsToSpend", Points_To_Spend);
+  bought = bought + 1;
+  Store().SetInt(slot.key, bought);
+}
+
+void PlayerPrefsManagerScript::UpdatePlayerMoney(int _money) {
+  _money_made_achiev = _money_made_achiev + _money;
+  Dinheiro = Dinheiro + _money;
+  Store().SetInt("Dinheiro", Dinheiro);
+  CallMenu("UpdateBankText");
+}
+
+void PlayerPrefsManagerScript::ChangeGameDuration(int _dur) {
+  Duracao = _dur;
+  Store().SetInt("Duracao", Duracao);
+}
+
+void PlayerPrefsManagerScript::ChangeFavouriteMap(int _i) {
+  _favourite_map = _i;
+  Store().SetInt("FavouriteMap", _favourite_map);
+}
+
+void PlayerPrefsManagerScript::DecrementRateTime() {
+  // No lower bound: the rating prompt shows at 0 or below.
+  _rated_times = _rated_times - 1;
+  Store().SetInt("ZTimes", _rated_times);
+}
+
+void PlayerPrefsManagerScript::ChangeMainMenuSound() {
+  if (ZMainSound != 0 && ZMainSound != 1) return;
+  ZMainSound = ZMainSound == 0 ? 1 : 0;
+  Store().SetInt("ZMainSound", ZMainSound);
+}
+
+void PlayerPrefsManagerScript::changeBloomState() {
+  // The store, not the field, decides; a value other than 0 or 1 is left alone.
+  BloomON = Store().GetInt("BloomON", 0);
+  if (BloomON == 1) {
+    BloomON = 0;
+    Store().SetInt("BloomON", 0);
+  } else if (BloomON == 0) {
+    BloomON = 1;
+    Store().SetInt("BloomON", 1);
+  }
+}
+
+void PlayerPrefsManagerScript::IncrementMedsUsed() { _meds_used_achiev = _meds_used_achiev + 1; }
+
+void RegisterPlayerPrefsManagerScript() {
+  using P = PlayerPrefsManagerScript;
+  engine::Registry::Instance()
+      .Register<P>("PlayerPrefsManagerScript")
+      .Computed(
+          "instance",
+          [](const P&) { return engine::EncodeObjectRef(P::instance ? P::instance.object() : engine::ObjectRef{}); })
+      .Field("_player_prefab_index", &P::_player_prefab_index)
+      .Field("MaxZ", &P::MaxZ)
+      .Field("_favourite_map", &P::_favourite_map)
+      .Field("_XP", &P::_XP)
+      .Field("_XP_To_Next_Level", &P::_XP_To_Next_Level)
+      .Field("Level", &P::Level)
+      .Field("Duracao", &P::Duracao)
+      .Field("Dinheiro", &P::Dinheiro)
+      .Field("MusicON", &P::MusicON)
+      .Field("BloomON", &P::BloomON)
+      .Field("Points_To_Spend", &P::Points_To_Spend)
+      .Field("dealerSkill", &P::dealerSkill)
+      .Field("MedicSkill", &P::MedicSkill)
+      .Field("MarksmanSkill", &P::MarksmanSkill)
+      .Field("MilitaryAncestrySkill", &P::MilitaryAncestrySkill)
+      .Field("NinjaAncestrySkill", &P::NinjaAncestrySkill)
+      .Field("FighterSkill", &P::FighterSkill)
+      .Field("ExtraPocketSkill", &P::ExtraPocketSkill)
+      .Field("MeleeExpertSkill", &P::MeleeExpertSkill)
+      .Field("dealer_default", &P::dealer_default)
+      .Field("medic_default", &P::medic_default)
+      .Field("military_default", &P::military_default)
+      .Field("ninja_default", &P::ninja_default)
+      .Field("fighter_default", &P::fighter_default)
+      .Field("extra_default", &P::extra_default)
+      .Field("melee_default", &P::melee_default)
+      .Field("marksman_default", &P::marksman_default)
+      .Field("MAP1", &P::MAP1)
+      .Field("MAP2", &P::MAP2)
+      .Field("MAP3", &P::MAP3)
+      .Field("MAP7", &P::MAP7)
+      .Field("MAP8", &P::MAP8)
+      .Field("MAP9", &P::MAP9)
+      .Field("MAP10", &P::MAP10)
+      .Field("MAP11", &P::MAP11)
+      .Field("MAP12", &P::MAP12)
+      .Field("MAP13", &P::MAP13)
+      .Field("MAP14", &P::MAP14)
+      .Field("_unlock", &P::_unlock)
+      .Field("SMOKE", &P::SMOKE)
+      .Field("last_unlocked", &P::last_unlocked)
+      .Field("_characters", &P::_characters)
+      .Field("check_char", &P::check_char)
+      .Field("Main_Menu", &P::Main_Menu)
+      .Field("_rated_times", &P::_rated_times)
+      .Field("_rated", &P::_rated)
+      .Field("tutorial", &P::tutorial)
+      .Field("ZMainSound", &P::ZMainSound)
+      .Field("_meds_used_achiev", &P::_meds_used_achiev)
+      .Field("_money_made_achiev", &P::_money_made_achiev)
+      .Field("inMenu", &P::inMenu)
+      .Method("UpdatePlayerXPPrefs", &P::UpdatePlayerXPPrefs)
+      .Method("SpendLevelPoints", &P::SpendLevelPoints)
+      .Method("UpdatePlayerMoney", &P::UpdatePlayerMoney)
+      .Method("ChangeGameDuration", &P::ChangeGameDuration)
+      .Method("ChangeFavouriteMap", &P::ChangeFavouriteMap)
+      .Method("DecrementRateTime", &P::DecrementRateTime)
+      .Method("ChangeMainMenuSound", &P::ChangeMainMenuSound)
+      .Method("changeBloomState", &P::changeBloomState)
+      .Method("IncrementMedsUsed", &P::IncrementMedsUsed);
+}
+
+}  // namespace game

@@ -1,0 +1,104 @@
+#pragma once
+// The player's profile in one scene: loads every stored key when its object is created, and
+// writes each key again the moment an operation changes it. One per scene that needs the profile.
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/object_ref.h"
+
+namespace engine {
+class ScrambledSettings;
+}
+
+namespace game {
+
+class PlayerPrefsManagerScript : public engine::Component {
+ public:
+  // The manager of the running scene; reads empty once its object is removed with the scene.
+  static engine::Ref<PlayerPrefsManagerScript> instance;
+
+  static constexpr int kCharacters = 25;
+
+  // ---- the profile's working copy (the values before loading are the scene's)
+  int _player_prefab_index = 0;  // chosen character, 0-24
+  int MaxZ = 6;                  // zombie cap; kept on the first run
+  int _favourite_map = 5;
+  float _XP = 0;
+  float _XP_To_Next_Level = 1500;  // derived from Level at every load and gain
+  int Level = 0;
+  int Duracao = 0;  // duration index 0, 1, 2
+  int Dinheiro = 0;
+  int MusicON = 1;
+  int BloomON = 1;
+  int Points_To_Spend = 0;
+  // bought skill levels, 0-5
+  int dealerSkill = 0;
+  int MedicSkill = 0;
+  int MarksmanSkill = 0;
+  int MilitaryAncestrySkill = 0;
+  int NinjaAncestrySkill = 0;
+  int FighterSkill = 0;
+  int ExtraPocketSkill = 0;
+  int MeleeExpertSkill = 0;
+  // the chosen character's innate levels; melee has no key and keeps its scene value
+  int dealer_default = 0;
+  int medic_default = 0;
+  int military_default = 0;
+  int ninja_default = 0;
+  int fighter_default = 0;
+  int extra_default = 0;
+  int melee_default = 0;
+  int marksman_default = 0;
+  // map unlock flags, loaded in the menu only
+  int MAP1 = 0;
+  int MAP2 = 0;
+  int MAP3 = 0;
+  int MAP7 = 0;
+  int MAP8 = 0;
+  int MAP9 = 0;
+  int MAP10 = 0;
+  int MAP11 = 0;
+  int MAP12 = 0;
+  int MAP13 = 0;
+  int MAP14 = 0;
+  std::vector<engine::ObjectRef> _unlock;  // unlock display: entry n - 2 shows character n
+  engine::ObjectRef SMOKE;
+  int last_unlocked = 0;
+  std::vector<int> _characters = std::vector<int>(kCharacters, 0);  // ownership per character
+  bool check_char = false;                                          // load the ownership flags (menu scene)
+  engine::ObjectRef Main_Menu;                                      // carries the menu manager; menu scene only
+  int _rated_times = 5;
+  int _rated = 0;
+  int tutorial = 0;
+  int ZMainSound = 1;
+  int _meds_used_achiev = 0;   // never stored
+  int _money_made_achiev = 0;  // never stored
+  bool inMenu = false;         // load the map flags (menu scene)
+
+  void Awake() override;
+
+  // ---- progression
+  void UpdatePlayerXPPrefs(float _xp);
+  void SpendLevelPoints(int _skill);
+  void UpdatePlayerMoney(int _money);
+  void ChangeGameDuration(int _dur);
+  void ChangeFavouriteMap(int _i);
+  void DecrementRateTime();
+  void ChangeMainMenuSound();
+  void changeBloomState();
+  void IncrementMedsUsed();
+
+ private:
+  void Initialize();
+  void LevelUp(float rest);
+  void SaveXPandLevelPrefs();
+  void XPtoNextLevel();
+  // Asks the menu manager on Main_Menu to run an operation; does nothing outside the menu.
+  void CallMenu(const char* method);
+  engine::ScrambledSettings& Store() const;
+};
+
+void RegisterPlayerPrefsManagerScript();
+
+}  // namespace game

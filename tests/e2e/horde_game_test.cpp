@@ -1,0 +1,106 @@
+// A whole 4-wave game on map 1, played through the automation interface as a test player
+// would: every zombie that appears is shot down, rest times are skipped, the boss falls, and
+// the victory panel and the profile show what the game paid.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "../test_support.h"
+#include "platform/engine/automation.h"
+#include "platform/engine/persistent_settings.h"
+#include "platform/engine/scrambled_settings.h"
+#include "platform/engine/world.h"
+#include "app/ops.h"
+#include "services/game_components.h"
+
+using nlohmann::json;
+
+namespace {
+
+class Session {
+ public:
+  explicit Session(const std::string& profileDir)
+      : store_(profileDir), prefs_(store_, "e2e-key"), automation_(world_) {
+    game::RegisterAllComponents();
+    world_.SetSettings(&prefs_);
+    app::AddGameOps(automation_, world_);
+  }
+  json Do(const json& command) {
+    json reply = json::parse(automation_.Handle(command.dump()));
+    EXPECT_EQ(reply["ok"], true) << command << " -> " << reply;
+    return reply;
+  }
+  json State() { return Do({{"op", "state"}, {"component", "HordeManagerScript"}})["fields"]; }
+  // Shoots down every living zombie on the map; returns how many were hit.
+  int KillAll() {
+    int n = 0;
+    json found = Do({{"op", "find"}, {"component", "Health"}});
+    for (auto& o : found["objects"]) {
+      if (o["tag"] == "Player" || !o["activeInHierarchy"].get<bool>()) continue;
+      Do({{"op", "damage"}, {"id", o["id"]}, {"amount", 100000}});
+      ++n;
+    }
+    return n;
+  }
+  engine::World& world() { return world_; }
+
+ private:
+  engine::PersistentSettings store_;
+  engine::ScrambledSettings prefs_;
+  engine::World world_;
+  engine::Automation automation_;
+};
+
+TEST(HordeGame, FourWavesOnMapOneEndOnTheVictoryPanelAndPayTheProfile) {
+  testing_support::TempDir profile;
+  Session s(profile.str());
+  // The menu stores the chosen map before it loads it; the victory's unlocks follow that choice.
+  s.Do({{"op", "set_profile"}, {"key", "FavouriteMap"}, {"int", 1}});
+  s.Do({{"op", "load"}, {"scene", 1}});
+  s.Do({{"op", "run"}, {"seconds", 0.5}});
+  EXPECT_EQ(s.Do({{"op", "element"}, {"name", "Wave_Number_text"}})["text"], "wave: 1/4");
+  EXPECT_EQ(s.State()["_max_waves"], 4);
+
+  int cleared = 0;
+  for (int step = 0; step < 4000; ++step) {
+    s.Do({{"op", "run"}, {"seconds", 1}});
+    json st = s.State();
+    if (st["GAME_ENDED"].get<bool>()) break;
+    int wave = st["Wave_Number"].get<int>();
+    if (!st["_in_wave"].get<bool>()) {
+      cleared = std::max(cleared, wave - 1);
+      json skip = s.Do({{"op", "element"}, {"name", "SKIP"}});
+      if (skip["activeInHierarchy"].get<bool>()) s.Do({{"op", "click"}, {"name", "SKIP"}});
+      continue;
+    }
+    if (wave == 4) {
+      // The boss wave: wait for the boss, then bring it down before its escort arrives.
+      if (s.Do({{"op", "element"}, {"name", "Zombies_Remaining_Text"}})["text"] != "Boss") continue;
+    }
+    s.KillAll();
+  }
+  EXPECT_EQ(cleared, 3);
+  // Slow motion for two seconds of game time, then the game stops on the victory panel.
+  s.Do({{"op", "run"}, {"seconds", 4}});
+  EXPECT_EQ(s.Do({{"op", "time"}})["timeScale"], 0);
+  json win = s.Do({{"op", "element"}, {"name", "WinPanel"}});
+  EXPECT_TRUE(win["activeInHierarchy"].get<bool>());
+  EXPECT_EQ(s.Do({{"op", "element"}, {"name", "End_Rewards"}})["text"], "Your prizes\n\nXP: 500\nMoney: 1000");
+
+  json st = s.State();
+  json keys = s.Do({{"op", "profile"}})["keys"];
+  // 125 for each of the four cleared waves (the boss's fall clears the last one) and the prize,
+  // paid once although the boss's death and the empty wave both start the victory.
+  EXPECT_EQ(keys["Dinheiro"]["value"], 4 * 125 + 1000);
+  EXPECT_EQ(keys["MAP1"]["value"], 1);
+  EXPECT_FALSE(keys.contains("MAP2"));
+  // Every gain was stored as it happened: the stored level and experience add up to the game's.
+  float total = st["total_xp_gained_game"].get<float>();
+  int level = keys["PlayerLevel"]["value"].get<int>();
+  float xp = keys["PlayerXP"]["value"].get<float>();
+  EXPECT_GT(total, 4 * 50 + 500);
+  EXPECT_NEAR(level * 1500.0f + xp, total, 0.01f);
+  EXPECT_EQ(keys["PointsToSpend"]["value"], level);
+}
+
+}  // namespace

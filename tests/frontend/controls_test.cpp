@@ -1,0 +1,248 @@
+// The controls turn SDL events into the world's pending input and UI presses: keys to moves and
+// held buttons, the mouse to aim and fire (but not through the UI), clicks and drags on the UI,
+// the touch joysticks, and gamepad focus moving between buttons.
+#include "frontend_test_util.h"
+#include "frontend/sdl/controls.h"
+#include "frontend/sdl/frame_painter.h"
+
+using frontend_test::Load;
+using frontend_test::PixelBox;
+using frontend_test::ReadFixture;
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+
+// The HUD fixture drawn on a software renderer, so that the controls know what is on screen.
+struct ControlsTest : ::testing::Test {
+  void SetUp() override {
+    Load(world, ReadFixture("hud_scene.json"));
+    surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    std::string error;
+    ASSERT_TRUE(painter.Open(&error)) << error;
+    Draw();
+  }
+  void TearDown() override {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+  void Draw() {
+    frontend::FrameOptions o;
+    o.highlight = controls.highlight();
+    painter.Draw(renderer, world, kW, kH, o);
+  }
+  void Feed(const SDL_Event& e) { controls.Handle(e, world, painter.ui(), painter.view()); }
+  void Key(SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    Feed(e);
+  }
+  void Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    Feed(e);
+  }
+  void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x / kW;
+    e.tfinger.y = y / kH;
+    Feed(e);
+  }
+  void Pad(SDL_GameControllerButton b) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<Uint8>(b);
+    Feed(e);
+    e.type = SDL_CONTROLLERBUTTONUP;
+    Feed(e);
+  }
+  const engine::InputState& Applied() {
+    controls.Apply(world, painter.view());
+    return world.pendingInput();
+  }
+  SDL_Point Centre(const std::string& path) {
+    SDL_Rect r = PixelBox(*world.FindByPath(path), kW, kH);
+    return {r.x + r.w / 2, r.y + r.h / 2};
+  }
+  float Slider() { return world.FindByPath("HUD/MaxZombies")->Get<engine::Slider>()->value; }
+
+  engine::World world;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  frontend::FramePainter painter;
+  frontend::Controls controls;
+};
+
+TEST_F(ControlsTest, KeysMoveAndHoldTheNamedButtons) {
+  struct Case {
+    std::vector<SDL_Scancode> keys;
+    engine::Vec2 move;
+    std::set<std::string> held;
+  } cases[] = {
+      {{SDL_SCANCODE_W}, {0, 1}, {}},
+      {{SDL_SCANCODE_S}, {0, -1}, {}},
+      {{SDL_SCANCODE_A}, {-1, 0}, {}},
+      {{SDL_SCANCODE_RIGHT}, {1, 0}, {}},
+      {{SDL_SCANCODE_W, SDL_SCANCODE_D}, {0.7071f, 0.7071f}, {}},
+      {{SDL_SCANCODE_UP, SDL_SCANCODE_DOWN}, {0, 0}, {}},
+      {{SDL_SCANCODE_R}, {0, 0}, {"reload"}},
+      {{SDL_SCANCODE_1, SDL_SCANCODE_4}, {0, 0}, {"slot1", "slot4"}},
+      {{SDL_SCANCODE_G, SDL_SCANCODE_H, SDL_SCANCODE_A}, {-1, 0}, {"grenade", "medkit"}},
+      {{SDL_SCANCODE_E}, {0, 0}, {"shop"}},
+      {{SDL_SCANCODE_ESCAPE}, {0, 0}, {"pause"}},
+  };
+  for (const Case& c : cases) {
+    for (auto k : c.keys) Key(k, true);
+    const engine::InputState& in = Applied();
+    EXPECT_NEAR(in.move.x, c.move.x, 1e-3f);
+    EXPECT_NEAR(in.move.y, c.move.y, 1e-3f);
+    EXPECT_EQ(in.held, c.held);
+    // A tap shorter than a frame still reaches the game.
+    for (const auto& h : c.held) EXPECT_TRUE(in.pressed.count(h)) << h;
+    for (auto k : c.keys) Key(k, false);
+    world.pendingInput().pressed.clear();
+    EXPECT_TRUE(Applied().held.empty());
+  }
+}
+
+TEST_F(ControlsTest, TheMouseAimsFromThePlayerTowardsTheCursor) {
+  // The player stands under the camera, in the middle of the screen.
+  struct Case {
+    int x, y;
+    engine::Vec2 aim;
+  } cases[] = {{840, 360, {1, 0}}, {640, 160, {0, 1}}, {440, 360, {-1, 0}}, {440, 560, {-0.7071f, -0.7071f}}};
+  for (const Case& c : cases) {
+    Mouse(SDL_MOUSEMOTION, c.x, c.y);
+    const engine::InputState& in = Applied();
+    EXPECT_NEAR(in.aim.x, c.aim.x, 1e-3f) << c.x << "," << c.y;
+    EXPECT_NEAR(in.aim.y, c.aim.y, 1e-3f) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(ControlsTest, HoldingTheButtonOnTheWorldFiresButAPressOnTheUiDoesNot) {
+  Mouse(SDL_MOUSEBUTTONDOWN, 900, 400);
+  EXPECT_TRUE(Applied().fire);
+  EXPECT_TRUE(Applied().fire) << "holding keeps firing";
+  Mouse(SDL_MOUSEBUTTONUP, 900, 400);
+  EXPECT_FALSE(Applied().fire);
+
+  SDL_Point buy = Centre("HUD/BuyButton");
+  Mouse(SDL_MOUSEBUTTONDOWN, buy.x, buy.y);
+  EXPECT_FALSE(Applied().fire) << "a press on a button fired the gun";
+  EXPECT_EQ(Slider(), 30) << "a button clicks on release, not on press";
+  Mouse(SDL_MOUSEBUTTONUP, buy.x, buy.y);
+  EXPECT_EQ(Slider(), 40) << "the click did not press the button";
+}
+
+TEST_F(ControlsTest, AClickNeedsPressAndReleaseOnTheSameUsableButton) {
+  SDL_Point buy = Centre("HUD/BuyButton"), skip = Centre("HUD/SKIP");
+  Mouse(SDL_MOUSEBUTTONDOWN, buy.x, buy.y);
+  Mouse(SDL_MOUSEBUTTONUP, skip.x, skip.y);
+  EXPECT_EQ(Slider(), 30) << "released on another button";
+
+  world.FindByPath("HUD/BuyButton")->Get<engine::Button>()->interactable = false;
+  Draw();
+  Mouse(SDL_MOUSEBUTTONDOWN, buy.x, buy.y);
+  Mouse(SDL_MOUSEBUTTONUP, buy.x, buy.y);
+  EXPECT_EQ(Slider(), 30) << "a disabled button was pressed";
+  EXPECT_FALSE(Applied().fire) << "a press on a disabled button still belongs to the UI";
+}
+
+TEST_F(ControlsTest, DraggingASliderSetsItsValue) {
+  SDL_Rect r = PixelBox(*world.FindByPath("HUD/MaxZombies"), kW, kH);
+  const int y = r.y + r.h / 2;
+  Mouse(SDL_MOUSEBUTTONDOWN, r.x + r.w / 2, y);
+  EXPECT_NEAR(Slider(), 55, 2) << "pressing on the track moves the knob there";
+  Mouse(SDL_MOUSEMOTION, r.x + r.w + 50, y);
+  EXPECT_EQ(Slider(), 100);
+  Mouse(SDL_MOUSEMOTION, r.x - 50, y);
+  EXPECT_EQ(Slider(), 10);
+  EXPECT_FALSE(Applied().fire);
+  Mouse(SDL_MOUSEBUTTONUP, r.x - 50, y);
+  Mouse(SDL_MOUSEMOTION, r.x + r.w, y);
+  EXPECT_EQ(Slider(), 10) << "the drag ended with the release";
+}
+
+TEST_F(ControlsTest, TheWheelChangesSlots) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = -1;
+  Feed(e);
+  EXPECT_TRUE(world.pendingInput().pressed.count("slot_next"));
+  e.wheel.y = 1;
+  Feed(e);
+  EXPECT_TRUE(world.pendingInput().pressed.count("slot_prev"));
+}
+
+TEST_F(ControlsTest, TouchJoysticksRunAimAndShoot) {
+  const float r = 0.11f * kH;  // the sticks' travel
+  Finger(SDL_FINGERDOWN, 1, 200, 500);
+  Finger(SDL_FINGERMOTION, 1, 200, 500 - r);
+  const engine::InputState& in = Applied();
+  EXPECT_NEAR(in.move.x, 0, 1e-3f);
+  EXPECT_NEAR(in.move.y, 1, 1e-3f);
+  EXPECT_FALSE(in.fire);
+  EXPECT_TRUE(controls.sticks(kW, kH).shown) << "touch shows the on-screen joysticks";
+
+  // The right stick: a small push aims only, a full push fires.
+  Finger(SDL_FINGERDOWN, 2, 1000, 500);
+  Finger(SDL_FINGERMOTION, 2, 1000 + r * 0.4f, 500);
+  EXPECT_NEAR(Applied().aim.x, 1, 1e-3f);
+  EXPECT_FALSE(Applied().fire);
+  Finger(SDL_FINGERMOTION, 2, 1000, 500 + r);
+  EXPECT_NEAR(Applied().aim.y, -1, 1e-3f);
+  EXPECT_TRUE(Applied().fire);
+
+  Finger(SDL_FINGERUP, 1, 200, 500 - r);
+  Finger(SDL_FINGERUP, 2, 1000, 500 + r);
+  EXPECT_EQ(Applied().move.Length(), 0);
+  EXPECT_FALSE(Applied().fire);
+
+  // A tap on a button is a click, not a shot.
+  SDL_Point skip = Centre("HUD/SKIP");
+  Finger(SDL_FINGERDOWN, 3, static_cast<float>(skip.x), static_cast<float>(skip.y));
+  EXPECT_FALSE(Applied().fire);
+  Finger(SDL_FINGERUP, 3, static_cast<float>(skip.x), static_cast<float>(skip.y));
+  EXPECT_EQ(Slider(), 70);
+}
+
+TEST_F(ControlsTest, TheGamepadMovesFocusBetweenButtonsAndPresses) {
+  Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // the first press shows the focus on the top-left button
+  EXPECT_EQ(controls.highlight().focused, world.FindByPath("HUD/SKIP")->ref());
+  Pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  EXPECT_EQ(controls.highlight().focused, world.FindByPath("HUD/BuyButton")->ref());
+  Pad(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(Slider(), 40);
+  Pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  Pad(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(Slider(), 70);
+
+  Pad(SDL_CONTROLLER_BUTTON_X);
+  EXPECT_TRUE(world.pendingInput().pressed.count("reload"));
+}
+
+TEST_F(ControlsTest, LosingFocusLetsGoOfEverything) {
+  Key(SDL_SCANCODE_W, true);
+  Key(SDL_SCANCODE_R, true);
+  Mouse(SDL_MOUSEBUTTONDOWN, 900, 400);
+  EXPECT_TRUE(Applied().fire);
+  controls.ReleaseAll(world);
+  EXPECT_FALSE(world.pendingInput().fire);
+  EXPECT_TRUE(world.pendingInput().held.empty());
+  EXPECT_EQ(Applied().move.Length(), 0);
+  EXPECT_FALSE(Applied().fire);
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// Offscreen renders of the kit's world: the map grid in each theme's look with walls that read as
+// walls, characters that face where they look and differ by kind, bosses bigger, the dead
+// fading, health bars over the hurt, projectiles and pickups.
+#include <cmath>
+#include <map>
+
+#include "frontend_test_util.h"
+#include "platform/kit/character.h"
+#include "platform/kit/health.h"
+#include "platform/kit/map_grid.h"
+
+using frontend_test::Compare;
+using frontend_test::Load;
+using frontend_test::Picture;
+using frontend_test::ReadFixture;
+using frontend_test::Render;
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+
+struct KitSceneTest : ::testing::Test {
+  void SetUp() override { Load(world, ReadFixture("kit_scene.json")); }
+  engine::Object& Find(const std::string& name) {
+    engine::Object* o = world.FindObjectIncludingInactive(name);
+    EXPECT_NE(o, nullptr) << name;
+    return *o;
+  }
+  // Where a world point lands in the picture: the camera at (20, 10), 720 px for 23 m.
+  static SDL_Point Screen(float x, float z) {
+    const float ppm = kH / 23.0f;
+    return {static_cast<int>(kW / 2 + (x - 20) * ppm), static_cast<int>(kH / 2 - (z - 10) * ppm)};
+  }
+  static SDL_Rect Around(float x, float z, float metres) {
+    SDL_Point c = Screen(x, z);
+    const int r = static_cast<int>(metres * kH / 23.0f);
+    return {c.x - r, c.y - r, 2 * r, 2 * r};
+  }
+  static float Luma(const Picture& p, SDL_Point at) {
+    float sum = 0;
+    int n = 0;
+    for (int y = at.y - 3; y <= at.y + 3; ++y)
+      for (int x = at.x - 3; x <= at.x + 3; ++x, ++n) sum += 0.3f * p.R(x, y) + 0.59f * p.G(x, y) + 0.11f * p.B(x, y);
+    return sum / static_cast<float>(n);
+  }
+  engine::World world;
+};
+
+TEST_F(KitSceneTest, TheMapDrawsInItsThemesLook) {
+  auto* grid = world.FindComponent<kit::MapGrid>();
+  ASSERT_NE(grid, nullptr);
+  const char* themes[] = {"city", "factory", "desert_base", "arena", "tutorial", "woods", "corridor",
+                          "hell_city", "desert_city", "village", "hospital_base", "church", "docks"};
+  std::vector<Picture> shots;
+  for (const char* t : themes) {
+    grid->theme = t;
+    shots.push_back(Render(world, kW, kH, std::string("kit_theme_") + t + ".png"));
+  }
+  // Compare an open stretch of floor and a stretch of wall: every theme has its own colours.
+  const SDL_Point floorAt = Screen(26, 15.5f), wallAt = Screen(20.5f, 12.5f);
+  for (std::size_t a = 0; a < shots.size(); ++a)
+    for (std::size_t b = a + 1; b < shots.size(); ++b) {
+      auto colour = [](const Picture& p, SDL_Point at) { return std::array<int, 3>{p.R(at.x, at.y), p.G(at.x, at.y), p.B(at.x, at.y)}; };
+      auto distance = [](std::array<int, 3> x, std::array<int, 3> y) {
+        return std::abs(x[0] - y[0]) + std::abs(x[1] - y[1]) + std::abs(x[2] - y[2]);
+      };
+      int d = distance(colour(shots[a], floorAt), colour(shots[b], floorAt)) + distance(colour(shots[a], wallAt), colour(shots[b], wallAt));
+      EXPECT_GT(d, 40) << themes[a] << " and " << themes[b] << " look alike";
+    }
+}
+
+TEST_F(KitSceneTest, WallsStandOutAndCastShadows) {
+  Picture p = Render(world, kW, kH, "kit_city.png");
+  // A floor cell just east of the wall lies in its shadow; one far from any wall does not.
+  const float shaded = Luma(p, Screen(21.3f, 10.5f)), open = Luma(p, Screen(26.5f, 12.5f));
+  EXPECT_LT(shaded, open - 8) << "no shadow east of the wall";
+  // The wall's lit top differs clearly from the floor beside it.
+  const float wallTop = Luma(p, Screen(20.5f, 12.5f));
+  EXPECT_GT(std::fabs(wallTop - open), 15);
+  // The wall's south face (its lower end at z = 5) is darker than its top.
+  const float face = Luma(p, Screen(20.5f, 5.12f));
+  EXPECT_LT(face, wallTop - 10) << "the wall's end shows no front face";
+}
+
+TEST_F(KitSceneTest, CharactersFaceWhereTheyLook) {
+  // The walker's arms reach forward: the ink around it leans towards its facing. Its shadow
+  // falls the same way whatever it faces, so opposite facings are compared.
+  auto& walker = Find("Walker");
+  auto* ch = walker.Get<kit::Character>();
+  walker.SetActive(false);
+  Picture none = Render(world, kW, kH);
+  walker.SetActive(true);
+  const SDL_Point c = Screen(8, 14);
+  auto lean = [&](engine::Vec2 facing) {
+    ch->SetFacing(facing);
+    Picture p = Render(world, kW, kH);
+    double mx = 0, my = 0;
+    int n = 0;
+    SDL_Rect box = Around(8, 14, 1.2f);
+    for (int y = box.y; y < box.y + box.h; ++y)
+      for (int x = box.x; x < box.x + box.w; ++x) {
+        // Strong changes only: the figure, not the soft shadow around it.
+        int d = std::abs(p.R(x, y) - none.R(x, y)) + std::abs(p.G(x, y) - none.G(x, y)) + std::abs(p.B(x, y) - none.B(x, y));
+        if (d > 90) mx += x - c.x, my += y - c.y, ++n;
+      }
+    EXPECT_GT(n, 100) << "the walker drew (almost) nothing";
+    return std::pair<double, double>{mx / std::max(n, 1), my / std::max(n, 1)};
+  };
+  auto east = lean({1, 0}), west = lean({-1, 0}), north = lean({0, 1}), south = lean({0, -1});
+  EXPECT_GT(east.first - west.first, 4) << "facing east or west is not drawn that way";
+  EXPECT_LT(north.second - south.second, -4) << "facing north should lean up the screen";
+  EXPECT_NEAR(east.second, west.second, 2);
+  EXPECT_NEAR(north.first, south.first, 2);
+}
+
+TEST_F(KitSceneTest, KindsLookDifferentAndBossesAreBigger) {
+  Picture all = Render(world, kW, kH, "kit_figures.png");
+  std::map<std::string, int> area;
+  std::map<std::string, std::array<double, 3>> mean;
+  struct Who {
+    const char* name;
+    float x, z;
+  } who[] = {{"Walker", 8, 14}, {"Runner", 8, 10}, {"Brute", 8, 6}, {"Clown", 14, 14}, {"Giant", 14, 7}, {"Player", 30.5f, 9.5f}};
+  for (const Who& w : who) {
+    auto& o = Find(w.name);
+    o.SetActive(false);
+    Picture without = Render(world, kW, kH);
+    o.SetActive(true);
+    SDL_Rect box = Around(w.x, w.z, 2.2f);
+    std::array<double, 3> sum{0, 0, 0};
+    int n = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+      for (int x = box.x; x < box.x + box.w; ++x)
+        if (all.At(x, y) != without.At(x, y)) sum[0] += all.R(x, y), sum[1] += all.G(x, y), sum[2] += all.B(x, y), ++n;
+    area[w.name] = n;
+    mean[w.name] = {sum[0] / std::max(n, 1), sum[1] / std::max(n, 1), sum[2] / std::max(n, 1)};
+  }
+  EXPECT_GT(area["Clown"], area["Walker"] * 2);
+  EXPECT_GT(area["Giant"], area["Walker"] * 2);
+  EXPECT_GT(area["Brute"], area["Runner"]);
+  for (auto a = mean.begin(); a != mean.end(); ++a)
+    for (auto b = std::next(a); b != mean.end(); ++b) {
+      double d = std::fabs(a->second[0] - b->second[0]) + std::fabs(a->second[1] - b->second[1]) + std::fabs(a->second[2] - b->second[2]);
+      EXPECT_GT(d, 12) << a->first << " and " << b->first << " are drawn in the same colours";
+    }
+}
+
+TEST_F(KitSceneTest, TheDeadLieDownAndFade) {
+  // As the window draws them: the kill hides the zombie's object at once, yet its body stays a
+  // moment and fades.
+  frontend_test::LivePainter live(kW, kH);
+  auto& walker = Find("Walker");
+  walker.SetActive(false);
+  Picture none = live.Draw(world);
+  walker.SetActive(true);
+  world.Step();
+  live.Draw(world);
+  const SDL_Rect box = Around(8, 14, 2);
+  auto ink = [&](const Picture& p) {
+    long sum = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+      for (int x = box.x; x < box.x + box.w; ++x)
+        sum += std::abs(p.R(x, y) - none.R(x, y)) + std::abs(p.G(x, y) - none.G(x, y)) + std::abs(p.B(x, y) - none.B(x, y));
+    return sum;
+  };
+  walker.Get<kit::Health>()->Damage(1000, nullptr, 0, 0);
+  ASSERT_FALSE(walker.Get<kit::Character>()->IsAlive());
+  world.Step();
+  world.frameEffects().clear();  // the blood of the kill is not the body
+  const long fresh = ink(live.Draw(world));
+  EXPECT_GT(fresh, 20000) << "no body where the zombie died";
+  for (int i = 0; i < 60 * 2; ++i) {
+    world.Step();
+    world.frameEffects().clear();
+    live.Draw(world);
+  }
+  const long later = ink(live.Draw(world));
+  EXPECT_LT(later, fresh / 2) << "the body did not fade";
+  EXPECT_GT(later, 0) << "the body vanished before it faded";
+  for (int i = 0; i < 60 * 2; ++i) {
+    world.Step();
+    world.frameEffects().clear();
+    live.Draw(world);
+  }
+  EXPECT_LT(ink(live.Draw(world)), fresh / 50) << "the body never went away";
+}
+
+TEST_F(KitSceneTest, HealthBarsShowOverTheHurtOnly) {
+  auto& runner = Find("Runner");
+  auto* health = runner.Get<kit::Health>();
+  const SDL_Point head = Screen(8, 10);
+  const SDL_Rect above{head.x - 25, head.y - 40, 50, 22};
+  Picture full = Render(world, kW, kH);
+  health->Damage(17, nullptr, 0, 0);
+  ASSERT_TRUE(health->healthBarVisible());
+  world.frameEffects().clear();
+  Picture hurt = Render(world, kW, kH, "kit_health_bar.png");
+  auto d = Compare(full, hurt, above);
+  EXPECT_GT(d.inside, 150) << "no bar over the hurt runner";
+  // Half its health: the bar's left end is filled and its right end is not.
+  int left = 0, right = 0;
+  for (int y = above.y; y < above.y + above.h; ++y) {
+    left += hurt.G(above.x + 14, y) > 120 && hurt.R(above.x + 14, y) > 120;
+    right += hurt.R(above.x + above.w - 14, y) < 90 && hurt.G(above.x + above.w - 14, y) < 60;
+  }
+  EXPECT_GT(left, 2);
+  EXPECT_GT(right, 2);
+}
+
+TEST_F(KitSceneTest, ProjectilesAndPickupsShow) {
+  Picture all = Render(world, kW, kH, "kit_projectiles.png");
+  for (const char* name : {"Bullet", "Pellet", "Rocket", "Flame", "Grenade", "SMG pickup"}) {
+    auto& o = Find(name);
+    engine::Vec3 at = o.position();
+    o.SetActive(false);
+    Picture without = Render(world, kW, kH);
+    o.SetActive(true);
+    EXPECT_GT(Compare(all, without, Around(at.x, at.z, 1.6f)).inside, 60) << name << " did not draw";
+  }
+}
+
+}  // namespace

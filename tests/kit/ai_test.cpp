@@ -1,0 +1,161 @@
+// AI through the real map and templates: a zombie goes round the wall to the player and hits it,
+// one flow field serves a whole crowd, a crowd settles without overlapping or jittering, brains
+// follow their transitions, and a dying zombie stops thinking.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kit/kit_fixture.h"
+#include "platform/kit/ai.h"
+#include "platform/kit/character.h"
+#include "platform/kit/crowd.h"
+#include "platform/kit/health.h"
+#include "platform/kit/map_grid.h"
+
+using namespace kittest;
+
+namespace {
+
+class AiTest : public KitTest {};
+
+TEST_F(AiTest, ZombieWalksRoundTheWallToThePlayerAndHitsIt) {
+  LoadScene(90);
+  Frames(2);  // the level manager makes the player on the first frame, which starts on the second
+  engine::Object* player = world.FindWithTag("Player");
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->name, "Player_Default");
+  // Only the walker plays here; the others would reach the player first.
+  for (const char* other : {"Runner", "Brute"}) world.Remove(Find(other));
+  engine::Object* walker = Find("Walker");
+  auto* map = Get<kit::MapGrid>("Map");
+  auto* hp = player->Get<kit::Health>();
+  bool wentBelowTheWall = false;
+  int frames = 0;
+  for (; frames < 60 * 60 && hp->currentHealth == hp->initialHealth; ++frames) {
+    Frames(1);
+    engine::Vec3 p = walker->position();
+    ASSERT_TRUE(map->IsWalkable(p.x, p.z)) << "inside a wall at " << p.x << ", " << p.z;
+    if (std::abs(p.x - 20.5f) < 0.5f) {
+      EXPECT_LT(p.z, 5.0f) << "crossed the wall's column above its end";
+      wentBelowTheWall = true;
+    }
+  }
+  EXPECT_TRUE(wentBelowTheWall);
+  EXPECT_LT(hp->currentHealth, hp->initialHealth) << "not hit within a minute";
+  EXPECT_EQ(walker->Get<kit::AIBrain>()->currentStateName(), "Attack");
+  EXPECT_LT(walker->position().FlatDistance(player->position()), 1.5f);
+}
+
+// An open 40 x 40 floor with a player in the middle and `n` walkers in a ring around it.
+std::string Ring(int n, float radius) {
+  std::string rows = "[";
+  for (int r = 0; r < 40; ++r) {
+    std::string row(40, '.');
+    if (r == 0 || r == 39) row = std::string(40, '#');
+    row.front() = row.back() = '#';
+    rows += std::string(r ? "," : "") + "\"" + row + "\"";
+  }
+  rows += "]";
+  std::string zombies;
+  for (int i = 0; i < n; ++i) {
+    float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+    zombies += R"(,{"name": "Z)" + std::to_string(i) + R"(", "template": "Zombie_Walker", "position": [)" +
+               std::to_string(20 + radius * std::cos(a)) + ", 0, " + std::to_string(20 + radius * std::sin(a)) + "]}";
+  }
+  return R"({"imports": ["templates/characters.json"], "objects": [
+    {"name": "Map", "components": {"MapGrid": {"cells": )" + rows + R"(}}},
+    {"name": "Hero", "template": "Player_Default", "position": [20, 0, 20], "components": {"Health": {"invulnerable": true}}})" +
+         zombies + "]}";
+}
+
+TEST_F(AiTest, OneFlowFieldServesAWholeCrowd) {
+  std::uint64_t computed[2];
+  int sizes[2] = {1, 60};
+  for (int k = 0; k < 2; ++k) {
+    LoadText(Ring(sizes[k], 12));
+    Seconds(3);
+    auto* crowd = kit::CrowdSystem::Find(world);
+    computed[k] = crowd->fieldsComputed();
+    EXPECT_EQ(crowd->fieldCount(), 1u);
+  }
+  // The player stands still: the field is redone on the pathfinders' cadence, however many walk.
+  EXPECT_EQ(computed[0], computed[1]);
+  EXPECT_LE(computed[1], 3u * 60u / 8u + 1u);
+}
+
+TEST_F(AiTest, ACrowdSettlesAroundItsTargetWithoutOverlapOrJitter) {
+  const int n = 40;
+  LoadText(Ring(n, 10));
+  Seconds(15);
+  std::vector<engine::Object*> zs;
+  for (int i = 0; i < n; ++i) zs.push_back(Find("Z" + std::to_string(i)));
+  std::vector<engine::Vec3> before;
+  for (auto* z : zs) before.push_back(z->position());
+  float worstStep = 0;
+  for (int f = 0; f < 60; ++f) {
+    Frames(1);
+    for (int i = 0; i < n; ++i) {
+      worstStep = std::max(worstStep, zs[static_cast<std::size_t>(i)]->position().FlatDistance(before[static_cast<std::size_t>(i)]));
+      before[static_cast<std::size_t>(i)] = zs[static_cast<std::size_t>(i)]->position();
+    }
+  }
+  // Settled: nobody moves more than a centimetre a frame, and nobody stands inside another.
+  EXPECT_LT(worstStep, 0.01f);
+  float worstOverlap = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) {
+      float d = zs[static_cast<std::size_t>(i)]->position().FlatDistance(zs[static_cast<std::size_t>(j)]->position());
+      worstOverlap = std::max(worstOverlap, 0.9f - d);
+    }
+  EXPECT_LT(worstOverlap, 0.9f * 0.25f) << "two walkers (radius 0.45) overlap by more than a quarter";
+  int close = 0;
+  for (auto* z : zs) close += z->position().FlatDistance({20, 0, 20}) < 4 ? 1 : 0;
+  EXPECT_GT(close, n / 2) << "the crowd did not gather round the player";
+}
+
+TEST_F(AiTest, BrainsFollowTheirTransitions) {
+  LoadText(R"({"objects": [{"name": "Z", "components": {"Character": {"isZombie": true}, "AIBrain": {"states": [
+    {"name": "Wait", "actions": ["Idle"], "transitions": [{"decision": "TimeInState", "value": 0.5, "trueState": "Look"}]},
+    {"name": "Look", "actions": ["Idle"], "transitions": [{"decision": "HasTarget", "trueState": "Wait", "falseState": ""}]}]}}}]})");
+  auto* brain = Get<kit::AIBrain>("Z");
+  struct Step {
+    int frames;
+    const char* state;
+  } steps[] = {{1, "Wait"}, {29, "Wait"}, {1, "Look"}, {60, "Look"}};  // 0.5 s after frame 1 is frame 31
+  for (const Step& s : steps) {
+    Frames(s.frames);
+    EXPECT_EQ(brain->currentStateName(), s.state) << "at frame " << world.frame();
+  }
+  // A target tagged "Player" appears: the next tick goes back to waiting.
+  world.CreateObject("Somebody")->tag = "Player";
+  Frames(6);
+  EXPECT_EQ(brain->currentStateName(), "Wait");
+}
+
+TEST_F(AiTest, UnknownActionsAndDecisionsAreRefusedOnLoad) {
+  for (const char* bad : {R"({"name": "S", "actions": ["Dance"]})",
+                          R"({"name": "S", "transitions": [{"decision": "Bored", "trueState": "S"}]})"}) {
+    EXPECT_THROW(LoadText(std::string(R"({"objects": [{"name": "Z", "components": {"AIBrain": {"states": [)") + bad + "]}}}]}"),
+                 engine::SceneError)
+        << bad;
+  }
+}
+
+TEST_F(AiTest, ADyingZombieStopsThinkingAtOnce) {
+  LoadText(R"({"imports": ["templates/characters.json"], "objects": [
+    {"name": "Hero", "template": "Player_Default", "position": [10, 0, 0]},
+    {"name": "Z", "template": "Zombie_Walker", "components": {"Health": {"destroyOnDeath": true, "delayBeforeDestruction": 2}}}]})");
+  Seconds(1);
+  auto* brain = Get<kit::AIBrain>("Z");
+  std::uint32_t before = brain->updates();
+  EXPECT_GT(before, 0u);
+  Get<kit::Health>("Z")->Damage(1000, nullptr, 0, 0);
+  EXPECT_FALSE(brain->enabled());
+  Seconds(1);
+  EXPECT_TRUE(Find("Z")->activeSelf());  // still there for its delay
+  EXPECT_EQ(brain->updates(), before);
+  EXPECT_EQ(Get<kit::Character>("Z")->condition, kit::CharacterCondition::Dead);
+}
+
+}  // namespace

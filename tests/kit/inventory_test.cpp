@@ -1,0 +1,108 @@
+// Inventories and pickers: a picker gives only what fits, walking over a pickup picks it for the
+// player only, and weapon items go into the hands through the equipped-weapon inventory.
+#include <string>
+
+#include "kit/kit_fixture.h"
+#include "platform/kit/character.h"
+#include "platform/kit/inventory.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/weapons.h"
+
+using namespace kittest;
+
+namespace {
+
+class InventoryTest : public KitTest {};
+
+TEST_F(InventoryTest, PickerFillsAnInventoryOnlyWhileItHasRoom) {
+  struct Case {
+    const char* what;
+    int slots;
+    int otherItems;     // slots already taken by something else
+    int sameInStack;    // of the picked item already in a slot (0: none)
+    int maxStack;
+    int quantity;       // the picker's
+    bool evenIfFull;
+    int firstPick, secondPick;
+  } cases[] = {
+      {"room for some", 3, 0, 0, 1, 5, false, 3, 0},
+      {"full", 2, 2, 0, 1, 1, false, 0, 0},
+      {"full, stack has room, picks even if full", 1, 0, 45, 50, 30, true, 5, 0},
+      {"full, stack has room, not even if full", 1, 0, 45, 50, 30, false, 0, 0},
+      {"a stack and a free slot", 2, 0, 45, 50, 30, false, 30, 0},
+      {"one pick empties the picker", 4, 0, 0, 10, 10, false, 10, 0},
+  };
+  for (const Case& c : cases) {
+    std::string items;
+    for (int i = 0; i < c.otherItems; ++i) items += std::string(items.empty() ? "" : ",") + R"({"name": "Rock)" + std::to_string(i) + R"("})";
+    if (c.sameInStack > 0)
+      items += std::string(items.empty() ? "" : ",") + R"({"name": "Shell", "maxStack": )" + std::to_string(c.maxStack) +
+               R"(, "quantity": )" + std::to_string(c.sameInStack) + "}";
+    LoadText(R"({"objects": [
+      {"name": "Bag", "components": {"Inventory": {"slots": )" + std::to_string(c.slots) + R"(, "items": [)" + items + R"(]}}},
+      {"name": "Picker", "components": {"ItemPicker": {"quantity": )" + std::to_string(c.quantity) +
+             R"(, "pickEvenIfFull": )" + (c.evenIfFull ? "true" : "false") +
+             R"(, "item": {"name": "Shell", "targetInventory": "Bag", "maxStack": )" + std::to_string(c.maxStack) + "}}}}]}");
+    Frames(1);
+    auto* picker = Get<kit::ItemPicker>("Picker");
+    auto* bag = Get<kit::Inventory>("Bag");
+    picker->Pick();
+    EXPECT_EQ(picker->lastPicked(), c.firstPick) << c.what;
+    picker->Pick();
+    EXPECT_EQ(picker->lastPicked(), c.secondPick) << c.what;
+    EXPECT_EQ(bag->Count("Shell"), c.sameInStack + c.firstPick + c.secondPick) << c.what;
+    EXPECT_EQ(picker->quantity, c.quantity - c.firstPick - c.secondPick) << c.what;
+  }
+}
+
+TEST_F(InventoryTest, WalkingOverAPickupPicksItForThePlayerOnly) {
+  LoadText(R"({"imports": ["templates/characters.json"], "objects": [
+    {"name": "Hero", "template": "Player_Default", "position": [0, 0, 0]},
+    {"name": "Ammo", "template": "Ammo_9mm", "position": [10, 0, 0]},
+    {"name": "Stranger", "position": [20, 0, 0], "components": {"SphereCollider": {"radius": 0.4}}}]})");
+  Frames(2);
+  auto* pocket = Get<kit::Inventory>("MainInventory");
+  ASSERT_EQ(pocket->Count("9 mm"), 60);
+  Find("Stranger")->SetPosition({10, 0, 0});
+  Frames(2);
+  EXPECT_EQ(pocket->Count("9 mm"), 60);
+  EXPECT_TRUE(Find("Ammo")->activeSelf());
+  kit::Teleport(*Find("Hero"), {10, 0, 0.2f});
+  Frames(2);
+  EXPECT_EQ(pocket->Count("9 mm"), 90);
+  EXPECT_FALSE(Find("Ammo")->activeSelf());  // used up, and set to go when used up
+}
+
+TEST_F(InventoryTest, WeaponItemsGoIntoTheHandsThroughTheEquippedInventory) {
+  LoadText(R"({"imports": ["templates/characters.json"], "objects": [
+    {"name": "Hero", "template": "Player_Default"},
+    {"name": "Shop", "template": "Pickup_SMG", "position": [30, 0, 0]}]})");
+  Frames(2);
+  auto* hands = Get<kit::Inventory>("WeaponEquiped");
+  auto* pocket = Get<kit::Inventory>("MainInventory");
+  auto* handler = Get<kit::CharacterHandleWeapon>("Hero");
+  ASSERT_NE(handler->weapon(), nullptr);
+  EXPECT_EQ(handler->weapon()->weaponID, "Handgun");
+
+  Get<kit::ItemPicker>("Shop")->Pick();
+  int slot = pocket->FindItem("SMG");
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(handler->weapon()->weaponID, "Handgun");  // picked, not yet held
+  ASSERT_TRUE(pocket->UseItem(slot));
+  EXPECT_EQ(hands->At(0)->name, "SMG");
+  EXPECT_EQ(pocket->At(slot)->name, "Handgun");  // the weapon held before comes back
+  EXPECT_EQ(handler->weapon()->weaponID, "SMG");
+  EXPECT_FLOAT_EQ(Get<kit::CharacterMovement>("Hero")->speedFactor, 0.95f);
+
+  // Selling the weapon in the hands drops it from the first slot: the hands are empty after.
+  ASSERT_TRUE(hands->DropItem(0));
+  EXPECT_TRUE(hands->At(0)->IsEmpty());
+  EXPECT_EQ(handler->weapon(), nullptr);
+  EXPECT_FLOAT_EQ(Get<kit::CharacterMovement>("Hero")->speedFactor, 1.0f);
+  // Other items are used up one by one; ammunition is not used at all.
+  EXPECT_FALSE(pocket->UseItem(pocket->FindItem("9 mm")));
+  EXPECT_TRUE(pocket->DestroyItem(slot));
+  EXPECT_EQ(pocket->FindItem("Handgun"), -1);
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+#!/usr/bin/env python3
+"""Writes the horde maps' scene files and their shared templates from the map grids.
+
+The scenes are data; this script only keeps the fourteen of them consistent (the same HUD, the
+same manager wiring, spawn points where the grid has S). Run it after changing a grid or the
+shared layout:  python3 tools/make_horde_scenes.py
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+
+MAPS = [
+    (1, "ruined_city", "Ruined City"), (2, "factory", "Factory"), (3, "desert_base", "Desert Base"),
+    (4, "arena", "Arena"), (5, "tutorial", "Tutorial"), (6, "woods", "Woods"), (7, "corridor", "Corridor"),
+    (8, "hell_city", "Hell City"), (9, "desert_city", "Desert City"), (10, "village", "Village"),
+    (11, "hospital_base", "Hospital Base"), (12, "abandoned_church", "Abandoned Church"), (13, "docks", "Docks"),
+    (14, "city_3", "City III"),
+]
+
+WHITE = "#ffffff"
+
+
+def rect(anchor, pos, size, pivot=None):
+    r = {"anchorMin": anchor, "anchorMax": anchor, "anchoredPosition": pos, "sizeDelta": size}
+    if pivot:
+        r["pivot"] = pivot
+    return r
+
+
+def stretch(margin=0):
+    return {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0], "sizeDelta": [-2 * margin, -2 * margin]}
+
+
+def text(name, r, value, size=28, color=WHITE, align="center", active=True, bold=False, en=None, pt=None):
+    comps = {"RectTransform": r, "Text": {"text": value, "fontSize": size, "color": color, "alignment": align, "bold": bold}}
+    if en is not None:
+        comps["LocalizedText"] = {"english": en, "portuguese": pt}
+    return {"name": name, "active": active, "components": comps}
+
+
+def image(name, r, sprite="", color=WHITE, active=True, children=None):
+    o = {"name": name, "active": active, "components": {"RectTransform": r, "Image": {"sprite": sprite, "color": color}}}
+    if children:
+        o["children"] = children
+    return o
+
+
+def button(name, r, en, pt, on_click, active=True, color="#2b6cb0"):
+    return {"name": name, "active": active,
+            "components": {"RectTransform": r, "Image": {"sprite": "button", "color": color}, "Button": {"onClick": on_click}},
+            "children": [text(name + "_Label", stretch(), en, 28, bold=True, en=en, pt=pt)]}
+
+
+def manager_call(method, args=None):
+    b = {"target": "HordeManager", "component": "HordeManagerScript", "method": method}
+    if args is not None:
+        b["args"] = args
+    return b
+
+
+def panel_anim():
+    return {"Animator": {"state": "Closed", "defaultState": "Closed",
+                         "transitions": [{"trigger": "Open", "to": "Opened"}, {"trigger": "Close", "to": "Closed"}]}}
+
+
+def hud_template():
+    top_left = [0, 1]
+    top = [0.5, 1]
+    top_right = [1, 1]
+    bottom_right = [1, 0]
+    centre = [0.5, 0.5]
+    children = [
+        text("Cash", rect(top_left, [24, -16], [320, 52], [0, 1]), "$0", 44, "#7ee07e", "left", bold=True),
+        text("LEVEL_TEXT", rect(top_left, [24, -70], [260, 32], [0, 1]), "Level 0", 24, "#f6e05e", "left"),
+        image("Level_Back", rect(top_left, [24, -108], [260, 14], [0, 0.5]), "level_bar", "#2d3748"),
+        image("Level_Image", rect(top_left, [24, -108], [260, 14], [0, 0.5]), "level_bar", "#f6c453"),
+        text("Wave_Number_text", rect(top, [0, -18], [420, 44], [0.5, 1]), "wave: 1/4", 34, WHITE, bold=True),
+        text("Zombies_Remaining_Text", rect(top, [0, -64], [420, 40], [0.5, 1]), "0", 32, "#fc8181", active=False),
+        {"name": "Get_Ready", "active": False,
+         "components": {"RectTransform": rect(centre, [0, 140], [640, 96]), "Image": {"sprite": "panel", "color": "#000000b0"}},
+         "children": [text("Get_Ready_Label", stretch(), "GET READY!", 56, "#fbd38d", bold=True,
+                           en="GET READY!", pt="PREPARE-SE!")]},
+        text("CountDownTimer", rect(centre, [0, 30], [320, 120]), "5", 96, WHITE, bold=True),
+        {"name": "MaxZ_Panel", "components": {"RectTransform": rect(top_right, [-20, -16], [300, 92], [1, 1]),
+                                              "Image": {"sprite": "panel", "color": "#00000080"}},
+         "children": [
+             text("MaxZ_Label", rect([0, 1], [12, -8], [200, 30], [0, 1]), "Zombie cap", 22, "#e2e8f0", "left",
+                  en="Zombie cap", pt="Limite de zombies"),
+             text("MaxZ", rect([1, 1], [-12, -8], [70, 30], [1, 1]), "6", 24, WHITE, "right", bold=True),
+             {"name": "SliderMaxZombies",
+              "components": {"RectTransform": rect([0.5, 0], [0, 26], [270, 26]),
+                             "Slider": {"minValue": 1, "maxValue": 40, "wholeNumbers": True, "value": 6,
+                                        }}},
+         ]},
+        button("SHOPBUTTON", rect(bottom_right, [-130, 120], [220, 72]), "SHOP", "LOJA", [], active=False, color="#2f855a"),
+        button("SKIP", rect(bottom_right, [-130, 36], [220, 60]), "SKIP", "PULAR", [],
+               active=False, color="#9c4221"),
+        {"name": "SHOPWAYPOINT", "active": False, "components": {"RectTransform": stretch()},
+         "children": [image("WaypointIndicator", rect([0, 0], [640, 360], [64, 64]), "waypoint", "#68d391")]},
+        {"name": "SHOP", "active": False,
+         "components": dict({"RectTransform": stretch(60), "Image": {"sprite": "panel", "color": "#101820e8"}}, **panel_anim()),
+         "children": [
+             text("SHOP_Title", rect([0.5, 1], [0, -20], [600, 56], [0.5, 1]), "SHOP", 44, "#9ae6b4", bold=True,
+                  en="SHOP", pt="LOJA"),
+             text("CashSTORE", rect([1, 1], [-24, -24], [360, 44], [1, 1]), "Cash: 0 $", 30, "#7ee07e", "right"),
+         ]},
+        {"name": "WinPanel", "active": False,
+         "components": dict({"RectTransform": rect(centre, [0, 0], [660, 440]), "Image": {"sprite": "panel", "color": "#0b1e14f0"}},
+                            **panel_anim()),
+         "children": [
+             text("Win_Title", rect([0.5, 1], [0, -24], [600, 70], [0.5, 1]), "VICTORY!", 60, "#fbd38d", bold=True,
+                  en="VICTORY!", pt="VITÓRIA!"),
+             text("End_Rewards", rect(centre, [0, 10], [560, 200]), "", 32, WHITE),
+             text("DOUBLE_PRIZE", rect(centre, [0, -100], [560, 40]), "Rewards doubled!", 28, "#68d391",
+                  active=False, en="Rewards doubled!", pt="Prémios dobrados!"),
+             button("Win_Again", rect([0.5, 0], [-150, 56], [260, 64]), "Play again", "Jogar de novo",
+                    []),
+             button("Win_Menu", rect([0.5, 0], [150, 56], [260, 64]), "Menu", "Menu",
+                    [{"target": ".", "component": "SceneChanger", "method": "Load", "arg": 0}], color="#4a5568"),
+         ]},
+        {"name": "Death_Panel", "active": False,
+         "components": dict({"RectTransform": rect(centre, [0, 0], [660, 440]), "Image": {"sprite": "panel", "color": "#2a0b0bf0"}},
+                            **panel_anim()),
+         "children": [
+             text("Death_Title", rect([0.5, 1], [0, -24], [600, 70], [0.5, 1]), "YOU DIED", 60, "#fc8181", bold=True,
+                  en="YOU DIED", pt="MORRESTE"),
+             text("XPGAINED", rect(centre, [0, 10], [560, 200]), "", 32, WHITE),
+             text("RewardsDoubledDeath", rect(centre, [0, -100], [560, 40]), "Rewards doubled!", 28, "#68d391",
+                  active=False, en="Rewards doubled!", pt="Prémios dobrados!"),
+             button("Death_Again", rect([0.5, 0], [-150, 56], [260, 64]), "Try again", "Tentar de novo",
+                    []),
+             button("Death_Menu", rect([0.5, 0], [150, 56], [260, 64]), "Menu", "Menu",
+                    [{"target": ".", "component": "SceneChanger", "method": "Load", "arg": 0}], color="#4a5568"),
+         ]},
+        image("HIDESCREEN", stretch(), "", "#000000"),
+    ]
+    return {"name": "HordeHUD", "components": {"Canvas": {"referenceWidth": 1280, "referenceHeight": 720, "sortOrder": 10},
+                                               "SceneChanger": {}},
+            "children": children}
+
+
+def read_grid(n):
+    with open(os.path.join(ROOT, "maps", "map%02d.txt" % n)) as f:
+        rows = [l.rstrip("\n") for l in f if l.strip()]
+    return rows
+
+
+def cell_world(rows, col, row):
+    h = len(rows)
+    return [col + 0.5, 0, (h - 1 - row) + 0.5]
+
+
+def find_cells(rows, ch):
+    out = []
+    for r, line in enumerate(rows):
+        for c, x in enumerate(line):
+            if x == ch:
+                out.append((c, r))
+    return out
+
+
+def horde_scene(n, slug, title, hud):
+    rows = read_grid(n)
+    spawns = find_cells(rows, "S")
+    (pc, pr), = find_cells(rows, "P")
+    (hc, hr), = find_cells(rows, "H")
+    shop = cell_world(rows, hc, hr)
+    player = cell_world(rows, pc, pr)
+    testing = n == 5
+    spawn_objects = [{"name": "Spawn%d" % (i + 1), "position": cell_world(rows, c, r)} for i, (c, r) in enumerate(spawns)]
+    manager = {
+        "_testing": testing,
+        "_max_waves": 4, "MONEY_PER_WAVE": 600, "_zombies_quantity_difficulty": 0.35, "Max_Zombies": 20,
+        "_cash": 300,
+        "Zombies": ["template:" + g for g in GROUPS],
+        "Bosses": ["template:Boss_Clown", "template:Boss_Giant", "template:Boss_Horde"],
+        "Spawn_Points": ["SpawnPoints/" + s["name"] for s in spawn_objects],
+        "HIDESCREEN": "HUD/HIDESCREEN", "Get_Ready": "HUD/Get_Ready", "CountDownTimer": "HUD/CountDownTimer",
+        "Wave_Number_text": "HUD/Wave_Number_text", "Zombies_Remaining_Text": "HUD/Zombies_Remaining_Text",
+        "Cash": "HUD/Cash", "CashSTORE": "HUD/SHOP/CashSTORE", "LEVEL_TEXT": "HUD/LEVEL_TEXT",
+        "Level_Image": "HUD/Level_Image", "SliderMaxZombies": "HUD/MaxZ_Panel/SliderMaxZombies",
+        "MaxZ": "HUD/MaxZ_Panel/MaxZ", "SHOP": "HUD/SHOP", "SHOPBUTTON": "HUD/SHOPBUTTON", "SKIP": "HUD/SKIP",
+        "Shop_Particles": "Shop_Particles", "SHOPWAYPOINT": "HUD/SHOPWAYPOINT",
+        "WaypointIndicator": "HUD/SHOPWAYPOINT/WaypointIndicator", "ShopLocation": "ShopLocation",
+        "WinPanel": "HUD/WinPanel", "DOUBLE_PRIZE": "HUD/WinPanel/DOUBLE_PRIZE", "End_Rewards": "HUD/WinPanel/End_Rewards",
+        "Death_Panel": "HUD/Death_Panel", "XPGAINED": "HUD/Death_Panel/XPGAINED",
+        "RewardsDoubledDeath": "HUD/Death_Panel/RewardsDoubledDeath",
+        "Last_Wave": "warning", "LevelUp": "level_up",
+    }
+    objects = [
+        {"name": "Map", "components": {"MapGrid": {"file": "maps/map%02d.txt" % n, "theme": slug}}},
+        {"name": "Main Camera", "tag": "MainCamera", "position": [player[0], 20, player[2]],
+         "components": {"Camera": {"orthographicSize": 11}, "CameraFollow": {}}},
+        {"name": "ProfileManager", "components": {"PlayerPrefsManagerScript": {"inMenu": False, "check_char": False}}},
+        {"name": "SpawnPoints", "children": spawn_objects},
+        {"name": "ShopLocation", "position": shop},
+        {"name": "Shop_Particles", "position": shop, "active": False,
+         "components": {"ParticleEffect": {"kind": "shop", "color": "#68d391", "radius": 2.5}}},
+        {"name": "LevelManager", "position": player,
+         "components": {"LevelManager": {"playerTemplates": ["template:Player_Default"]}}},
+        {"name": "HordeManager", "components": {"HordeManagerScript": manager, "AudioSource": {}}},
+        {"name": "Music", "components": {"AudioSource": {"clip": "music_wave", "loop": True, "playOnAwake": True, "volume": 0.5}}},
+        {"name": "HUD", "template": "HordeHUD"},
+    ]
+    # The HUD template cannot name the scene's manager; the scene wires its controls to it.
+    objects[-1]["overrides"] = {
+        "SKIP": {"components": {"Button": {"onClick": [manager_call("SkipShop")]}}},
+        "MaxZ_Panel/SliderMaxZombies": {"components": {"Slider": {"onValueChanged": manager_call("MaxZombiesScene")}}},
+        "WinPanel/Win_Again": {"components": {"Button": {"onClick": [
+            {"target": "HUD", "component": "SceneChanger", "method": "Load", "arg": n}]}}},
+        "Death_Panel/Death_Again": {"components": {"Button": {"onClick": [
+            {"target": "HUD", "component": "SceneChanger", "method": "Load", "arg": n}]}}},
+    }
+    return {"name": title, "imports": ["templates/horde_hud.json", "templates/characters.json", "templates/weapons.json",
+                                       "templates/zombie_groups.json"],
+            "objects": objects}
+
+
+def zombie(t, offset, cash, xp):
+    return {"template": t, "position": offset, "components": {"Health": {"_cash": cash, "XP_To_Give": xp}}}
+
+
+WALKER = ("Zombie_Walker", 10, 20)
+RUNNER = ("Zombie_Runner", 15, 30)
+BRUTE = ("Zombie_Brute", 40, 80)
+
+OFFSETS = [[0, 0, 0], [1.2, 0, 0.4], [-1.1, 0, 0.6], [0.4, 0, -1.2], [-0.6, 0, -1.0], [1.6, 0, -0.8],
+           [-1.8, 0, -0.2], [0.2, 0, 1.6], [2.2, 0, 0.9], [-2.1, 0, 1.3]]
+
+GROUP_DEFS = [
+    # The first three are the only groups of waves 1 and 2: small ones.
+    ("Group_Walkers_3", [WALKER] * 3),
+    ("Group_Walker_Runner", [WALKER, RUNNER]),
+    ("Group_Walkers_4", [WALKER] * 4),
+    ("Group_Runners_3", [RUNNER] * 3),
+    ("Group_Brute_Escort", [BRUTE, WALKER, WALKER]),
+    ("Group_Mixed_6", [WALKER, WALKER, RUNNER, RUNNER, WALKER, BRUTE]),
+    ("Group_Pack_8", [WALKER] * 5 + [RUNNER] * 3),
+]
+GROUPS = [g for g, _ in GROUP_DEFS]
+
+
+def group_templates():
+    out = []
+    for name, members in GROUP_DEFS:
+        out.append({"name": name, "children": [
+            dict(zombie(t, OFFSETS[i], cash, xp), name="%s_%d" % (t.split("_")[1], i + 1))
+            for i, (t, cash, xp) in enumerate(members)]})
+    # Until the encounters arrive a boss is a strong zombie with the boss flag.
+    out.append({"name": "Boss_Clown", "template": "Zombie_Brute", "scale": [1.6, 1.6, 1.6],
+                "components": {"Health": {"Boss": True, "_cash": 500, "XP_To_Give": 600, "initialHealth": 1500,
+                                          "maximumHealth": 1500}, "Character": {"look": "boss_clown", "radius": 0.8}}})
+    out.append({"name": "Boss_Giant", "template": "Zombie_Brute", "scale": [2, 2, 2],
+                "components": {"Health": {"Boss": True, "_cash": 600, "XP_To_Give": 700, "initialHealth": 2500,
+                                          "maximumHealth": 2500}, "Character": {"look": "boss_giant", "radius": 1.0}}})
+    # The horde: ten zombies at once; its alive count is 10, and each kill counts.
+    out.append({"name": "Boss_Horde", "children": [
+        dict(zombie("Zombie_Runner" if i % 2 else "Zombie_Brute", OFFSETS[i], 30, 60), name="Horde_%d" % (i + 1))
+        for i in range(10)]})
+    return {"templates": out}
+
+
+def main():
+    hud = hud_template()
+    with open(os.path.join(ROOT, "templates", "horde_hud.json"), "w") as f:
+        json.dump({"templates": [hud]}, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    with open(os.path.join(ROOT, "templates", "zombie_groups.json"), "w") as f:
+        json.dump(group_templates(), f, indent=1)
+        f.write("\n")
+    for n, slug, title in MAPS:
+        scene = horde_scene(n, slug, title, hud)
+        with open(os.path.join(ROOT, "scenes", "%02d_%s.json" % (n, slug)), "w") as f:
+            json.dump(scene, f, indent=1, ensure_ascii=False)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
