@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kWarmupFrames = 120;  // 2 s: every start done, fields built, the crowd under way
+constexpr int kSpawnFrames = 60;    // the zombies arrive over the first second of it
 
 struct Row {
   int zombies = 0;
@@ -54,10 +55,7 @@ std::size_t ScenarioHeap(int n) {
   std::size_t before = HeapInUse();
   auto world = std::make_unique<engine::World>();
   crowdbench::Scenario s = crowdbench::Build(*world, n);
-  for (int i = 0; i < kWarmupFrames; ++i) {
-    crowdbench::DrivePlayer(*world, s);
-    world->Step();
-  }
+  crowdbench::WarmUp(*world, s, kWarmupFrames, kSpawnFrames);
   return HeapInUse() - before;
 }
 
@@ -69,10 +67,7 @@ void CrowdChase(benchmark::State& state) {
 
   auto world = std::make_unique<engine::World>();
   crowdbench::Scenario s = crowdbench::Build(*world, n);
-  for (int i = 0; i < kWarmupFrames; ++i) {
-    crowdbench::DrivePlayer(*world, s);
-    world->Step();
-  }
+  crowdbench::WarmUp(*world, s, kWarmupFrames, kSpawnFrames);
   kit::CrowdSystem* crowd = kit::CrowdSystem::Find(*world);
   std::vector<double> frame, moving;
   const kit::CrowdStats first = crowd->stats();
@@ -127,7 +122,8 @@ int main(int argc, char** argv) {
   std::printf("\nCrowd movement split, mean per frame: step (grid, separation, walls) / steering (fields included) / fields\n");
   for (const Row& r : g_rows)
     std::printf("%8d %8.3f ms %8.3f ms %8.3f ms\n", r.zombies, r.moveMean, r.steerMean, r.fieldMean);
-  std::printf("\nPer 60 Hz frame, one core (warm-up %d frames, then the frames shown):\n", kWarmupFrames);
+  std::printf("\nPer 60 Hz frame, one core (warm-up %d frames with the zombies arriving over the first %d, then the frames shown):\n",
+              kWarmupFrames, kSpawnFrames);
   std::printf("%8s %7s %11s %11s %11s %11s %12s %12s %10s\n", "zombies", "frames", "frame mean", "frame p99",
               "crowd mean", "crowd p99", "ns/zombie", "bytes/zombie", "in reach");
   for (const Row& r : g_rows)

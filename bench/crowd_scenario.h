@@ -51,10 +51,13 @@ inline engine::Vec3 LoopPoint(float seconds, int size = kMapSize) {
 struct Scenario {
   engine::Object* player = nullptr;
   std::vector<engine::ObjectRef> zombies;
+  // Not yet spawned: template and place. Spawning them over several frames spreads their
+  // ticks over the frames the way a game's groups arriving one after another do.
+  std::vector<std::pair<const engine::Object*, engine::Vec3>> pending;
 };
 
-// Loads the map and the player into `world` and scatters `zombies` over walkable cells at
-// least 15 m from the player. The player cannot be hurt, so the run lasts.
+// Loads the map and the player into `world` and chooses places for `zombies` on walkable
+// cells at least 15 m from the player. The player cannot be hurt, so the run lasts.
 inline Scenario Build(engine::World& world, int zombies, int size = kMapSize) {
   game::RegisterAllComponents();
   engine::Json rows = MapRows(size);
@@ -75,18 +78,32 @@ inline Scenario Build(engine::World& world, int zombies, int size = kMapSize) {
   const kit::MapGrid* map = world.FindObject("Map")->Get<kit::MapGrid>();
   engine::Random& rnd = world.random();
   s.zombies.reserve(static_cast<std::size_t>(zombies));
-  while (static_cast<int>(s.zombies.size()) < zombies) {
+  while (static_cast<int>(s.pending.size()) < zombies) {
     float x = static_cast<float>(rnd.RangeInt(1, size - 1)) + 0.5f, z = static_cast<float>(rnd.RangeInt(1, size - 1)) + 0.5f;
     if (!map->IsWalkable(x, z) || std::hypot(x - start.x, z - start.z) < 15) continue;
     int roll = rnd.RangeInt(0, 10);
-    const engine::Object* kind = kinds[roll < 7 ? 0 : roll < 9 ? 1 : 2];
-    s.zombies.push_back(world.Instantiate(*kind, {x, 0, z})->ref());
+    s.pending.push_back({kinds[roll < 7 ? 0 : roll < 9 ? 1 : 2], {x, 0, z}});
   }
   return s;
 }
 
 // Steers the player along its loop: call before every frame.
-inline void DrivePlayer(engine::World& world, const Scenario& s, int size = kMapSize) {
+inline void DrivePlayer(engine::World& world, const Scenario& s, int size = kMapSize);
+
+// Runs `frames` frames, spawning the pending zombies evenly over the first `spawnFrames` of them.
+inline void WarmUp(engine::World& world, Scenario& s, int frames, int spawnFrames, int size = kMapSize) {
+  const std::size_t total = s.pending.size();
+  std::size_t next = 0;
+  for (int f = 0; f < frames; ++f) {
+    std::size_t until = f + 1 >= spawnFrames ? total : total * static_cast<std::size_t>(f + 1) / static_cast<std::size_t>(spawnFrames);
+    for (; next < until; ++next) s.zombies.push_back(world.Instantiate(*s.pending[next].first, s.pending[next].second)->ref());
+    DrivePlayer(world, s, size);
+    world.Step();
+  }
+  s.pending.clear();
+}
+
+inline void DrivePlayer(engine::World& world, const Scenario& s, int size) {
   if (!s.player) return;
   engine::Vec3 next = LoopPoint(world.time() + 1.0f / engine::kFramesPerSecond + 0.5f, size);
   engine::Vec2 d = (next - s.player->position()).Flat();

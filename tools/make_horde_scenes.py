@@ -87,10 +87,10 @@ def hud_template():
          "children": [
              text("MaxZ_Label", rect([0, 1], [12, -8], [200, 30], [0, 1]), "Zombie cap", 22, "#e2e8f0", "left",
                   en="Zombie cap", pt="Limite de zombies"),
-             text("MaxZ", rect([1, 1], [-12, -8], [70, 30], [1, 1]), "6", 24, WHITE, "right", bold=True),
+             text("MaxZ", rect([1, 1], [-12, -8], [70, 30], [1, 1]), "1", 24, WHITE, "right", bold=True),
              {"name": "SliderMaxZombies",
               "components": {"RectTransform": rect([0.5, 0], [0, 26], [270, 26]),
-                             "Slider": {"minValue": 1, "maxValue": 40, "wholeNumbers": True, "value": 6,
+                             "Slider": {"minValue": 1, "maxValue": 40, "wholeNumbers": True, "value": 1,
                                         }}},
          ]},
         button("SHOPBUTTON", rect(bottom_right, [-130, 120], [220, 72]), "SHOP", "LOJA", [], active=False, color="#2f855a"),
@@ -198,7 +198,7 @@ def horde_scene(n, slug, title, hud):
         {"name": "Shop_Particles", "position": shop, "active": False,
          "components": {"ParticleEffect": {"kind": "shop", "color": "#68d391", "radius": 2.5}}},
         {"name": "LevelManager", "position": player,
-         "components": {"LevelManager": {"playerTemplates": ["template:Player_Default"]}}},
+         "components": {"LevelManager": {"playerTemplates": ["template:Player_Survivor"]}}},
         {"name": "HordeManager", "components": {"HordeManagerScript": manager, "AudioSource": {}}},
         {"name": "Music", "components": {"AudioSource": {"clip": "music_wave", "loop": True, "playOnAwake": True, "volume": 0.5}}},
         {"name": "HUD", "template": "HordeHUD"},
@@ -213,7 +213,7 @@ def horde_scene(n, slug, title, hud):
             {"target": "HUD", "component": "SceneChanger", "method": "Load", "arg": n}]}}},
     }
     return {"name": title, "imports": ["templates/horde_hud.json", "templates/characters.json", "templates/weapons.json",
-                                       "templates/zombie_groups.json"],
+                                       "templates/players.json", "templates/zombie_groups.json"],
             "objects": objects}
 
 
@@ -261,6 +261,17 @@ def group_templates():
     return {"templates": out}
 
 
+def player_templates():
+    # The game's player: the kit's figure with the game's health flags. Its death pays nothing
+    # (a paying death would count as a kill), and it carries ammunition for a whole game until
+    # the shop sells more.
+    return {"imports": ["templates/characters.json"], "templates": [
+        {"name": "Player_Survivor", "template": "Player_Default",
+         "components": {"Health": {"PLAYER": True, "_cash": 0, "XP_To_Give": 0}},
+         "overrides": {"MainInventory": {"components": {"Inventory": {"items": [
+             {"name": "9 mm", "kind": "Ammunition", "quantity": 2400, "maxStack": 999, "icon": "ammo_9mm"}]}}}}}]}
+
+
 def main():
     hud = hud_template()
     with open(os.path.join(ROOT, "templates", "horde_hud.json"), "w") as f:
@@ -268,6 +279,9 @@ def main():
         f.write("\n")
     with open(os.path.join(ROOT, "templates", "zombie_groups.json"), "w") as f:
         json.dump(group_templates(), f, indent=1)
+        f.write("\n")
+    with open(os.path.join(ROOT, "templates", "players.json"), "w") as f:
+        json.dump(player_templates(), f, indent=1)
         f.write("\n")
     for n, slug, title in MAPS:
         scene = horde_scene(n, slug, title, hud)

@@ -196,7 +196,8 @@ inline Scenario MakeScenario(int n, std::uint32_t seed) {
       if (clear && ox * ox + oz * oz >= kReach * kReach) cells.push_back(z * kS + x);
     }
   }
-  // Past one zombie per cell (the 100 000 run), cells split into k x k slots: crowded, as asked.
+  // Past one zombie per cell, each cell splits into k x k slots. From 2 x 2 (the 100 000 run) the
+  // circles start overlapping: this floor cannot hold that many 0.35 m zombies apart.
   const auto count = static_cast<std::size_t>(std::max(n, 0));
   const int k = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count) / cells.size()))));
   const std::size_t slots = cells.size() * static_cast<std::size_t>(k) * k;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -21,7 +23,8 @@ using engine::Vec2;
 using engine::Vec3;
 
 // How the bot fights, in metres and seconds of game time.
-constexpr float kFireRange = 15;        // opens fire inside this distance with a clear line
+constexpr float kFireRange = 13;        // opens fire inside this distance with a clear line
+constexpr float kBulletSpeed = 50;      // m/s, for leading a moving target
 constexpr float kKeepAway = 6;          // backs off when the nearest zombie is closer
 constexpr float kApproach = 10;         // walks toward the horde when it is farther
 constexpr float kRestBeforeSkip = 12;   // seconds of rest time before it skips to the next wave
@@ -56,6 +59,41 @@ bool ClearLine(const kit::MapGrid* grid, Vec3 a, Vec3 b) {
 
 bool Walkable(const kit::MapGrid* grid, float x, float z) { return !grid || grid->IsWalkable(x, z); }
 
+// The first step of a shortest walk over the grid from `from` toward `to` (4-connected cells),
+// so the bot can go round walls to find the horde. Returns a zero vector when there is no way.
+Vec2 StepToward(const kit::MapGrid* grid, Vec3 from, Vec3 to) {
+  if (!grid || !grid->grid()) return Vec2{to.x - from.x, to.z - from.z}.Normalized();
+  const kit::GridData& g = *grid->grid();
+  int w = g.width(), h = g.height();
+  auto idx = [w](int c, int r) { return r * w + c; };
+  int sc = g.ColOf(from.x), sr = g.RowOf(from.z), tc = g.ColOf(to.x), tr = g.RowOf(to.z);
+  if (!g.InBounds(sc, sr) || !g.InBounds(tc, tr)) return {};
+  // Search from the target back to the bot: the parent of the bot's cell is its next step.
+  std::vector<int> parent(static_cast<std::size_t>(w * h), -1);
+  std::vector<int> queue{idx(tc, tr)};
+  parent[static_cast<std::size_t>(idx(tc, tr))] = idx(tc, tr);
+  const int dc[4] = {1, -1, 0, 0}, dr[4] = {0, 0, 1, -1};
+  for (std::size_t q = 0; q < queue.size(); ++q) {
+    int cur = queue[q];
+    if (cur == idx(sc, sr)) break;
+    int c = cur % w, r = cur / w;
+    for (int k = 0; k < 4; ++k) {
+      int nc = c + dc[k], nr = r + dr[k];
+      if (!g.InBounds(nc, nr) || parent[static_cast<std::size_t>(idx(nc, nr))] >= 0) continue;
+      if (!kit::CellWalkable(g.At(nc, nr)) && idx(nc, nr) != idx(sc, sr)) continue;
+      parent[static_cast<std::size_t>(idx(nc, nr))] = cur;
+      queue.push_back(idx(nc, nr));
+    }
+  }
+  int next = parent[static_cast<std::size_t>(idx(sc, sr))];
+  if (next < 0) return {};
+  // Look two steps ahead so the bot cuts corners instead of zig-zagging.
+  int ahead = parent[static_cast<std::size_t>(next)];
+  int target = ahead >= 0 && kit::CellWalkable(g.At(ahead % w, ahead / w)) ? ahead : next;
+  Vec3 c = g.CenterOf(target % w, target / w);
+  return Vec2{c.x - from.x, c.z - from.z}.Normalized();
+}
+
 std::string Clock(float seconds) {
   int s = static_cast<int>(seconds);
   char buf[32];
@@ -73,6 +111,7 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
 AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameSeconds) {
   AutoplayResult result;
   std::set<kit::Health*> watched;
+  std::map<const engine::Object*, Vec3> lastSeen;
   int kills = 0;
   int lastWave = 1;
   float restStarted = -1;
@@ -80,7 +119,8 @@ AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameS
   bool tapDown = false;
   std::int64_t frame = 0;
   engine::InputState& in = world.pendingInput();
-  const std::int64_t maxFrames = static_cast<std::int64_t>(maxGameSeconds * 60) * 4;
+  // Real frames, bounded: slow motion stretches game time, pauses stop it.
+  const std::int64_t maxFrames = static_cast<std::int64_t>(maxGameSeconds * 60) * 2;
 
   while (frame < maxFrames && !world.device().quitRequested) {
     world.Step();
@@ -128,7 +168,7 @@ AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameS
     if (!player) continue;
     const kit::MapGrid* grid = kit::FindMapGrid(world);
     Vec3 p = player->position();
-    Vec3 nearest;
+    Vec3 nearest, nearestVelocity;
     float best = 1e9f;
     std::vector<Vec3> threats;
     for (kit::Health* h : world.FindComponents<kit::Health>()) {
@@ -137,16 +177,23 @@ AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameS
       Vec3 q = o.position();
       float d = p.FlatDistance(q);
       if (d < 12) threats.push_back(q);
+      Vec3 v;
+      if (auto it = lastSeen.find(&o); it != lastSeen.end())
+        v = (q - it->second) * (static_cast<float>(engine::kFramesPerSecond) / kDecideEveryFrames);
+      lastSeen[&o] = q;
       if (d < best) {
         best = d;
         nearest = q;
+        nearestVelocity = v;
       }
     }
 
     // Aim and fire at the nearest zombie in sight.
     bool fire = false;
     if (best < kFireRange) {
-      Vec2 aim = Vec2{nearest.x - p.x, nearest.z - p.z}.Normalized();
+      // Lead the target by the bullet's flight time.
+      Vec3 lead = nearest + nearestVelocity * (best / kBulletSpeed);
+      Vec2 aim = Vec2{lead.x - p.x, lead.z - p.z}.Normalized();
       in.aim = aim;
       fire = ClearLine(grid, p, nearest);
     }
@@ -172,8 +219,6 @@ AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameS
       Vec3 next{p.x + dir.x * 2, 0, p.z + dir.y * 2};
       float score = 0;
       for (const Vec3& t : threats) score += std::min(next.FlatDistance(t), 12.0f) * 1.0f / (0.5f + p.FlatDistance(t));
-      if (best < 1e8f && threats.empty() && best > kApproach)
-        score -= next.FlatDistance(nearest) * 0.5f;  // go find the horde
       if (best < 1e8f && !threats.empty() && best > kKeepAway)
         score += std::abs(dir.x * (nearest.z - p.z) - dir.y * (nearest.x - p.x)) * 0.05f;  // strafe
       int open = 0;
@@ -185,13 +230,25 @@ AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameS
         bestDir = dir;
       }
     }
-    bool move = !threats.empty() ? best < kKeepAway + 3 : best > kApproach && best < 1e8f;
-    in.move = move ? bestDir : Vec2{};
+    bool inSight = best < 1e8f && ClearLine(grid, p, nearest);
+    if (best < 1e8f && (best > kApproach || !inSight) && !(best < kKeepAway && inSight)) {
+      // Nobody in sight close by: walk round the walls toward the nearest zombie.
+      in.move = StepToward(grid, p, nearest);
+    } else {
+      in.move = best < kKeepAway + 3 ? bestDir : Vec2{};
+    }
     result.stateHash = Mix(result.stateHash, static_cast<std::uint64_t>(std::llround(p.x * 100)) * 31 +
                                                  static_cast<std::uint64_t>(std::llround(p.z * 100)));
     result.stateHash = Mix(result.stateHash, static_cast<std::uint64_t>(kills));
   }
   Horde horde = ReadHorde(world);
+  if (std::getenv("WB_BOT_DEBUG")) {
+    for (kit::Health* h : world.FindComponents<kit::Health>())
+      std::fprintf(stderr, "health %s at %.1f %.1f hp %d dead %d\n", h->object().path().c_str(), h->object().position().x,
+                   h->object().position().z, h->currentHealth, (int)h->isDead());
+    for (auto* o : world.FindByComponentName("ProjectileWeapon"))
+      std::fprintf(stderr, "weapon %s\n", engine::DescribeState(*o->GetByTypeName("ProjectileWeapon")).dump().c_str());
+  }
   result.kills = kills;
   result.moneyEarned = horde.Int("_money_earned");
   result.gameSeconds = world.time();

@@ -23,6 +23,6 @@ struct AutoplayResult {
 
 // Plays the scene already loaded in `world` to its end panel (or `maxGameSeconds`), printing a
 // line per cleared wave and a summary to `out`.
-AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameSeconds = 3600);
+AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameSeconds = 1800);
 
 }  // namespace app

@@ -295,7 +295,7 @@ TEST_F(HudTest, AnimatedPanelsFadeInAndOut) {
 
 TEST_F(HudTest, ShakeAndSplatterComeAndGo) {
   frontend_test::LivePainter live(1280, 720);
-  live.Draw(world);
+  Picture before = live.Draw(world);
   world.PlayEffect({"screen_shake", {}, 1, {}});
   world.PlayEffect({"splatter", {}, 1, {}});
   Step(1);
@@ -309,12 +309,12 @@ TEST_F(HudTest, ShakeAndSplatterComeAndGo) {
       for (int x = 0; x < p.w; x += 4) n += p.R(x, y) > 90 && p.R(x, y) > 2 * p.G(x, y) + 20;
     return n;
   };
-  EXPECT_GT(reddish(hit), 800) << "no blood on the screen";
+  EXPECT_GT(reddish(hit), reddish(before) + 800) << "no blood on the screen";
   Step(60 * 4);
   Picture later = live.Draw(world, {});
   EXPECT_EQ(live.painter().view().shake.x, 0);
   EXPECT_EQ(live.painter().view().shake.y, 0);
-  EXPECT_LT(reddish(later), reddish(hit) / 20) << "the splatter did not wear off";
+  EXPECT_EQ(reddish(later), reddish(before)) << "the splatter did not wear off";
 }
 
 }  // namespace

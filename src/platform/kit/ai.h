@@ -178,13 +178,13 @@ class PathFollower : public engine::Component, public TickClient {
 
 template <>
 struct kit::StructMembers<kit::AITransition> {
-  static constexpr auto list = std::tuple{Member{"decision", &AITransition::decision}, Member{"value", &AITransition::value},
+  static constexpr auto kList = std::tuple{Member{"decision", &AITransition::decision}, Member{"value", &AITransition::value},
                                           Member{"trueState", &AITransition::trueState},
                                           Member{"falseState", &AITransition::falseState}};
 };
 template <>
 struct kit::StructMembers<kit::AIState> {
-  static constexpr auto list = std::tuple{Member{"name", &AIState::name}, Member{"actions", &AIState::actions},
+  static constexpr auto kList = std::tuple{Member{"name", &AIState::name}, Member{"actions", &AIState::actions},
                                           Member{"transitions", &AIState::transitions}};
 };
 

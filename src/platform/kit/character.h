@@ -187,11 +187,13 @@ class TopDownController : public engine::Component, public TickClient {
 namespace engine {
 template <>
 struct EnumNames<kit::CharacterKind> {
+  // NOLINTNEXTLINE(readability-identifier-naming): the member name the engine's EnumNames reads
   static constexpr std::pair<kit::CharacterKind, const char*> values[] = {{kit::CharacterKind::Player, "Player"},
                                                                           {kit::CharacterKind::AI, "AI"}};
 };
 template <>
 struct EnumNames<kit::CharacterCondition> {
+  // NOLINTNEXTLINE(readability-identifier-naming): the member name the engine's EnumNames reads
   static constexpr std::pair<kit::CharacterCondition, const char*> values[] = {
       {kit::CharacterCondition::Alive, "Alive"}, {kit::CharacterCondition::Dead, "Dead"}};
 };

@@ -12,11 +12,12 @@ namespace kit {
 template <class S, class T>
 struct Member {
   using Type = T;
+  constexpr Member(const char* n, T S::*p) : name(n), ptr(p) {}
   const char* name;
   T S::*ptr;
 };
 
-// Specialise with: static constexpr auto list = std::tuple{Member{"name", &S::name}, ...};
+// Specialise with: static constexpr auto kList = std::tuple{Member{"name", &S::name}, ...};
 template <class S>
 struct StructMembers;
 
@@ -25,7 +26,7 @@ struct StructCodec {
   static engine::Json Encode(const S& s) {
     engine::Json j = engine::Json::object();
     std::apply([&](const auto&... m) { ((j[m.name] = engine::Codec<typename std::decay_t<decltype(m)>::Type>::Encode(s.*(m.ptr))), ...); },
-               StructMembers<S>::list);
+               StructMembers<S>::kList);
     return j;
   }
 
@@ -33,7 +34,9 @@ struct StructCodec {
   static void Decode(const engine::Json& j, S& s, const engine::DecodeContext& ctx) {
     if (!j.is_object()) throw engine::ValueError("expected an object, got " + engine::JsonKind(j));
     S out{};
-    for (auto& [key, value] : j.items()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      const engine::Json& value = it.value();
       bool known = false;
       std::apply(
           [&](const auto&... m) {
@@ -49,7 +52,7 @@ struct StructCodec {
                 }(),
                 ...);
           },
-          StructMembers<S>::list);
+          StructMembers<S>::kList);
       if (!known) throw engine::ValueError("unknown key '" + key + "'");
     }
     s = std::move(out);
@@ -65,7 +68,7 @@ struct StructCodec {
               }(),
               ...);
         },
-        StructMembers<S>::list);
+        StructMembers<S>::kList);
   }
 };
 

@@ -19,7 +19,8 @@ constexpr float kImpactDamping = 6.0f;   // 1/s: a knockback fades to a third in
 constexpr float kRelax = 0.5f;           // share of an overlap undone per tick: smooth, no jitter
 constexpr float kMaxPushShare = 0.5f;    // a tick pushes an agent at most half its radius
 constexpr std::size_t kMaxFields = 8;    // flow fields kept at once (one per target cell in use)
-constexpr float kSightRange = 8.0f;      // metres: closer than this, a visible target is walked to straight
+constexpr float kSightRange = 8.0f;
+constexpr int kReorderEvery = 16;        // crowd steps between two sorts of the agents into cell order      // metres: closer than this, a visible target is walked to straight
 constexpr std::uint32_t kOrth = 10, kDiag = 14;  // flow field step costs, tenths of a metre
 
 std::uint64_t Nanos() {
@@ -138,7 +139,7 @@ std::int64_t TickRunner::lastWorkFrame() const {
   return s && generation_ != 0 && s->TickLive(slot_, generation_) ? s->slots_[slot_].lastWorkFrame : lastWorkFrame_;
 }
 
-void CrowdSystem::DueQueue::pop_front() {
+void CrowdSystem::DueQueue::PopFront() {
   ++head;
   // Drop the consumed front now and then, so the ring stays as long as what waits.
   if (head == items.size()) {
@@ -225,7 +226,7 @@ std::uint32_t CrowdSystem::StartTick(Tick kind, TickClient& client, engine::Comp
 }
 
 void CrowdSystem::Queue(std::uint32_t slot, Tick kind, std::int64_t now, std::int64_t frame) {
-  queues_[static_cast<std::size_t>(kind)].push_back({now + intervalUnits_[static_cast<std::size_t>(kind)], frame + 1, slot,
+  queues_[static_cast<std::size_t>(kind)].PushBack({now + intervalUnits_[static_cast<std::size_t>(kind)], frame + 1, slot,
                                                      slots_[slot].generation});
 }
 
@@ -267,7 +268,7 @@ void CrowdSystem::RunDueTicks() {
     // Entries are in waking order: each kind has one interval and time only goes forward.
     while (!q.empty() && q.front().wake <= now && q.front().minFrame <= frame) {
       Due d = q.front();
-      q.pop_front();
+      q.PopFront();
       if (!TickLive(d.slot, d.generation)) continue;
       Slot& s = slots_[d.slot];
       if (!s.enabled) {
@@ -291,6 +292,12 @@ void CrowdSystem::RunDueTicks() {
     }
   }
   if (!batch_.empty()) {
+    // Agents drift away from the order their cells were sorted in; putting the dense arrays
+    // back in cell order now and then keeps the step reading memory in sequence.
+    if (++stepsSinceReorder_ >= kReorderEvery) {
+      stepsSinceReorder_ = 0;
+      ReorderAgents();
+    }
     std::vector<std::uint32_t> indices;
     indices.reserve(batch_.size());
     for (std::uint32_t id : batch_)
@@ -577,6 +584,49 @@ void CrowdSystem::RemoveAgent(std::uint32_t id) {
   }
 }
 
+void CrowdSystem::ReorderAgents() {
+  const std::size_t n = x_.size();
+  if (n < 2 || cellOf_.size() != n) return;
+  std::vector<std::uint32_t> order;
+  order.reserve(n);
+  std::vector<std::uint8_t> taken(n, 0);
+  for (std::uint32_t i : cellItems_)
+    if (i < n && !taken[i]) {
+      taken[i] = 1;
+      order.push_back(i);
+    }
+  for (std::uint32_t i = 0; i < n; ++i)
+    if (!taken[i]) order.push_back(i);
+  auto permute = [&](auto& v) {
+    auto copy = v;
+    for (std::size_t k = 0; k < n; ++k) v[k] = copy[order[k]];
+  };
+  permute(x_);
+  permute(z_);
+  permute(vx_);
+  permute(vz_);
+  permute(ix_);
+  permute(iz_);
+  permute(kx_);
+  permute(kz_);
+  permute(r_);
+  permute(flags_);
+  permute(lastMove_);
+  permute(written_);
+  permute(object_);
+  permute(controller_);
+  permute(health_);
+  permute(character_);
+  permute(nx_);
+  permute(nz_);
+  permute(idOfIndex_);
+  for (std::uint32_t k = 0; k < n; ++k) indexOfId_[idOfIndex_[k]] = k;
+  // The grid names the old places until it is rebuilt by the step that follows.
+  cellItems_.clear();
+  std::fill(cellStart_.begin(), cellStart_.end(), 0u);
+  cellOf_.assign(n, kUnreachable);
+}
+
 void CrowdSystem::SetInput(std::uint32_t id, engine::Vec2 v) {
   std::uint32_t i = indexOfId_[id];
   ix_[i] = v.x;
@@ -651,6 +701,10 @@ void CrowdSystem::BuildNeighbourGrid() {
   const std::size_t cells = static_cast<std::size_t>(gridW_) * static_cast<std::size_t>(gridH_);
   cellStart_.assign(cells + 1, 0);
   cellOf_.resize(n);
+  acx_.resize(n);
+  acz_.resize(n);
+  // Counting sort: counts per cell, running totals (each cell's end), then each agent placed
+  // at its cell's end moving down, in reverse, so a cell keeps the agents' order.
   for (std::size_t i = 0; i < n; ++i) {
     if (!(flags_[i] & kEnabled)) {
       cellOf_[i] = kUnreachable;
@@ -660,25 +714,32 @@ void CrowdSystem::BuildNeighbourGrid() {
     int cz = std::clamp(static_cast<int>((z_[i] - gridZ0_) / cellSize_), 0, gridH_ - 1);
     auto c = static_cast<std::uint32_t>(cz * gridW_ + cx);
     cellOf_[i] = c;
-    ++cellStart_[c + 1];
+    acx_[i] = static_cast<std::uint16_t>(cx);
+    acz_[i] = static_cast<std::uint16_t>(cz);
+    ++cellStart_[c];
   }
-  for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
-  cellItems_.assign(cellStart_[cells], 0);
-  sx_.resize(cellItems_.size());
-  sz_.resize(cellItems_.size());
-  sr_.resize(cellItems_.size());
-  sf_.resize(cellItems_.size());
-  fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t c = 1; c < cells; ++c) cellStart_[c] += cellStart_[c - 1];
+  const std::uint32_t placed = cells ? cellStart_[cells - 1] : 0;
+  cellStart_[cells] = placed;
+  cellItems_.assign(placed, 0);
+  sx_.resize(placed);
+  sz_.resize(placed);
+  sr_.resize(placed);
+  sf_.resize(placed);
+  scx_.resize(placed);
+  scz_.resize(placed);
+  for (std::size_t i = n; i-- > 0;) {
     std::uint32_t c = cellOf_[i];
     if (c == kUnreachable) continue;
-    std::uint32_t k = fill_[c]++;
+    std::uint32_t k = --cellStart_[c];
     cellItems_[k] = static_cast<std::uint32_t>(i);
     // Cell-ordered copies: neighbours of a cell are read from contiguous memory.
     sx_[k] = x_[i];
     sz_[k] = z_[i];
     sr_[k] = r_[i];
     sf_[k] = flags_[i];
+    scx_[k] = acx_[i];
+    scz_[k] = acz_[i];
   }
 }
 
@@ -758,89 +819,81 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
     pushX_[m] -= dx * push * shareM;
     pushZ_[m] -= dz * push * shareM;
   };
-  for (int cz = 0; cz < gh; ++cz)
-    for (int cx = 0; cx < gw; ++cx) {
-      auto cell = static_cast<std::size_t>(cz * gw + cx);
-      const std::uint32_t b0 = cellStart_[cell], b1 = cellStart_[cell + 1];
-      if (b0 == b1) continue;
-      for (std::uint32_t k = b0; k < b1; ++k)
-        for (std::uint32_t m = k + 1; m < b1; ++m) pair(k, m);
-      const int ahead[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-      for (const auto& o : ahead) {
-        int nxc = cx + o[0], nzc = cz + o[1];
-        if (nxc < 0 || nxc >= gw || nzc >= gh) continue;
-        auto nc = static_cast<std::size_t>(nzc * gw + nxc);
-        const std::uint32_t n0 = cellStart_[nc], n1 = cellStart_[nc + 1];
-        for (std::uint32_t k = b0; k < b1; ++k)
-          for (std::uint32_t m = n0; m < n1; ++m) pair(k, m);
-      }
+  // A row of the grid is contiguous in cell order, so the neighbours ahead of an agent are two
+  // runs: the rest of its own row up to the next cell, and the three cells of the row above.
+  for (std::uint32_t k = 0; k < sorted; ++k) {
+    const int cx = scx_[k], cz = scz_[k];
+    const int c0 = std::max(cx - 1, 0), c1 = std::min(cx + 1, gw - 1);
+    const std::uint32_t sameEnd = cellStart_[static_cast<std::size_t>(cz * gw + c1 + 1)];
+    for (std::uint32_t m = k + 1; m < sameEnd; ++m) pair(k, m);
+    if (cz + 1 < gh) {
+      const std::uint32_t a0 = cellStart_[static_cast<std::size_t>((cz + 1) * gw + c0)];
+      const std::uint32_t a1 = cellStart_[static_cast<std::size_t>((cz + 1) * gw + c1 + 1)];
+      for (std::uint32_t m = a0; m < a1; ++m) pair(k, m);
     }
+  }
 
-  for (int cz = 0; cz < gh; ++cz)
-    for (int cx = 0; cx < gw; ++cx) {
-      auto cell = static_cast<std::size_t>(cz * gw + cx);
-      for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-        std::uint32_t i = cellItems_[k];
-        if (dueStamp_[i] != stepStamp_) continue;
-        const std::uint8_t f = flags_[i];
-        float dt = static_cast<float>(now - lastMove_[i]) * (1.0f / static_cast<float>(engine::kTimeUnitsPerSecond));
-        lastMove_[i] = now;
-        float x = sx_[k], z = sz_[k], r = sr_[k];
-        if (!(f & kFreeMovement)) {
-          nx_[i] = x;
-          nz_[i] = z;
-          vx_[i] = vz_[i] = 0;
-          continue;
-        }
-        float mx = (ix_[i] + kx_[i]) * dt, mz = (iz_[i] + kz_[i]) * dt;
-        if (kx_[i] != 0 || kz_[i] != 0) {
-          float fade = std::exp(-kImpactDamping * dt);
-          kx_[i] *= fade;
-          kz_[i] *= fade;
-          if (std::abs(kx_[i]) + std::abs(kz_[i]) < 0.01f) kx_[i] = kz_[i] = 0;
-        }
-        if (f & kCollisions) {
-          float px = pushX_[k], pz = pushZ_[k];
-          float pl = std::sqrt(px * px + pz * pz), cap = r * kMaxPushShare;
-          if (pl > cap) {
-            px *= cap / pl;
-            pz *= cap / pl;
-          }
-          mx += px;
-          mz += pz;
-          float len = std::sqrt(mx * mx + mz * mz);
-          if (mapW_ == 0 || ClearanceAt(x, z) >= static_cast<int>(std::ceil(r + len))) {
-            // Open floor all round, further than this move can reach.
-            nx_[i] = x + mx;
-            nz_[i] = z + mz;
-          } else {
-            // Substeps shorter than the radius: no wall is ever skipped, whatever the speed.
-            float maxStep = std::max(0.05f, std::min(r, 0.45f));
-            int steps = std::max(1, static_cast<int>(std::ceil(len / maxStep)));
-            float stx = mx / static_cast<float>(steps), stz = mz / static_cast<float>(steps);
-            float nxp = x, nzp = z;
-            for (int s = 0; s < steps; ++s) {
-              nxp += stx;
-              nzp += stz;
-              ResolveWalls(nxp, nzp, r);
-            }
-            nx_[i] = nxp;
-            nz_[i] = nzp;
-          }
-        } else {
-          nx_[i] = x + mx;
-          nz_[i] = z + mz;
-        }
-        if (f & kZombie) {
-          // Zombies skip measuring: their velocity is the one they asked for.
-          vx_[i] = ix_[i] + kx_[i];
-          vz_[i] = iz_[i] + kz_[i];
-        } else if (dt > 0) {
-          vx_[i] = (nx_[i] - x) / dt;
-          vz_[i] = (nz_[i] - z) / dt;
-        }
-      }
+  for (std::uint32_t k = 0; k < sorted; ++k) {
+    std::uint32_t i = cellItems_[k];
+    if (dueStamp_[i] != stepStamp_) continue;
+    const std::uint8_t f = flags_[i];
+    float dt = static_cast<float>(now - lastMove_[i]) * (1.0f / static_cast<float>(engine::kTimeUnitsPerSecond));
+    lastMove_[i] = now;
+    float x = sx_[k], z = sz_[k], r = sr_[k];
+    if (!(f & kFreeMovement)) {
+      nx_[i] = x;
+      nz_[i] = z;
+      vx_[i] = vz_[i] = 0;
+      continue;
     }
+    float mx = (ix_[i] + kx_[i]) * dt, mz = (iz_[i] + kz_[i]) * dt;
+    if (kx_[i] != 0 || kz_[i] != 0) {
+      float fade = std::exp(-kImpactDamping * dt);
+      kx_[i] *= fade;
+      kz_[i] *= fade;
+      if (std::abs(kx_[i]) + std::abs(kz_[i]) < 0.01f) kx_[i] = kz_[i] = 0;
+    }
+    if (f & kCollisions) {
+      float px = pushX_[k], pz = pushZ_[k];
+      float pl = std::sqrt(px * px + pz * pz), cap = r * kMaxPushShare;
+      if (pl > cap) {
+        px *= cap / pl;
+        pz *= cap / pl;
+      }
+      mx += px;
+      mz += pz;
+      float len = std::sqrt(mx * mx + mz * mz);
+      if (mapW_ == 0 || ClearanceAt(x, z) >= static_cast<int>(std::ceil(r + len))) {
+        // Open floor all round, further than this move can reach.
+        nx_[i] = x + mx;
+        nz_[i] = z + mz;
+      } else {
+        // Substeps shorter than the radius: no wall is ever skipped, whatever the speed.
+        float maxStep = std::max(0.05f, std::min(r, 0.45f));
+        int steps = std::max(1, static_cast<int>(std::ceil(len / maxStep)));
+        float stx = mx / static_cast<float>(steps), stz = mz / static_cast<float>(steps);
+        float nxp = x, nzp = z;
+        for (int s = 0; s < steps; ++s) {
+          nxp += stx;
+          nzp += stz;
+          ResolveWalls(nxp, nzp, r);
+        }
+        nx_[i] = nxp;
+        nz_[i] = nzp;
+      }
+    } else {
+      nx_[i] = x + mx;
+      nz_[i] = z + mz;
+    }
+    if (f & kZombie) {
+      // Zombies skip measuring: their velocity is the one they asked for.
+      vx_[i] = ix_[i] + kx_[i];
+      vz_[i] = iz_[i] + kz_[i];
+    } else if (dt > 0) {
+      vx_[i] = (nx_[i] - x) / dt;
+      vz_[i] = (nz_[i] - z) / dt;
+    }
+  }
 
   for (std::uint32_t i : due) {
     if (dueStamp_[i] != stepStamp_ || cellOf_[i] == kUnreachable) continue;

@@ -230,8 +230,8 @@ class CrowdSystem : public engine::Component {
     std::size_t head = 0;
     bool empty() const { return head == items.size(); }
     const Due& front() const { return items[head]; }
-    void pop_front();
-    void push_back(const Due& d) { items.push_back(d); }
+    void PopFront();
+    void PushBack(const Due& d) { items.push_back(d); }
   };
 
   engine::Routine Drive();
@@ -240,6 +240,7 @@ class CrowdSystem : public engine::Component {
   void FreeSlot(std::uint32_t slot);
   void RefreshWalls();
   void BuildNeighbourGrid();
+  void ReorderAgents();
   void ComputeField(FlowField& f);
   bool LineWalkable(engine::Vec2 a, engine::Vec2 b, float radius) const;
   void ResolveWalls(float& x, float& z, float r) const;
@@ -273,12 +274,15 @@ class CrowdSystem : public engine::Component {
   // neighbour grid (counting sort of agents into square cells)
   float cellSize_ = 1, gridX0_ = 0, gridZ0_ = 0;
   int gridW_ = 0, gridH_ = 0;
-  std::vector<std::uint32_t> cellStart_, cellItems_, cellOf_, fill_;
+  std::vector<std::uint32_t> cellStart_, cellItems_, cellOf_;
+  std::vector<std::uint16_t> acx_, acz_;  // grid cell of each agent, by agent index
   std::vector<float> sx_, sz_, sr_;  // cell-ordered copies of position and radius
   std::vector<std::uint8_t> sf_;
+  std::vector<std::uint16_t> scx_, scz_;  // grid cell of each cell-ordered agent
   std::vector<float> pushX_, pushZ_;  // separation of each cell-ordered agent on this step
   std::vector<std::uint32_t> dueStamp_;
   std::uint32_t stepStamp_ = 0;
+  int stepsSinceReorder_ = 0;
   float maxRadius_ = 0.5f;
 
   // walls

@@ -42,7 +42,7 @@ void PlayNamedFeedback(engine::Object& source, const std::string& name, engine::
 
 template <>
 struct kit::StructMembers<kit::FeedbackSet> {
-  static constexpr auto list =
+  static constexpr auto kList =
       std::tuple{Member{"name", &FeedbackSet::name}, Member{"effects", &FeedbackSet::effects},
                  Member{"intensity", &FeedbackSet::intensity}, Member{"sound", &FeedbackSet::sound},
                  Member{"volume", &FeedbackSet::volume}};

@@ -121,6 +121,7 @@ class ItemPicker : public engine::Component {
 namespace engine {
 template <>
 struct EnumNames<kit::ItemKind> {
+  // NOLINTNEXTLINE(readability-identifier-naming): the member name the engine's EnumNames reads
   static constexpr std::pair<kit::ItemKind, const char*> values[] = {
       {kit::ItemKind::Weapon, "Weapon"}, {kit::ItemKind::Ammunition, "Ammunition"}, {kit::ItemKind::Other, "Other"}};
 };
@@ -130,7 +131,7 @@ struct HasRefs<kit::InventoryItem> : std::true_type {};
 
 template <>
 struct kit::StructMembers<kit::InventoryItem> {
-  static constexpr auto list = std::tuple{
+  static constexpr auto kList = std::tuple{
       Member{"name", &InventoryItem::name},         Member{"kind", &InventoryItem::kind},
       Member{"quantity", &InventoryItem::quantity}, Member{"maxStack", &InventoryItem::maxStack},
       Member{"targetInventory", &InventoryItem::targetInventory}, Member{"weapon", &InventoryItem::weapon},

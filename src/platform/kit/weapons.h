@@ -202,6 +202,7 @@ class WeaponModelSwitcher : public engine::Component, public TickClient {
 namespace engine {
 template <>
 struct EnumNames<kit::WeaponState> {
+  // NOLINTNEXTLINE(readability-identifier-naming): the member name the engine's EnumNames reads
   static constexpr std::pair<kit::WeaponState, const char*> values[] = {{kit::WeaponState::Idle, "Idle"},
                                                                         {kit::WeaponState::StartFiring, "StartFiring"},
                                                                         {kit::WeaponState::Firing, "Firing"},
@@ -209,6 +210,7 @@ struct EnumNames<kit::WeaponState> {
 };
 template <>
 struct EnumNames<kit::TriggerMode> {
+  // NOLINTNEXTLINE(readability-identifier-naming): the member name the engine's EnumNames reads
   static constexpr std::pair<kit::TriggerMode, const char*> values[] = {{kit::TriggerMode::Auto, "Auto"},
                                                                         {kit::TriggerMode::SemiAuto, "SemiAuto"}};
 };
@@ -218,7 +220,7 @@ struct HasRefs<kit::WeaponModelBinding> : std::true_type {};
 
 template <>
 struct kit::StructMembers<kit::WeaponModelBinding> {
-  static constexpr auto list =
+  static constexpr auto kList =
       std::tuple{Member{"weaponID", &WeaponModelBinding::weaponID}, Member{"model", &WeaponModelBinding::model}};
 };
 
