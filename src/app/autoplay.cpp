@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ostream>
 #include <map>
 #include <set>
@@ -242,13 +241,6 @@ AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameS
     result.stateHash = Mix(result.stateHash, static_cast<std::uint64_t>(kills));
   }
   Horde horde = ReadHorde(world);
-  if (std::getenv("WB_BOT_DEBUG")) {
-    for (kit::Health* h : world.FindComponents<kit::Health>())
-      std::fprintf(stderr, "health %s at %.1f %.1f hp %d dead %d\n", h->object().path().c_str(), h->object().position().x,
-                   h->object().position().z, h->currentHealth, (int)h->isDead());
-    for (auto* o : world.FindByComponentName("ProjectileWeapon"))
-      std::fprintf(stderr, "weapon %s\n", engine::DescribeState(*o->GetByTypeName("ProjectileWeapon")).dump().c_str());
-  }
   result.kills = kills;
   result.moneyEarned = horde.Int("_money_earned");
   result.gameSeconds = world.time();
