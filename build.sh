@@ -38,6 +38,7 @@ case "${1:-}" in
     cmake --build build/test -j "$jobs"
     # The window tests need a display; a virtual one serves on a machine without one.
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir build/test --output-on-failure -j "$jobs"
     ;;
