@@ -7,7 +7,7 @@
 namespace crowd_bench {
 namespace {
 
-constexpr int kVelocityIterations = 8;
+constexpr int kVelocityIterations = 8;  // solver passes a step: the usual 8 and 3
 constexpr int kPositionIterations = 3;
 constexpr float kDensity = 1.0f;        // kg/m^2; equal for all, so only the ratio matters
 constexpr float kArrived = 0.05f;       // metres: closer than this a zombie stops instead of jittering

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -27,34 +28,58 @@ struct WallRect {
   int maxZ = 0;
 };
 
+// One run's world: the floor plan, the zombies and the player's path.
 struct Scenario {
   static constexpr int kSize = 200;             // metres per side, 1 m cells
   static constexpr float kAgentRadius = 0.35f;  // metres
   static constexpr float kMinSpeed = 1.6f;      // m/s, slowest zombie
   static constexpr float kMaxSpeed = 2.6f;      // m/s, fastest zombie; the player outruns them all
+  // MakeScenario's player loop: a circle round the middle.
   static constexpr float kLoopCentreX = 100;    // metres
   static constexpr float kLoopCentreZ = 100;    // metres
   static constexpr float kLoopRadius = 60;      // metres
   static constexpr float kPlayerSpeed = 3;      // m/s along the loop
 
-  // The four border walls first, then the interior blocks.
+  // Wall blocks covering every wall cell.
   std::vector<WallRect> walls;
   // 1 where a cell is wall, indexed [z * kSize + x] with x, z the cell's lower corner.
   std::vector<std::uint8_t> wallCells;
   // Zombie start positions and top speeds (m/s), one each.
   std::vector<Point> starts;
   std::vector<float> speeds;
+  // The player's closed path, walked from its first corner at playerSpeed (m/s), and the
+  // distance along it to each corner; the last entry is the whole loop's length.
+  std::vector<Point> loop;
+  std::vector<float> loopDistance;
+  float playerSpeed = 0;
 
   bool IsWall(int x, int z) const {
     if (x < 0 || z < 0 || x >= kSize || z >= kSize) return true;
     return wallCells[static_cast<std::size_t>(z) * kSize + static_cast<std::size_t>(x)] != 0;
   }
 
-  // Where the player is `t` seconds into the run: counter-clockwise on the loop from its east
-  // point. Walls keep clear of the loop, so this is always open floor.
+  void SetPlayerLoop(std::vector<Point> corners, float speed) {
+    if (corners.empty() || speed < 0) throw std::invalid_argument("crowd scenario: the player needs a loop");
+    loop = std::move(corners);
+    playerSpeed = speed;
+    loopDistance.assign(1, 0.0f);
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const Point a = loop[i], b = loop[(i + 1) % loop.size()];
+      loopDistance.push_back(loopDistance.back() + std::hypot(b.x - a.x, b.z - a.z));
+    }
+  }
+
+  // Where the player is `t` seconds into the run.
   Point PlayerAt(float t) const {
-    const float angle = t * (kPlayerSpeed / kLoopRadius);
-    return {kLoopCentreX + kLoopRadius * std::cos(angle), kLoopCentreZ + kLoopRadius * std::sin(angle)};
+    const float length = loopDistance.back();
+    if (length <= 0) return loop.front();
+    float d = std::fmod(t * playerSpeed, length);
+    if (d < 0) d += length;
+    const auto i = static_cast<std::size_t>(
+        std::upper_bound(loopDistance.begin(), loopDistance.end(), d) - loopDistance.begin() - 1);
+    const Point a = loop[i], b = loop[(i + 1) % loop.size()];
+    const float f = (d - loopDistance[i]) / (loopDistance[i + 1] - loopDistance[i]);
+    return {a.x + (b.x - a.x) * f, a.z + (b.z - a.z) * f};
   }
 
   // The floor plan as a map grid text ('#' wall, '.' floor, 'P' the player's start), row 0 at
@@ -168,12 +193,21 @@ inline void CheckFloorConnected(const Scenario& s) {
 
 }  // namespace detail
 
-// The scenario for `n` zombies. The walls depend on `seed` only, so runs with different n share
-// one floor plan; the zombies start at least 20 m from the player, on cells with floor all round.
+// The scenario for `n` zombies: the player circles the middle counter-clockwise from its east
+// point. The walls depend on `seed` only, so runs with different n share one floor plan; the
+// zombies start at least 20 m from the player, on cells with floor all round.
 inline Scenario MakeScenario(int n, std::uint32_t seed) {
   constexpr int kS = Scenario::kSize;
   constexpr float kMinStartDistance = 20;  // metres from the player's start
+  constexpr int kLoopCorners = 720;  // the circle as a polygon; its sides stray under 1 mm inside
   Scenario s;
+  std::vector<Point> circle;
+  for (int i = 0; i < kLoopCorners; ++i) {
+    const double angle = 2 * std::numbers::pi * i / kLoopCorners;
+    circle.push_back({Scenario::kLoopCentreX + Scenario::kLoopRadius * static_cast<float>(std::cos(angle)),
+                      Scenario::kLoopCentreZ + Scenario::kLoopRadius * static_cast<float>(std::sin(angle))});
+  }
+  s.SetPlayerLoop(std::move(circle), Scenario::kPlayerSpeed);
   s.walls = detail::MakeWalls(seed);
   s.wallCells.assign(static_cast<std::size_t>(kS) * kS, 0);
   for (const WallRect& w : s.walls) {
@@ -219,6 +253,57 @@ inline Scenario MakeScenario(int n, std::uint32_t seed) {
     s.starts.push_back({x, z});
     s.speeds.push_back(rng.Float(Scenario::kMinSpeed, Scenario::kMaxSpeed));
   }
+  return s;
+}
+
+// A scenario on another floor plan, such as the one the engine benchmark loads: kSize rows of
+// kSize map grid cells, top row first ('#', 'o', 'T', '~' and 'b' block walking; give it a border,
+// nothing else keeps the zombies in), with the zombies' starts and top speeds (m/s) and the
+// corners of the player's closed path with its speed (m/s).
+inline Scenario ScenarioFromRows(const std::vector<std::string>& rows, std::vector<Point> starts,
+                                 std::vector<float> speeds, std::vector<Point> loop, float playerSpeed) {
+  constexpr int kS = Scenario::kSize;
+  const bool square = rows.size() == static_cast<std::size_t>(kS) &&
+                      std::all_of(rows.begin(), rows.end(), [](const std::string& r) { return r.size() == kS; });
+  if (!square) throw std::invalid_argument("crowd scenario: the floor plan must be 200 rows of 200 cells");
+  if (starts.size() != speeds.size()) throw std::invalid_argument("crowd scenario: one speed per start");
+  Scenario s;
+  s.wallCells.assign(static_cast<std::size_t>(kS) * kS, 0);
+  for (int row = 0; row < kS; ++row) {
+    const int z = kS - 1 - row;
+    for (int x = 0; x < kS; ++x) {
+      const char c = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(x)];
+      if (c == '#' || c == 'o' || c == 'T' || c == '~' || c == 'b') s.wallCells[static_cast<std::size_t>(z) * kS + x] = 1;
+    }
+  }
+  // Runs of wall cells along each row, merged downwards while a run below has the same ends: a
+  // few hundred boxes for a city of blocks instead of one per cell.
+  std::vector<std::size_t> open;  // walls reaching down to the row just done, west to east
+  for (int z = kS - 1; z >= 0; --z) {
+    std::vector<std::size_t> reaching;
+    std::size_t o = 0;
+    for (int x = 0; x < kS;) {
+      if (!s.IsWall(x, z)) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < kS && s.IsWall(end, z)) ++end;
+      while (o < open.size() && s.walls[open[o]].minX < x) ++o;
+      if (o < open.size() && s.walls[open[o]].minX == x && s.walls[open[o]].maxX == end) {
+        s.walls[open[o]].minZ = z;
+        reaching.push_back(open[o]);
+      } else {
+        s.walls.push_back({x, z, end, z + 1});
+        reaching.push_back(s.walls.size() - 1);
+      }
+      x = end;
+    }
+    open.swap(reaching);
+  }
+  s.starts = std::move(starts);
+  s.speeds = std::move(speeds);
+  s.SetPlayerLoop(std::move(loop), playerSpeed);
   return s;
 }
 

@@ -10,6 +10,7 @@ struct AudioTest : ::testing::Test {
   void SetUp() override {
     game::RegisterAllComponents();
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    frontend_test::KeepTheSessionBusOut();
     engine::SetLogEcho(false);
     if (!player.Open()) GTEST_SKIP() << "no audio device, not even the dummy one";
     player.WaitForClips();

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,14 @@ struct Picture {
   int G(int x, int y) const { return static_cast<int>((At(x, y) >> 8) & 0xFF); }
   int B(int x, int y) const { return static_cast<int>(At(x, y) & 0xFF); }
 };
+
+// Under the leak checker, keeps out the session bus that SDL's audio and input-method support
+// would open: the bus library keeps what it allocates until the process ends.
+inline void KeepTheSessionBusOut() {
+#if defined(__SANITIZE_ADDRESS__)
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+#endif
+}
 
 inline std::string ShotDir() {
   std::string d = ::testing::TempDir() + "wavebreak_frontend/";

@@ -7,9 +7,29 @@ using frontend_test::ReadFixture;
 
 namespace {
 
-TEST(Window, RunsTheWorldAndSavesAScreenshot) {
-  std::string why;
-  if (!frontend::WindowAvailable(&why)) GTEST_SKIP() << "no window here: " << why;
+struct Window : ::testing::Test {
+  void SetUp() override {
+    // The test is about the window, not sound: the dummy audio device plays nothing.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    frontend_test::KeepTheSessionBusOut();
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the leak checker, keep out the GL driver too: it never frees what it keeps and is
+    // unloaded before the check, so it cannot even be named. The window then draws through
+    // SDL's software renderer, as it does on a machine without GL.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#endif
+    std::string why;
+    if (!frontend::WindowAvailable(&why)) GTEST_SKIP() << "no window here: " << why;
+  }
+  void TearDown() override {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "");
+  }
+};
+
+TEST_F(Window, RunsTheWorldAndSavesAScreenshot) {
   engine::World world;
   Load(world, ReadFixture("hud_scene.json"));
   const std::int64_t before = world.frame();
@@ -41,9 +61,7 @@ TEST(Window, RunsTheWorldAndSavesAScreenshot) {
   SDL_FreeSurface(shot);
 }
 
-TEST(Window, QuitsWhenTheWorldAsks) {
-  std::string why;
-  if (!frontend::WindowAvailable(&why)) GTEST_SKIP() << "no window here: " << why;
+TEST_F(Window, QuitsWhenTheWorldAsks) {
   engine::World world;
   Load(world, ReadFixture("hud_scene.json"));
   world.Quit();

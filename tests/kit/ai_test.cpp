@@ -12,6 +12,7 @@
 #include "platform/kit/crowd.h"
 #include "platform/kit/health.h"
 #include "platform/kit/map_grid.h"
+#include "platform/kit/weapons.h"
 
 using namespace kittest;
 
@@ -140,6 +141,22 @@ TEST_F(AiTest, UnknownActionsAndDecisionsAreRefusedOnLoad) {
                  engine::SceneError)
         << bad;
   }
+}
+
+TEST_F(AiTest, AShooterAimsAtItsTargetAndFires) {
+  // Gun and body start pointing north; the player stands east. The aim tick turns the gun.
+  LoadText(R"({"imports": ["templates/weapons.json"], "objects": [
+    {"name": "Hero", "tag": "Player", "position": [6, 0, 0], "components": {
+      "Character": {"kind": "Player"}, "TopDownController": {}, "Health": {"initialHealth": 100},
+      "SphereCollider": {"radius": 0.45}}},
+    {"name": "Soldier", "components": {
+      "Character": {"facing": [0, 1]}, "TopDownController": {}, "CharacterHandleWeapon": {"initialWeapon": "template:Handgun"},
+      "AIBrain": {"states": [{"name": "Shoot", "actions": ["ShootTarget"]}]}}}]})");
+  Seconds(1.5f);
+  auto* gun = Get<kit::CharacterHandleWeapon>("Soldier")->weapon();
+  ASSERT_NE(gun, nullptr);
+  EXPECT_NEAR(gun->object().Get<kit::WeaponAim>()->currentAim.x, 1.0f, 1e-3f);
+  EXPECT_LT(Get<kit::Health>("Hero")->currentHealth, 100);
 }
 
 TEST_F(AiTest, ADyingZombieStopsThinkingAtOnce) {

@@ -160,24 +160,26 @@ CrowdSystem::~CrowdSystem() = default;
 
 CrowdSystem* CrowdSystem::Find(engine::World& world) {
   for (auto& e : Systems())
-    if (e.world == &world) return e.system.Get();
+    if (e.world == &world)
+      if (CrowdSystem* s = e.system.Get()) return s;
   return nullptr;
 }
 
 CrowdSystem& CrowdSystem::For(engine::World& world) {
-  auto& all = Systems();
-  for (auto& e : all)
-    if (e.world == &world)
-      if (CrowdSystem* s = e.system.Get()) return *s;
+  if (CrowdSystem* s = Find(world)) return *s;
   // Entries of removed systems (scene changes, worlds gone) are dropped here.
+  auto& all = Systems();
   all.erase(std::remove_if(all.begin(), all.end(), [](const SystemEntry& e) { return !e.system.Get(); }), all.end());
-  engine::Object* o = world.CreateObject("CrowdSystem");
-  auto* s = o->Add<CrowdSystem>();
-  all.push_back({&world, s->RefTo(s)});
-  return *s;
+  // Its Awake enters it in the table.
+  return *world.CreateObject("CrowdSystem")->Add<CrowdSystem>();
 }
 
-void CrowdSystem::Awake() { StartRoutine(Drive()); }
+void CrowdSystem::Awake() {
+  // One per world: a second one (placed in a scene by mistake) stays idle.
+  if (Find(world())) return;
+  Systems().push_back({&world(), RefTo(this)});
+  StartRoutine(Drive());
+}
 
 engine::Routine CrowdSystem::Drive() {
   for (;;) {

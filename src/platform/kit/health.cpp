@@ -21,6 +21,16 @@ Character* Health::character() const {
   return nullptr;
 }
 
+void Health::Awake() {
+  // A copy of a live object arrives holding the original's parts; find its own at once, so a
+  // hit before its start-up already plays on the right animator.
+  character_ = nullptr;
+  for (engine::Object* o = &object(); o && !character_; o = o->parent()) character_ = o->Get<Character>();
+  animator_ = object().Get<engine::Animator>();
+  controller_ = object().Get<TopDownController>();
+  movement_ = object().Get<CharacterMovement>();
+}
+
 void Health::Start() { Initialization(); }
 
 void Health::OnEnable() {

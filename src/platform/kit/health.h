@@ -63,6 +63,7 @@ class Health : public engine::Component {
   bool healthBarVisible() const { return healthBarShown_ && showHealthBar; }
   float lastHitTime() const { return lastHitTime_; }
 
+  void Awake() override;
   void Start() override;
   void OnEnable() override;
 

@@ -123,6 +123,11 @@ void Weapon::Initialization() {
   triggerHeld_ = false;
 }
 
+void Weapon::Awake() {
+  owner_ = {};
+  handler_ = nullptr;
+}
+
 void Weapon::SetOwner(Character* owner, CharacterHandleWeapon* handler) {
   owner_ = owner ? owner->RefTo(owner) : engine::Ref<Character>();
   handler_ = handler;
@@ -151,6 +156,7 @@ void Weapon::Reload() {
 }
 
 void Weapon::WeaponUpdate() {
+  if (state == WeaponState::Idle) return;  // most of a crowd's weapons, most of the time
   const std::int64_t now = world().timeUnits();
   switch (state) {
     case WeaponState::Idle: break;
@@ -246,9 +252,7 @@ engine::Vec2 Weapon::AimDirection() {
 
 engine::Vec3 Weapon::MuzzlePosition(engine::Vec2 aim) const {
   engine::Vec3 base = owner() ? owner()->object().position() : object().position();
-  float ahead = 0.6f;
-  if (auto* p = dynamic_cast<const ProjectileWeapon*>(this)) ahead = p->muzzleOffset;
-  return base + engine::Vec3{aim.x, 0, aim.y} * ahead;
+  return base + engine::Vec3{aim.x, 0, aim.y} * MuzzleAhead();
 }
 
 // ---------------------------------------------------------------- ProjectileWeapon

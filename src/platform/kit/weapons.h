@@ -80,6 +80,8 @@ class Weapon : public engine::Component {
 
   // Runs when the weapon is equipped.
   virtual void Initialization();
+  // A copy of a held weapon belongs to nobody until it is equipped.
+  void Awake() override;
   void SetOwner(Character* owner, CharacterHandleWeapon* handler);
   Character* owner() const { return owner_.Get(); }
 
@@ -98,6 +100,8 @@ class Weapon : public engine::Component {
   // One shot, blow or burst.
   virtual void UseWeapon() {}
   Inventory* AmmoStore() const;
+  // Metres ahead of the holder where the use feedback plays.
+  virtual float MuzzleAhead() const { return 0.6f; }
   engine::Vec3 MuzzlePosition(engine::Vec2 aim) const;
 
   engine::Ref<Character> owner_;
@@ -128,6 +132,7 @@ class ProjectileWeapon : public Weapon {
 
  protected:
   void UseWeapon() override;
+  float MuzzleAhead() const override { return muzzleOffset; }
 };
 
 // Swings: opens a damage area (a trigger with a TouchDamage) in front of the holder for a short time.
