@@ -14,6 +14,11 @@
 #include <vector>
 
 #include "crowd_scenario.h"
+#ifdef WAVEBREAK_HAVE_BASELINES
+#include "box2d_baseline.h"
+#include "crowd_scenario_data.h"
+#include "detour_baseline.h"
+#endif
 #include "platform/engine/log.h"
 #include "platform/kit/character.h"
 #include "platform/kit/crowd.h"
@@ -31,6 +36,7 @@ struct Row {
   double moveMean = 0, steerMean = 0, fieldMean = 0;  // ms: the crowd step, steering (fields included), fields alone
   double bytesPerZombie = 0;
   double attackingShare = 0;  // zombies within 2 m of the player at the end
+  double detourMean = -1, box2dMean = -1;  // ms per frame of the baselines on the same world; -1: not run
 };
 std::vector<Row> g_rows;
 
@@ -67,6 +73,33 @@ void CrowdChase(benchmark::State& state) {
 
   auto world = std::make_unique<engine::World>();
   crowdbench::Scenario s = crowdbench::Build(*world, n);
+#ifdef WAVEBREAK_HAVE_BASELINES
+  // The baselines get the same floor plan, the same zombie places and speeds, and the same
+  // player loop; they step interleaved with ours, frame by frame, on the same core.
+  std::unique_ptr<crowd_bench::DetourBaseline> detour;
+  std::unique_ptr<crowd_bench::Box2dBaseline> box2d;
+  if (n <= 10000) {
+    std::vector<crowd_bench::Point> starts;
+    std::vector<float> speeds;
+    for (auto& [tmpl, at] : s.pending) {
+      starts.push_back({at.x, at.z});
+      auto* move = tmpl->Get<kit::CharacterMovement>();
+      speeds.push_back(move ? move->walkSpeed : 1.6f);
+    }
+    const float lo = crowdbench::kLoopInset, hi = static_cast<float>(crowdbench::kMapSize) - crowdbench::kLoopInset;
+    crowd_bench::Scenario base = crowd_bench::ScenarioFromRows(crowdbench::MapRows(), starts, speeds,
+                                                               {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}}, crowdbench::kPlayerSpeed);
+    detour = std::make_unique<crowd_bench::DetourBaseline>(base);
+    box2d = std::make_unique<crowd_bench::Box2dBaseline>(base);
+    for (int f = 0; f < kWarmupFrames; ++f) {
+      float t = static_cast<float>(f) / engine::kFramesPerSecond;
+      detour->Step(t, 1.0f / engine::kFramesPerSecond);
+      box2d->Step(t, 1.0f / engine::kFramesPerSecond);
+    }
+  }
+  std::vector<double> detourFrames, box2dFrames;
+  int baseFrame = kWarmupFrames;
+#endif
   crowdbench::WarmUp(*world, s, kWarmupFrames, kSpawnFrames);
   kit::CrowdSystem* crowd = kit::CrowdSystem::Find(*world);
   std::vector<double> frame, moving;
@@ -82,6 +115,18 @@ void CrowdChase(benchmark::State& state) {
     state.SetIterationTime(seconds);
     frame.push_back(seconds * 1e3);
     moving.push_back(static_cast<double>((after.moveNanos - before.moveNanos) + (after.steerNanos - before.steerNanos)) / 1e6);
+#ifdef WAVEBREAK_HAVE_BASELINES
+    if (detour) {
+      float t = static_cast<float>(baseFrame++) / engine::kFramesPerSecond;
+      auto b0 = std::chrono::steady_clock::now();
+      detour->Step(t, 1.0f / engine::kFramesPerSecond);
+      auto b1 = std::chrono::steady_clock::now();
+      box2d->Step(t, 1.0f / engine::kFramesPerSecond);
+      auto b2 = std::chrono::steady_clock::now();
+      detourFrames.push_back(std::chrono::duration<double, std::milli>(b1 - b0).count());
+      box2dFrames.push_back(std::chrono::duration<double, std::milli>(b2 - b1).count());
+    }
+#endif
   }
   Row r;
   r.zombies = n;
@@ -100,6 +145,12 @@ void CrowdChase(benchmark::State& state) {
   for (engine::ObjectRef z : s.zombies)
     if (engine::Object* o = z.Get(); o && o->position().FlatDistance(s.player->position()) < 2) ++near;
   r.attackingShare = n > 0 ? static_cast<double>(near) / n : 0;
+#ifdef WAVEBREAK_HAVE_BASELINES
+  if (detour) {
+    r.detourMean = Mean(detourFrames);
+    r.box2dMean = Mean(box2dFrames);
+  }
+#endif
   g_rows.push_back(r);
   state.counters["frame_p99_ms"] = r.frameP99;
   state.counters["crowd_ms"] = r.crowdMean;
@@ -130,5 +181,13 @@ int main(int argc, char** argv) {
     std::printf("%8d %7d %8.3f ms %8.3f ms %8.3f ms %8.3f ms %12.1f %12.0f %9.1f%%\n", r.zombies, r.frames, r.frameMean,
                 r.frameP99, r.crowdMean, r.crowdP99, r.frameMean * 1e6 / r.zombies, r.bytesPerZombie,
                 100 * r.attackingShare);
+  std::printf("\nAgainst the baselines on the same world, interleaved frame by frame (mean frame; ours / theirs):\n");
+  std::printf("%8s %12s %14s %8s %14s %8s\n", "zombies", "ours", "DetourCrowd", "ratio", "Box2D circles", "ratio");
+  for (const Row& r : g_rows)
+    if (r.detourMean > 0)
+      std::printf("%8d %9.3f ms %11.3f ms %8.3f %12.3f ms %8.3f\n", r.zombies, r.frameMean, r.detourMean,
+                  r.frameMean / r.detourMean, r.box2dMean, r.frameMean / r.box2dMean);
+    else
+      std::printf("%8d %9.3f ms %14s %8s %15s %8s\n", r.zombies, r.frameMean, "not run", "-", "not run", "-");
   return 0;
 }
