@@ -65,13 +65,16 @@ Rigidbody::~Rigidbody() {
   if (registered_) world().UnregisterBody(this);
 }
 
-void World::RegisterCollider(Collider* c) { colliders_.push_back(c); }
+void World::RegisterCollider(Collider* c) {
+  c->listIndex_ = colliders_.size();
+  colliders_.push_back(c);
+}
 void World::UnregisterCollider(Collider* c) {
-  auto it = std::find(colliders_.begin(), colliders_.end(), c);
-  if (it != colliders_.end()) {
-    *it = colliders_.back();
-    colliders_.pop_back();
-  }
+  std::size_t i = c->listIndex_;
+  if (i >= colliders_.size() || colliders_[i] != c) return;
+  colliders_[i] = colliders_.back();
+  colliders_[i]->listIndex_ = i;
+  colliders_.pop_back();
 }
 void World::RegisterBody(Rigidbody* b) { bodies_.push_back(b); }
 void World::UnregisterBody(Rigidbody* b) {

@@ -2,6 +2,7 @@
 // Trigger volumes and bodies on the ground plane. The game is top-down, so overlaps are tested
 // in x and z only. A trigger reports enter and exit notices, carrying the other collider, to
 // every component of both objects.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/engine/component.h"
@@ -28,8 +29,10 @@ class Collider : public Component {
   void OnDisable() override;
 
  private:
+  friend class World;
   std::uint64_t key_;
   bool registered_ = false;
+  std::size_t listIndex_ = 0;  // place in the world's collider list, for constant-time removal
 };
 
 class BoxCollider : public Collider {
