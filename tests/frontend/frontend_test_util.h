@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -46,7 +48,8 @@ inline void KeepTheSessionBusOut() {
 }
 
 inline std::string ShotDir() {
-  std::string d = ::testing::TempDir() + "wavebreak_frontend/";
+  // One folder per test process: the tests run in parallel and must not read each other's shots.
+  std::string d = ::testing::TempDir() + "wavebreak_frontend-" + std::to_string(::getpid()) + "/";
   std::filesystem::create_directories(d);
   return d;
 }

@@ -38,7 +38,6 @@ class AudioPlayer {
   bool open() const { return open_; }
   // Blocks until every clip is ready; one-shots asked for before that are skipped.
   void WaitForClips();
-  bool clipsReady() const { return clipsLoaded_; }
   // Plays and empties the world's one-shots and follows its music; `dt` in unscaled seconds.
   void Update(engine::World& world, float dt);
   const std::string& music() const { return music_; }

@@ -42,9 +42,6 @@ class Controls {
 
   UiHighlight highlight() const;
   TouchSticks sticks(int width, int height) const;
-  bool touchMode() const { return touchMode_; }
-  void SetTouchMode(bool on) { touchMode_ = on; }
-  int gamepads() const { return static_cast<int>(pads_.size()); }
 
  private:
   struct Pointer {

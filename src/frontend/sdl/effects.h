@@ -30,8 +30,6 @@ class Effects {
   // Pixels the world is displaced by this frame.
   SDL_FPoint Shake(float pixelsPerMetre) const;
 
-  std::size_t particleCount() const { return particles_.size(); }
-  std::size_t decalCount() const { return decals_.size(); }
   float splatter() const { return splatter_; }
 
  private:

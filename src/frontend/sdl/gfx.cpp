@@ -43,11 +43,6 @@ Affine Affine::Frame(float x, float y, float dirX, float dirY, float s) {
   return {cx, sy, -sy, cx, x, y};
 }
 
-Affine Affine::Then(const Affine& o) const {
-  return {o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d, o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx,
-          o.b * tx + o.d * ty + o.ty};
-}
-
 Gfx::Gfx(SDL_Renderer* renderer) : renderer_(renderer) {
   vertices_.reserve(4096);
   indices_.reserve(8192);
@@ -72,7 +67,6 @@ void Gfx::Flush() {
   if (indices_.empty()) return;
   SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                      static_cast<int>(indices_.size()));
-  triangles_ += static_cast<int>(indices_.size() / 3);
   vertices_.clear();
   indices_.clear();
 }
@@ -91,7 +85,21 @@ void Gfx::Tri(int i0, int i1, int i2) {
 
 float Gfx::ScaleOfTransform() const { return std::sqrt(std::fabs(xf_.a * xf_.d - xf_.b * xf_.c)); }
 
-int Gfx::Segments(float r) { return std::clamp(static_cast<int>(r * 0.9f) + 8, 10, 72); }
+int Gfx::Segments(float r) { return std::clamp(static_cast<int>(r * 0.6f) + 8, 10, kMaxSegments); }
+
+const SDL_FPoint* Gfx::UnitCircle(int segments) {
+  // Cosines and sines of each segment count, worked out once: circles are most of what we draw.
+  static const std::vector<std::vector<SDL_FPoint>> table = [] {
+    std::vector<std::vector<SDL_FPoint>> t(kMaxSegments + 1);
+    for (int n = 3; n <= kMaxSegments; ++n)
+      for (int i = 0; i < n; ++i) {
+        float a = kTau * static_cast<float>(i) / static_cast<float>(n);
+        t[static_cast<std::size_t>(n)].push_back({std::cos(a), std::sin(a)});
+      }
+    return t;
+  }();
+  return table[static_cast<std::size_t>(std::clamp(segments, 3, kMaxSegments))].data();
+}
 
 void Gfx::FillRect(float x, float y, float w, float h, Rgba c) { FillGradientRect(x, y, w, h, c, c); }
 
@@ -164,11 +172,11 @@ void Gfx::FillEllipse(float cx, float cy, float rx, float ry, Rgba c) { FillRadi
 void Gfx::FillRadialEllipse(float cx, float cy, float rx, float ry, Rgba centre, Rgba edge) {
   if (rx <= 0 || ry <= 0) return;
   const int seg = Segments(std::max(rx, ry) * ScaleOfTransform());
+  const SDL_FPoint* unit = UnitCircle(seg);
   int mid = Vertex(cx, cy, centre);
   int first = Vertex(cx + rx, cy, edge), prev = first;
   for (int i = 1; i < seg; ++i) {
-    float ang = kTau * static_cast<float>(i) / static_cast<float>(seg);
-    int v = Vertex(cx + std::cos(ang) * rx, cy + std::sin(ang) * ry, edge);
+    int v = Vertex(cx + unit[i].x * rx, cy + unit[i].y * ry, edge);
     Tri(mid, prev, v);
     prev = v;
   }

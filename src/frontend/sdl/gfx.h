@@ -30,7 +30,6 @@ struct Affine {
   SDL_FPoint Apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
   // A frame at (x, y) whose +x axis points along (dirX, dirY), scaled by s.
   static Affine Frame(float x, float y, float dirX, float dirY, float s);
-  Affine Then(const Affine& outer) const;
 };
 
 class Gfx {
@@ -77,9 +76,11 @@ class Gfx {
 
   // Hands the batched triangles to SDL. Called before anything that draws outside the batch.
   void Flush();
-  int flushedTriangles() const { return triangles_; }
 
  private:
+  // Most points on a circle's outline.
+  static constexpr int kMaxSegments = 64;
+  static const SDL_FPoint* UnitCircle(int segments);
   int Vertex(float x, float y, Rgba c);
   void Tri(int i0, int i1, int i2);
   static int Segments(float radiusPixels);
@@ -91,7 +92,6 @@ class Gfx {
   Affine xf_;
   float alpha_ = 1;
   bool additive_ = false;
-  int triangles_ = 0;
 };
 
 }  // namespace frontend

@@ -70,12 +70,15 @@ const MapTheme kThemes[] = {
     {"woods", {"wood", "forest", "park", "jungle"}, FloorStyle::Grass, 0x3E6A2E, 0x6A5434, 0.6f, WallStyle::Rock, 0x5A5A52,
      0x2E2E2A, 0x8A8A80, PropStyle::Rubble, 0x6A6A62, 0x3A3A34, 0x2C5E24, 0x173A14, LiquidStyle::Water, 0x2A5A6A, 0x6A9AAA,
      0x12240E},
-    {"corridor", {"corridor", "lab", "bunker", "subway"}, FloorStyle::Tiles, 0x596068, 0x48505A, 0.3f, WallStyle::Metal, 0x3A424C,
-     0x1C2228, 0x6A7682, PropStyle::Machine, 0x5A6A7A, 0x2A3440, 0x3E6A2E, 0x2A4A20, LiquidStyle::Water, 0x2A4A6A, 0x6A8AAA,
+    {"corridor", {"corridor", "lab", "bunker", "subway"}, FloorStyle::Tiles, 0x6A727C, 0x5A626C, 0.3f, WallStyle::Metal, 0x2E3642,
+     0x161B22, 0x6A7888, PropStyle::Machine, 0x5A6A7A, 0x2A3440, 0x3E6A2E, 0x2A4A20, LiquidStyle::Water, 0x2A4A6A, 0x6A8AAA,
      0x101418},
     {"village", {"village", "farm", "rural", "town"}, FloorStyle::Grass, 0x5A7A3A, 0x8A6A42, 0.55f, WallStyle::Roof, 0x8A3A2A,
      0x5A2418, 0xB85A40, PropStyle::Hay, 0xC8A040, 0x7A5A20, 0x2E5A24, 0x1A3A14, LiquidStyle::Water, 0x2A5A7A, 0x6A9ABA,
      0x24361A},
+    {"city_3", {"city_3", "city3", "city iii", "downtown"}, FloorStyle::Asphalt, 0x30343A, 0x6A7076, 0.4f,
+     WallStyle::Building, 0x58626E, 0x2A3038, 0x8A96A4, PropStyle::Car, 0x2A4A7A, 0x1A1E24, 0x3A6A3E, 0x24442A,
+     LiquidStyle::Water, 0x22405E, 0x5A84A8, 0x121418},
     {"city", {"city", "urban", "ruin", "street"}, FloorStyle::Asphalt, 0x3C3E42, 0x5C5E60, 0.45f, WallStyle::Building, 0x6A5E55,
      0x38312C, 0x8E8276, PropStyle::Car, 0x7A3A2A, 0x2A2422, 0x3E6A2E, 0x2A4A20, LiquidStyle::Water, 0x2A4A6A, 0x6A8AAA,
      0x1A1C1E},
@@ -301,7 +304,7 @@ struct Baker {
       }
       return Shade(top, 0.8f + 0.4f * Unit(h));
     }
-    return Shade(top, 0.94f + 0.12f * Unit(Hash2(c, r, 3)));
+    return Shade(top, 0.97f + 0.05f * Unit(Hash2(c, r, 3)));
   }
 
   void Wall(int c, int r) {
@@ -611,9 +614,9 @@ const MapTheme& ThemeNamed(const std::string& theme) {
 }
 
 std::string ThemeOfMap(int map) {
-  static const char* names[] = {"city",     "city",  "factory",     "desert_base", "arena",    "tutorial",
-                                "woods",    "corridor", "hell_city", "desert_city", "village", "hospital_base",
-                                "church",   "docks", "city"};
+  static const char* names[] = {"default",  "ruined_city", "factory",     "desert_base", "arena",   "tutorial",
+                                "woods",    "corridor",    "hell_city",   "desert_city", "village", "hospital_base",
+                                "abandoned_church", "docks", "city_3"};
   return map >= 1 && map <= 14 ? names[map] : "default";
 }
 

@@ -48,7 +48,6 @@ class MapPainter {
   void Prepare(SDL_Renderer* renderer, const kit::MapGrid& grid, float pixelsPerMetre);
   void DrawFloor(Gfx& gfx, const View& view) const;
   void DrawWalls(Gfx& gfx, const View& view) const;
-  bool ready() const { return floor_ != nullptr; }
   // Map `map`'s floor plan from assets/maps/mapNN.txt as a picture, or nullptr.
   SDL_Texture* Picture(SDL_Renderer* renderer, const std::string& assetsDir, int map);
 

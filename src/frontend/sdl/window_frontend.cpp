@@ -158,7 +158,8 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
       while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) running = false;
         if (e.type == SDL_WINDOWEVENT) {
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          // A timed screenshot run is a tool, not a player: it keeps going without focus.
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && options.screenshotPath.empty()) {
             focused = false;
             controls.ReleaseAll(world);
           } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {

@@ -232,11 +232,12 @@ void WorldPainter::DrawProjectiles(Gfx& gfx, engine::World& world, const View& v
       gfx.FillCircle(head.x, head.y, 0.05f * ppm, Hex(0xC8CCD4));
     } else {
       const bool pellet = look == "pellet";
-      const float l = pellet ? len * 0.6f : len, w = std::max(2.0f, (pellet ? 0.06f : 0.08f) * ppm);
+      // Never thinner than a few pixels: a shot must be seen at any zoom.
+      const float l = pellet ? len * 0.6f : len, w = std::max(pellet ? 2.5f : 3.0f, (pellet ? 0.07f : 0.09f) * ppm);
       const Rgba hot = pellet ? Hex(0xFFC060) : Hex(0xFFF2B0);
       gfx.SetAdditive(true);
       gfx.LineGradient(head.x + back.x * l, head.y + back.y * l, head.x, head.y, w * 0.3f, w, WithAlpha(hot, 0), hot);
-      gfx.FillRadial(head.x, head.y, w * 2.2f, WithAlpha(hot, 0.6f), WithAlpha(hot, 0));
+      gfx.FillRadial(head.x, head.y, w * 2.6f, WithAlpha(hot, 0.6f), WithAlpha(hot, 0));
       gfx.SetAdditive(false);
     }
   }

@@ -27,7 +27,6 @@ class WorldPainter {
   void Draw(Gfx& gfx, engine::World& world, const View& view, Effects& effects, MapPainter& map, SpriteContext& sprites,
             double clock);
   int drawnFigures() const { return drawnFigures_; }
-  std::size_t corpses() const { return corpses_.size(); }
 
  private:
   // What the painter remembers about a moving object between frames.
