@@ -60,7 +60,7 @@ def manager_call(method, args=None):
 
 
 def panel_anim():
-    return {"Animator": {"state": "Closed", "defaultState": "Closed",
+    return {"Animator": {"state": "Opened", "defaultState": "Opened",
                          "transitions": [{"trigger": "Open", "to": "Opened"}, {"trigger": "Close", "to": "Closed"}]}}
 
 
