@@ -5,51 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../test_support.h"
-#include "platform/engine/automation.h"
-#include "platform/engine/persistent_settings.h"
-#include "platform/engine/scrambled_settings.h"
-#include "platform/engine/world.h"
-#include "app/ops.h"
-#include "services/game_components.h"
+#include "automation_session.h"
+#include "test_support.h"
 
 using nlohmann::json;
 
 namespace {
 
-class Session {
- public:
-  explicit Session(const std::string& profileDir)
-      : store_(profileDir), prefs_(store_, "e2e-key"), automation_(world_) {
-    game::RegisterAllComponents();
-    world_.SetSettings(&prefs_);
-    app::AddGameOps(automation_, world_);
-  }
-  json Do(const json& command) {
-    json reply = json::parse(automation_.Handle(command.dump()));
-    EXPECT_EQ(reply["ok"], true) << command << " -> " << reply;
-    return reply;
-  }
-  json State() { return Do({{"op", "state"}, {"component", "HordeManagerScript"}})["fields"]; }
-  // Shoots down every living zombie on the map; returns how many were hit.
-  int KillAll() {
-    int n = 0;
-    json found = Do({{"op", "find"}, {"component", "Health"}});
-    for (auto& o : found["objects"]) {
-      if (o["tag"] == "Player" || !o["activeInHierarchy"].get<bool>()) continue;
-      Do({{"op", "damage"}, {"id", o["id"]}, {"amount", 100000}});
-      ++n;
-    }
-    return n;
-  }
-  engine::World& world() { return world_; }
-
- private:
-  engine::PersistentSettings store_;
-  engine::ScrambledSettings prefs_;
-  engine::World world_;
-  engine::Automation automation_;
-};
+using Session = testing_support::AutomationSession;
 
 TEST(HordeGame, FourWavesOnMapOneEndOnTheVictoryPanelAndPayTheProfile) {
   testing_support::TempDir profile;

@@ -5,11 +5,8 @@
 
 #include <set>
 
-#include "app/ops.h"
+#include "automation_session.h"
 #include "frontend_test_util.h"
-#include "platform/engine/automation.h"
-#include "platform/engine/persistent_settings.h"
-#include "platform/engine/scrambled_settings.h"
 #include "test_support.h"
 
 using nlohmann::json;
@@ -37,32 +34,7 @@ int DistinctColours(const frontend_test::Picture& p) {
   return static_cast<int>(seen.size());
 }
 
-class Game {
- public:
-  explicit Game(const std::string& dir) : store_(dir), prefs_(store_, "screens"), automation_(world_) {
-    game::RegisterAllComponents();
-    world_.SetSettings(&prefs_);
-    app::AddGameOps(automation_, world_);
-  }
-  json Do(const json& c) {
-    json r = json::parse(automation_.Handle(c.dump()));
-    EXPECT_EQ(r["ok"], true) << c << " -> " << r;
-    return r;
-  }
-  json State() { return Do({{"op", "state"}, {"component", "HordeManagerScript"}})["fields"]; }
-  void KillAll() {
-    json found = Do({{"op", "find"}, {"component", "Health"}});
-    for (auto& o : found["objects"])
-      if (o["tag"] != "Player" && o["activeInHierarchy"].get<bool>()) Do({{"op", "damage"}, {"id", o["id"]}, {"amount", 100000}});
-  }
-  engine::World& world() { return world_; }
-
- private:
-  engine::PersistentSettings store_;
-  engine::ScrambledSettings prefs_;
-  engine::World world_;
-  engine::Automation automation_;
-};
+using Game = testing_support::AutomationSession;
 
 SDL_Rect Box(engine::World& w, const char* name, int width, int height) {
   engine::Object* o = w.FindObject(name);

@@ -1,0 +1,54 @@
+#pragma once
+// A game driven in-process through the automation interface, with a real profile store in a
+// folder: what the whole-game tests use to play as a test player would.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ops.h"
+#include "platform/engine/automation.h"
+#include "platform/engine/persistent_settings.h"
+#include "platform/engine/scrambled_settings.h"
+#include "platform/engine/world.h"
+#include "services/game_components.h"
+
+namespace testing_support {
+
+class AutomationSession {
+ public:
+  explicit AutomationSession(const std::string& profileDir)
+      : store_(profileDir), prefs_(store_, "session-key"), automation_(world_) {
+    game::RegisterAllComponents();
+    world_.SetSettings(&prefs_);
+    app::AddGameOps(automation_, world_);
+  }
+  // One command; the test fails when the reply is not ok.
+  nlohmann::json Do(const nlohmann::json& command) {
+    nlohmann::json reply = nlohmann::json::parse(automation_.Handle(command.dump()));
+    EXPECT_EQ(reply["ok"], true) << command << " -> " << reply;
+    return reply;
+  }
+  nlohmann::json State() { return Do({{"op", "state"}, {"component", "HordeManagerScript"}})["fields"]; }
+  // Shoots down every living zombie on the map; returns how many were hit.
+  int KillAll() {
+    int n = 0;
+    nlohmann::json found = Do({{"op", "find"}, {"component", "Health"}});
+    for (auto& o : found["objects"]) {
+      if (o["tag"] == "Player" || !o["activeInHierarchy"].get<bool>()) continue;
+      Do({{"op", "damage"}, {"id", o["id"]}, {"amount", 100000}});
+      ++n;
+    }
+    return n;
+  }
+  engine::World& world() { return world_; }
+
+ private:
+  engine::PersistentSettings store_;
+  engine::ScrambledSettings prefs_;
+  engine::World world_;
+  engine::Automation automation_;
+};
+
+}  // namespace testing_support
