@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 #include "crowd_scenario.h"
@@ -39,6 +40,7 @@ struct Row {
   double detourMean = -1, box2dMean = -1;  // ms per frame of the baselines on the same world; -1: not run
 };
 std::vector<Row> g_rows;
+bool g_baselines = true;  // --no-baselines: ours alone, for quick profiling runs
 
 std::size_t HeapInUse() {
   struct mallinfo2 m = mallinfo2();
@@ -78,7 +80,7 @@ void CrowdChase(benchmark::State& state) {
   // player loop; they step interleaved with ours, frame by frame, on the same core.
   std::unique_ptr<crowd_bench::DetourBaseline> detour;
   std::unique_ptr<crowd_bench::Box2dBaseline> box2d;
-  if (n <= 10000) {
+  if (g_baselines && n <= 10000) {
     std::vector<crowd_bench::Point> starts;
     std::vector<float> speeds;
     for (auto& [tmpl, at] : s.pending) {
@@ -128,6 +130,10 @@ void CrowdChase(benchmark::State& state) {
     }
 #endif
   }
+  if (world->FindObject("Hero") != s.player) {
+    state.SkipWithError("the player died: the zombies stopped chasing, the figures mean nothing");
+    return;
+  }
   Row r;
   r.zombies = n;
   r.frames = static_cast<int>(frame.size());
@@ -161,6 +167,14 @@ void CrowdChase(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--no-baselines") {
+      g_baselines = false;
+    } else {
+      std::fprintf(stderr, "crowd_bench: unknown argument '%s' (benchmark flags, or --no-baselines)\n", argv[i]);
+      return 2;
+    }
+  }
   for (int n : {100, 1000, 10000, 100000})
     benchmark::RegisterBenchmark("CrowdChase", CrowdChase)
         ->Arg(n)

@@ -20,6 +20,7 @@ namespace crowdbench {
 inline constexpr int kMapSize = 200;        // cells (metres) a side
 inline constexpr float kLoopInset = 40.5f;  // metres from the border to the player's loop (a street)
 inline constexpr float kPlayerSpeed = 5;    // metres per second, the default player's walk
+inline constexpr int kPlayerHealth = 1'000'000'000;
 
 // Rows of the map, top row first: a wall border, 8 m x 8 m blocks every 20 m (streets 12 m
 // wide along every multiple of 20), and a gap through the middle of every block so crowds can
@@ -57,7 +58,8 @@ struct Scenario {
 };
 
 // Loads the map and the player into `world` and chooses places for `zombies` on walkable
-// cells at least 15 m from the player. The player cannot be hurt, so the run lasts.
+// cells at least 15 m from the player. The player has health enough for hours of bites (its
+// start-up clears any invulnerability a scene gives it), so the chase lasts the whole run.
 inline Scenario Build(engine::World& world, int zombies, int size = kMapSize) {
   game::RegisterAllComponents();
   engine::Json rows = MapRows(size);
@@ -69,7 +71,7 @@ inline Scenario Build(engine::World& world, int zombies, int size = kMapSize) {
         {{"name", "Hero"},
          {"template", "Player_Default"},
          {"position", {start.x, start.y, start.z}},
-         {"components", {{"Health", {{"invulnerable", true}}}}}}}}};
+         {"components", {{"Health", {{"initialHealth", kPlayerHealth}, {"maximumHealth", kPlayerHealth}}}}}}}}};
   world.ReplaceScene(*engine::ParseSceneText(world.assetsDir(), scene.dump(), "crowd scenario"), 98);
   Scenario s;
   s.player = world.FindObject("Hero");
