@@ -2,6 +2,8 @@
 // random numbers and background scene loading.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +107,75 @@ TEST_F(WorldTest, TriggersReportEnterAndExitToBothObjects) {
   world.Step();
   auto exit = Take();
   EXPECT_NE(std::find(exit.begin(), exit.end(), "zone.Exit:Walker"), exit.end());
+}
+
+// Notices of the broad phase, counted per (receiver, other) pair: an enter adds one, an exit
+// takes one away, so a pair inside reads 1 and anything else is a missed or doubled notice.
+std::map<std::pair<std::string, std::string>, int>* g_inside = nullptr;
+
+class Inside : public Component {
+ public:
+  void OnTriggerEnter(Collider& c) override { ++(*g_inside)[{object().name, c.object().name}]; }
+  void OnTriggerExit(Collider& c) override { --(*g_inside)[{object().name, c.object().name}]; }
+};
+
+TEST_F(WorldTest, TriggerNoticesMatchTheOverlapsOfACrowdMovingAcrossCells) {
+  std::map<std::pair<std::string, std::string>, int> inside;
+  g_inside = &inside;
+  Random rnd(11);
+  std::vector<Object*> bodies, triggers;
+  std::vector<Collider*> triggerColliders, bodyColliders;
+  auto make = [&](const std::string& name, bool trigger, bool sphere, float size, Vec3 at) {
+    Object* o = world.CreateObject(name);
+    Collider* c;
+    if (sphere) {
+      auto* s = o->Add<SphereCollider>();
+      s->radius = size;
+      c = s;
+    } else {
+      auto* b = o->Add<BoxCollider>();
+      b->size = {size, 1, size};
+      c = b;
+    }
+    // Set after adding, as code that builds colliders does: the flag must still count.
+    c->isTrigger = trigger;
+    o->Add<Inside>();
+    o->SetPosition(at);
+    (trigger ? triggers : bodies).push_back(o);
+    (trigger ? triggerColliders : bodyColliders).push_back(c);
+  };
+  for (int i = 0; i < 80; ++i)
+    make("body" + std::to_string(i), false, true, rnd.RangeFloat(0.3f, 0.65f), {rnd.RangeFloat(0, 16), 0, rnd.RangeFloat(0, 16)});
+  make("bigCrate", false, false, 7, {8, 0, 8});  // larger than a cell of the broad phase
+  make("zone", true, false, 5, {4, 0, 4});
+  make("blade", true, true, 0.5f, {10, 0, 10});
+  make("pickup", true, true, 1.5f, {10, 0, 11});
+  make("mine", true, true, 2.5f, {3, 0, 13});
+  for (int frame = 0; frame < 600; ++frame) {
+    for (Object* o : bodies) {
+      Vec3 p = o->position();
+      if (rnd.RangeInt(0, 100) == 0)
+        p = {rnd.RangeFloat(0, 16), 0, rnd.RangeFloat(0, 16)};  // a teleport across many cells
+      else
+        p = p + Vec3{rnd.RangeFloat(-0.35f, 0.35f), 0, rnd.RangeFloat(-0.35f, 0.35f)};
+      o->SetPosition(p);
+    }
+    triggers[1]->SetPosition({8 + 6 * std::sin(frame * 0.05f), 0, 8 + 6 * std::cos(frame * 0.07f)});
+    world.Step();
+    std::map<std::pair<std::string, std::string>, int> expected;
+    auto expect = [&](Collider* a, Collider* b) {
+      if (!a->Overlaps(*b)) return;
+      expected[{a->object().name, b->object().name}] = 1;
+      expected[{b->object().name, a->object().name}] = 1;
+    };
+    for (std::size_t t = 0; t < triggerColliders.size(); ++t) {
+      for (Collider* b : bodyColliders) expect(triggerColliders[t], b);
+      for (std::size_t u = t + 1; u < triggerColliders.size(); ++u) expect(triggerColliders[t], triggerColliders[u]);
+    }
+    std::erase_if(inside, [](const auto& e) { return e.second == 0; });
+    ASSERT_EQ(inside, expected) << "frame " << frame;
+  }
+  g_inside = nullptr;
 }
 
 TEST_F(WorldTest, RandomRangesKeepTheirBounds) {

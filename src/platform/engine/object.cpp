@@ -6,28 +6,20 @@
 
 namespace engine {
 namespace {
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 // Slot 0 is never handed out, so id 0 means "no object" to tools.
 std::vector<Slot>& Slots() {
   static std::vector<Slot> slots(1);
   return slots;
+}
+void Publish(const std::vector<Slot>& slots) {
+  detail::g_objectSlots = {slots.data(), static_cast<std::uint32_t>(slots.size())};
 }
 std::vector<std::uint32_t>& FreeSlots() {
   static std::vector<std::uint32_t> free;
   return free;
 }
 }  // namespace
-
-Object* ObjectRef::Get() const {
-  if (generation == 0) return nullptr;
-  auto& slots = Slots();
-  if (index >= slots.size()) return nullptr;
-  const Slot& s = slots[index];
-  return s.generation == generation ? s.object : nullptr;
-}
 
 ObjectRef AllocateObjectSlot(Object* o) {
   auto& slots = Slots();
@@ -39,6 +31,7 @@ ObjectRef AllocateObjectSlot(Object* o) {
   } else {
     index = static_cast<std::uint32_t>(slots.size());
     slots.push_back({});
+    Publish(slots);
   }
   slots[index].object = o;
   return ObjectRef{index, slots[index].generation};
@@ -82,6 +75,7 @@ void Object::SetPosition(Vec3 p) {
   Vec3 delta = p - position_;
   position_ = p;
   if (delta == Vec3{}) return;
+  if (firstCollider_ && OutsideColliderCell(p)) world_->CollidersMoved(*this);
   for (auto& c : children_)
     if (Object* o = c.Get()) o->SetPosition(o->position_ + delta);
 }

@@ -1,5 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, parent and children, transform, components.
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +13,28 @@
 namespace engine {
 
 class World;
+class Collider;
 
-class Object {
+// The trigger broad phase files colliders by the square cell their object stands in. An object
+// is filed again only once it is more than the margin outside its cell, so a body jostling on a
+// border does not change cells every frame.
+inline constexpr float kBroadPhaseCell = 2.0f;     // metres: a few bodies of a crowd
+inline constexpr float kBroadPhaseMargin = 0.25f;  // metres
+inline std::int32_t BroadPhaseCellOf(float v) { return static_cast<std::int32_t>(std::floor(v / kBroadPhaseCell)); }
+
+// Aligned to a cache line, with what moving an object touches in the first one: a crowd moves
+// thousands of objects a frame.
+class alignas(64) Object {
+  Vec3 position_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool isTemplate_ = false;
+  bool removing_ = false;
+  std::int32_t colliderCellX_ = 0, colliderCellZ_ = 0;  // the broad-phase cell of its colliders
+  Collider* firstCollider_ = nullptr;                   // registered colliders, which follow its moves
+  std::vector<ObjectRef> children_;
+  World* world_;
+
  public:
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
@@ -34,6 +56,8 @@ class Object {
   // Transform. Positions are world positions; moving an object moves its children with it.
   Vec3 position() const { return position_; }
   void SetPosition(Vec3 p);
+  // Asks for the transform's memory ahead of a sweep that moves many objects.
+  void PrefetchTransform() const { __builtin_prefetch(&position_, 1); }
   Vec3 eulerAngles;  // degrees
   Vec3 localScale{1, 1, 1};
   Vec3 right() const { return RightOf(eulerAngles); }
@@ -82,17 +106,16 @@ class Object {
   explicit Object(World& w) : world_(&w) {}
   void RefreshActiveInHierarchy(bool parentActive);
 
-  World* world_;
   ObjectRef self_;
   ObjectRef parent_;
-  std::vector<ObjectRef> children_;
   std::vector<std::unique_ptr<Component>> components_;
-  Vec3 position_;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = false;
-  bool isTemplate_ = false;
-  bool removing_ = false;
   bool live_ = false;  // lifecycle callbacks have been wired (false while a template or being built)
+  bool OutsideColliderCell(Vec3 p) const {
+    float lx = p.x - static_cast<float>(colliderCellX_) * kBroadPhaseCell;
+    float lz = p.z - static_cast<float>(colliderCellZ_) * kBroadPhaseCell;
+    return lx < -kBroadPhaseMargin || lx > kBroadPhaseCell + kBroadPhaseMargin || lz < -kBroadPhaseMargin ||
+           lz > kBroadPhaseCell + kBroadPhaseMargin;
+  }
   std::size_t listIndex_ = 0;  // place in the world's object or template list
 };
 

@@ -8,12 +8,30 @@ namespace engine {
 
 class Object;
 
+namespace detail {
+// The slot table's storage as the inline reader sees it: plain data, constant-initialised, so a
+// reference can be read from any translation unit without a call (crowds read thousands a frame).
+struct ObjectSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+struct ObjectSlotView {
+  const ObjectSlot* slots = nullptr;
+  std::uint32_t count = 0;
+};
+inline ObjectSlotView g_objectSlots;
+}  // namespace detail
+
 struct ObjectRef {
   std::uint32_t index = 0;
   std::uint32_t generation = 0;  // 0 is never a live generation: the empty reference
 
   // The object, or nullptr when the reference is empty or the object has been removed.
-  Object* Get() const;
+  Object* Get() const {
+    if (generation == 0 || index >= detail::g_objectSlots.count) return nullptr;
+    const detail::ObjectSlot& s = detail::g_objectSlots.slots[index];
+    return s.generation == generation ? s.object : nullptr;
+  }
   bool IsEmpty() const { return generation == 0; }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const ObjectRef&) const = default;

@@ -11,10 +11,24 @@
 namespace engine {
 namespace {
 std::uint64_t g_nextColliderKey = 1;
+
+std::int32_t CellOf(float v) { return BroadPhaseCellOf(v); }
+std::uint64_t CellKey(std::int32_t cx, std::int32_t cz) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32) | static_cast<std::uint32_t>(cz);
 }
 
+template <class T>
+void SwapRemove(std::vector<T*>& list, std::size_t i, std::size_t T::*index) {
+  list[i] = list.back();
+  list[i]->*index = i;
+  list.pop_back();
+}
+}  // namespace
+
 Collider::Collider() : key_(g_nextColliderKey++) {}
-Collider::Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center), key_(g_nextColliderKey++) {}
+Collider::Collider(bool sphere) : key_(g_nextColliderKey++), sphere_(sphere) {}
+Collider::Collider(const Collider& o)
+    : Component(o), isTrigger(o.isTrigger), center(o.center), key_(g_nextColliderKey++), sphere_(o.sphere_) {}
 Collider::~Collider() {
   if (registered_) world().UnregisterCollider(this);
 }
@@ -32,20 +46,18 @@ void Collider::OnDisable() {
 
 bool Collider::Overlaps(const Collider& other) const {
   Vec3 a = worldCenter(), b = other.worldCenter();
-  auto* sa = dynamic_cast<const SphereCollider*>(this);
-  auto* sb = dynamic_cast<const SphereCollider*>(&other);
-  if (sa && sb) {
-    float r = sa->radius + sb->radius;
+  if (sphere_ && other.sphere_) {
+    float r = static_cast<const SphereCollider*>(this)->radius + static_cast<const SphereCollider&>(other).radius;
     float dx = a.x - b.x, dz = a.z - b.z;
     return dx * dx + dz * dz <= r * r;
   }
-  if (!sa && !sb) {
+  if (!sphere_ && !other.sphere_) {
     Vec2 ha = HalfExtents(), hb = other.HalfExtents();
     return std::abs(a.x - b.x) <= ha.x + hb.x && std::abs(a.z - b.z) <= ha.y + hb.y;
   }
   // A box and a sphere: the nearest point of the box to the sphere's centre.
-  const Collider& box = sa ? other : *this;
-  const SphereCollider& sphere = sa ? *sa : *sb;
+  const Collider& box = sphere_ ? other : *this;
+  const auto& sphere = static_cast<const SphereCollider&>(sphere_ ? *this : other);
   Vec3 bc = box.worldCenter(), sc = sphere.worldCenter();
   Vec2 h = box.HalfExtents();
   float nx = std::clamp(sc.x, bc.x - h.x, bc.x + h.x), nz = std::clamp(sc.z, bc.z - h.y, bc.z + h.y);
@@ -68,14 +80,88 @@ Rigidbody::~Rigidbody() {
 void World::RegisterCollider(Collider* c) {
   c->listIndex_ = colliders_.size();
   colliders_.push_back(c);
+  Object& o = c->object();
+  c->nextOnObject_ = o.firstCollider_;
+  o.firstCollider_ = c;
+  // Filed at the next trigger pass: a collider made in code gets its flag and size set after it
+  // is added, which enables it.
+  c->place_ = Collider::Place::Unplaced;
+  c->placeIndex_ = unplaced_.size();
+  unplaced_.push_back(c);
 }
+
+void World::PlaceNewColliders() {
+  for (Collider* c : unplaced_) {
+    c->place_ = Collider::Place::None;
+    PlaceCollider(c);
+  }
+  unplaced_.clear();
+}
+
 void World::UnregisterCollider(Collider* c) {
   std::size_t i = c->listIndex_;
   if (i >= colliders_.size() || colliders_[i] != c) return;
-  colliders_[i] = colliders_.back();
-  colliders_[i]->listIndex_ = i;
-  colliders_.pop_back();
+  SwapRemove(colliders_, i, &Collider::listIndex_);
+  UnplaceCollider(c);
+  for (Collider** link = &c->object().firstCollider_; *link; link = &(*link)->nextOnObject_)
+    if (*link == c) {
+      *link = c->nextOnObject_;
+      break;
+    }
+  c->nextOnObject_ = nullptr;
 }
+
+void World::PlaceCollider(Collider* c) {
+  if (c->isTrigger) {
+    c->place_ = Collider::Place::Trigger;
+    c->placeIndex_ = triggers_.size();
+    triggers_.push_back(c);
+    return;
+  }
+  Vec2 h = c->HalfExtents();
+  float reach = std::max(std::abs(c->center.x) + h.x, std::abs(c->center.z) + h.y);
+  if (reach > kBroadPhaseCell) {
+    c->place_ = Collider::Place::Oversize;
+    c->placeIndex_ = oversize_.size();
+    oversize_.push_back(c);
+    return;
+  }
+  cellReach_ = std::max(cellReach_, reach);
+  c->place_ = Collider::Place::Cell;
+  Object& o = c->object();
+  if (o.OutsideColliderCell(o.position())) {
+    o.colliderCellX_ = CellOf(o.position().x);
+    o.colliderCellZ_ = CellOf(o.position().z);
+  }
+  c->cellKey_ = CellKey(o.colliderCellX_, o.colliderCellZ_);
+  auto& cell = solidCells_[c->cellKey_];
+  c->placeIndex_ = cell.size();
+  cell.push_back(c);
+}
+
+void World::UnplaceCollider(Collider* c) {
+  switch (c->place_) {
+    case Collider::Place::Unplaced: SwapRemove(unplaced_, c->placeIndex_, &Collider::placeIndex_); break;
+    case Collider::Place::Trigger: SwapRemove(triggers_, c->placeIndex_, &Collider::placeIndex_); break;
+    case Collider::Place::Oversize: SwapRemove(oversize_, c->placeIndex_, &Collider::placeIndex_); break;
+    case Collider::Place::Cell: SwapRemove(solidCells_[c->cellKey_], c->placeIndex_, &Collider::placeIndex_); break;
+    case Collider::Place::None: break;
+  }
+  c->place_ = Collider::Place::None;
+}
+
+void World::CollidersMoved(Object& o) {
+  o.colliderCellX_ = CellOf(o.position().x);
+  o.colliderCellZ_ = CellOf(o.position().z);
+  for (Collider* c = o.firstCollider_; c; c = c->nextOnObject_) {
+    if (c->place_ == Collider::Place::Unplaced) continue;
+    if (c->place_ == Collider::Place::Trigger && c->isTrigger) continue;
+    // Into the new cell; a body that became a trigger moves to the triggers.
+    UnplaceCollider(c);
+    PlaceCollider(c);
+  }
+}
+
 void World::RegisterBody(Rigidbody* b) { bodies_.push_back(b); }
 void World::UnregisterBody(Rigidbody* b) {
   auto it = std::find(bodies_.begin(), bodies_.end(), b);
@@ -94,49 +180,64 @@ void World::IntegrateBodies() {
 }
 
 void World::UpdateTriggers() {
-  std::vector<Collider*> triggers, others;
-  for (Collider* c : colliders_) {
-    if (!c->enabled() || !c->object().activeInHierarchy()) continue;
-    (c->isTrigger ? triggers : others).push_back(c);
+  PlaceNewColliders();
+  // Triggers that stopped being triggers become bodies.
+  for (std::size_t i = 0; i < triggers_.size();) {
+    Collider* t = triggers_[i];
+    if (t->isTrigger) {
+      ++i;
+      continue;
+    }
+    UnplaceCollider(t);
+    PlaceCollider(t);
   }
-  std::set<std::pair<std::uint64_t, std::uint64_t>> now;
-  std::unordered_map<std::uint64_t, Collider*> byKey;
-  if (!triggers.empty()) {
-    // A coarse grid over the non-trigger colliders keeps big crowds linear.
-    constexpr float kCell = 4.0f;  // metres
-    auto cellOf = [&](float v) { return static_cast<std::int32_t>(std::floor(v / kCell)); };
-    auto keyOf = [](std::int32_t cx, std::int32_t cz) {
-      return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32) | static_cast<std::uint32_t>(cz);
+  nowOverlaps_.clear();
+  auto live = [](const Collider* c) { return c->enabled() && c->object().activeInHierarchy(); };
+  auto add = [&](Collider* a, Collider* b) {
+    nowOverlaps_.push_back({a->key(), b->key(), a->object().ref(), b->object().ref(), a, b});
+  };
+  struct Span {
+    float x0, x1, z0, z1;
+    Collider* c;
+  };
+  std::vector<Span> spans;
+  spans.reserve(triggers_.size());
+  const float reach = cellReach_ + kBroadPhaseMargin;
+  for (Collider* t : triggers_) {
+    if (!live(t)) continue;
+    Vec3 p = t->worldCenter();
+    Vec2 h = t->HalfExtents();
+    spans.push_back({p.x - h.x, p.x + h.x, p.z - h.y, p.z + h.y, t});
+    auto consider = [&](Collider* o) {
+      if (o->isTrigger || &o->object() == &t->object() || !live(o)) return;
+      if (t->Overlaps(*o)) add(t, o);
     };
-    std::unordered_map<std::uint64_t, std::vector<Collider*>> grid;
-    for (Collider* c : others) {
-      Vec3 p = c->worldCenter();
-      Vec2 h = c->HalfExtents();
-      for (int cx = cellOf(p.x - h.x); cx <= cellOf(p.x + h.x); ++cx)
-        for (int cz = cellOf(p.z - h.y); cz <= cellOf(p.z + h.y); ++cz) grid[keyOf(cx, cz)].push_back(c);
-    }
-    for (Collider* t : triggers) {
-      Vec3 p = t->worldCenter();
-      Vec2 h = t->HalfExtents();
-      auto consider = [&](Collider* o) {
-        if (o == t || &o->object() == &t->object()) return;
-        if (now.count({t->key(), o->key()})) return;
-        if (t->Overlaps(*o)) {
-          now.insert({t->key(), o->key()});
-          byKey[t->key()] = t;
-          byKey[o->key()] = o;
-        }
-      };
-      for (int cx = cellOf(p.x - h.x); cx <= cellOf(p.x + h.x); ++cx)
-        for (int cz = cellOf(p.z - h.y); cz <= cellOf(p.z + h.y); ++cz) {
-          auto it = grid.find(keyOf(cx, cz));
-          if (it != grid.end())
-            for (Collider* o : it->second) consider(o);
-        }
-      // Triggers meet other triggers too (a melee blade entering a pickup's volume).
-      for (Collider* o : triggers) consider(o);
-    }
+    // A body in a cell has its object there (give or take the margin) and reaches at most
+    // `cellReach_` out of it.
+    for (std::int32_t cx = CellOf(p.x - h.x - reach); cx <= CellOf(p.x + h.x + reach); ++cx)
+      for (std::int32_t cz = CellOf(p.z - h.y - reach); cz <= CellOf(p.z + h.y + reach); ++cz) {
+        auto it = solidCells_.find(CellKey(cx, cz));
+        if (it != solidCells_.end())
+          for (Collider* o : it->second) consider(o);
+      }
+    for (Collider* o : oversize_) consider(o);
   }
+  // Triggers meet other triggers too (a melee blade entering a pickup's volume): a sweep along x,
+  // each pair once.
+  std::sort(spans.begin(), spans.end(), [](const Span& l, const Span& r) { return l.x0 < r.x0; });
+  for (std::size_t i = 0; i < spans.size(); ++i)
+    for (std::size_t j = i + 1; j < spans.size() && spans[j].x0 <= spans[i].x1; ++j) {
+      Collider *a = spans[i].c, *b = spans[j].c;
+      if (spans[j].z0 > spans[i].z1 || spans[j].z1 < spans[i].z0 || &a->object() == &b->object()) continue;
+      if (!a->Overlaps(*b)) continue;
+      if (a->key() < b->key())
+        add(a, b);
+      else
+        add(b, a);
+    }
+  auto byKeys = [](const Overlap& l, const Overlap& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; };
+  std::sort(nowOverlaps_.begin(), nowOverlaps_.end(), byKeys);
+
   auto notify = [](Object& target, Collider& other, bool enter) {
     if (!target.activeInHierarchy()) return;
     for (std::size_t i = 0; i < target.components().size(); ++i) {
@@ -149,32 +250,35 @@ void World::UpdateTriggers() {
       if (!target.activeInHierarchy()) return;
     }
   };
-  auto liveCollider = [&](std::uint64_t key) -> Collider* {
-    for (Collider* c : colliders_)
-      if (c->key() == key) return c;
-    return nullptr;
-  };
+  // A pair that ended because one side was removed or disabled sends no exit notice.
+  auto stillThere = [](ObjectRef o, const Collider* c) { return o.Get() && c->registered_; };
   std::vector<std::pair<Collider*, Collider*>> enters, exits;
-  for (auto& pair : now)
-    if (!overlaps_.count(pair)) enters.push_back({byKey[pair.first], byKey[pair.second]});
-  for (auto& pair : overlaps_)
-    if (!now.count(pair)) {
-      Collider* a = liveCollider(pair.first);
-      Collider* b = liveCollider(pair.second);
-      if (a && b) exits.push_back({a, b});
+  std::size_t i = 0, j = 0;
+  while (i < overlaps_.size() || j < nowOverlaps_.size()) {
+    if (j == nowOverlaps_.size() || (i < overlaps_.size() && byKeys(overlaps_[i], nowOverlaps_[j]))) {
+      const Overlap& gone = overlaps_[i++];
+      if (stillThere(gone.objectA, gone.colliderA) && stillThere(gone.objectB, gone.colliderB))
+        exits.push_back({gone.colliderA, gone.colliderB});
+    } else if (i == overlaps_.size() || byKeys(nowOverlaps_[j], overlaps_[i])) {
+      enters.push_back({nowOverlaps_[j].colliderA, nowOverlaps_[j].colliderB});
+      ++j;
+    } else {
+      ++i;
+      ++j;
     }
-  overlaps_ = std::move(now);
+  }
+  std::swap(overlaps_, nowOverlaps_);
   // Notices run after the sweep: a callback may move, add or remove colliders.
-  for (auto& [t, o] : exits) {
-    ObjectRef tr = t->object().ref(), orf = o->object().ref();
-    if (tr.Get()) notify(t->object(), *o, false);
-    if (orf.Get() && tr.Get()) notify(o->object(), *t, false);
-  }
-  for (auto& [t, o] : enters) {
-    ObjectRef tr = t->object().ref(), orf = o->object().ref();
-    if (tr.Get()) notify(t->object(), *o, true);
-    if (orf.Get() && tr.Get()) notify(o->object(), *t, true);
-  }
+  auto send = [&](const std::vector<std::pair<Collider*, Collider*>>& pairs, bool enter) {
+    for (auto& [t, o] : pairs) {
+      ObjectRef tr = t->object().ref(), orf = o->object().ref();
+      if (!tr.Get() || !orf.Get()) continue;
+      notify(t->object(), *o, enter);
+      if (orf.Get() && tr.Get()) notify(o->object(), *t, enter);
+    }
+  };
+  send(exits, false);
+  send(enters, true);
 }
 
 void RegisterPhysicsComponents() {

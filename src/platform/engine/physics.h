@@ -1,7 +1,10 @@
 #pragma once
 // Trigger volumes and bodies on the ground plane. The game is top-down, so overlaps are tested
 // in x and z only. A trigger reports enter and exit notices, carrying the other collider, to
-// every component of both objects.
+// every component of both objects. The broad phase files a collider at the first trigger pass
+// after it is enabled, reading its trigger flag, centre and size then; it notices later that a
+// trigger stopped being one, and that a body became a trigger when the body moves to another cell.
+// Change the size or centre of a collider while it is disabled.
 #include <cstddef>
 #include <cstdint>
 
@@ -28,11 +31,22 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
+ protected:
+  explicit Collider(bool sphere);
+
  private:
   friend class World;
+  // Where the broad phase keeps it: with the triggers, in a cell of the grid, or with the few
+  // that are too big for a cell.
+  enum class Place : std::uint8_t { None, Unplaced, Trigger, Cell, Oversize };
   std::uint64_t key_;
   bool registered_ = false;
-  std::size_t listIndex_ = 0;  // place in the world's collider list, for constant-time removal
+  bool sphere_ = false;
+  Place place_ = Place::None;
+  std::size_t listIndex_ = 0;   // place in the world's collider list, for constant-time removal
+  std::size_t placeIndex_ = 0;  // place in its list: unplaced, triggers, a cell or oversize
+  std::uint64_t cellKey_ = 0;
+  Collider* nextOnObject_ = nullptr;  // the object's registered colliders, to follow its moves
 };
 
 class BoxCollider : public Collider {
@@ -43,6 +57,7 @@ class BoxCollider : public Collider {
 
 class SphereCollider : public Collider {
  public:
+  SphereCollider() : Collider(true) {}
   float radius = 0.5f;  // metres
   Vec2 HalfExtents() const override { return {radius, radius}; }
 };

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -199,6 +200,8 @@ class World {
   void RegisterCollider(Collider* c);
   void UnregisterCollider(Collider* c);
   const std::vector<Collider*>& colliders() const { return colliders_; }
+  // An object with registered colliders moved: keeps the broad phase's buckets current.
+  void CollidersMoved(Object& o);
   void RegisterBody(Rigidbody* b);
   void UnregisterBody(Rigidbody* b);
 
@@ -278,7 +281,21 @@ class World {
 
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
-  std::set<std::pair<std::uint64_t, std::uint64_t>> overlaps_;  // (trigger, other) collider keys
+  // The trigger broad phase. Triggers are few and tested every frame; the other colliders (a
+  // whole crowd's bodies) stay in square cells by the place of their centre, moved between cells
+  // as their objects move, so a frame touches only what stands near a trigger.
+  struct Overlap {
+    std::uint64_t a, b;  // collider keys, a < b when both are triggers; else a is the trigger
+    ObjectRef objectA, objectB;
+    Collider *colliderA, *colliderB;  // valid while their objects live
+  };
+  void PlaceCollider(Collider* c);
+  void UnplaceCollider(Collider* c);
+  void PlaceNewColliders();
+  std::vector<Collider*> unplaced_, triggers_, oversize_;
+  std::unordered_map<std::uint64_t, std::vector<Collider*>> solidCells_;
+  float cellReach_ = 0;  // how far a collider kept in a cell reaches from its object's position
+  std::vector<Overlap> overlaps_, nowOverlaps_;  // sorted by keys
 
   int currentScene_ = -1;
   int pendingSceneNumber_ = -1;

@@ -897,7 +897,15 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
     }
   }
 
-  for (std::uint32_t i : due) {
+  stats_.moveNanos += Nanos() - began;
+  // Writing back touches every moved object once, scattered over the heap: ask for each a few
+  // agents ahead so the misses overlap.
+  const std::uint64_t writeBegan = Nanos();
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t k = 0; k < std::min(kAhead, due.size()); ++k) object_[due[k]]->PrefetchTransform();
+  for (std::size_t k = 0; k < due.size(); ++k) {
+    if (k + kAhead < due.size()) object_[due[k + kAhead]]->PrefetchTransform();
+    const std::uint32_t i = due[k];
     if (dueStamp_[i] != stepStamp_ || cellOf_[i] == kUnreachable) continue;
     engine::Vec3 p = object_[i]->position();
     if (!(p == written_[i])) {
@@ -914,7 +922,7 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
     if (!(np == p)) object_[i]->SetPosition(np);
     written_[i] = np;
   }
-  stats_.moveNanos += Nanos() - began;
+  stats_.writeNanos += Nanos() - writeBegan;
   ++stats_.moves;
 }
 

@@ -101,7 +101,9 @@ class TickRunner {
 // Where the crowd's time goes, for tools and benchmarks (wall-clock nanoseconds, never read by
 // the simulation).
 struct CrowdStats {
-  std::uint64_t moveNanos = 0, steerNanos = 0, fieldNanos = 0;  // steering includes the fields it computes
+  // moving: neighbour grid, separation, walls; writing: the new positions to the objects;
+  // steering includes the fields it computes
+  std::uint64_t moveNanos = 0, writeNanos = 0, steerNanos = 0, fieldNanos = 0;
   std::uint64_t moves = 0, steers = 0, fields = 0;
 };
 
