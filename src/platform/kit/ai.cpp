@@ -71,27 +71,43 @@ void AIBrain::Awake() {
   current_ = -1;
   entered_ = false;
   updates_ = 0;
-  compiled_.clear();
+  program_.reset();
   if (!startsEnabled) SetEnabled(false);
 }
 
+std::shared_ptr<const AIBrain::Program> AIBrain::Intern(Program p) {
+  // Few distinct programs exist at once (one per kind of brain); the list forgets the unused.
+  static std::vector<std::weak_ptr<const Program>> known;
+  std::erase_if(known, [](const std::weak_ptr<const Program>& w) { return w.expired(); });
+  for (const auto& w : known)
+    if (auto shared = w.lock(); shared && *shared == p) return shared;
+  auto made = std::make_shared<const Program>(std::move(p));
+  known.push_back(made);
+  return made;
+}
+
 void AIBrain::Compile() {
-  compiled_.clear();
-  shoots_ = false;
-  for (const AIState& s : states) {
-    Compiled c;
+  Program p;
+  for (std::size_t si = 0; si < states.size(); ++si) {
+    const AIState& s = states[si];
+    Program::State ps{static_cast<std::uint32_t>(p.actions.size()), 0, static_cast<std::uint32_t>(p.steps.size()), 0};
     for (const std::string& a : s.actions) {
       int i = IndexIn(kActionNames, a);
       if (i < 0) continue;  // scene files are checked on load; code may still hand us anything
-      c.actions.push_back(static_cast<Action>(i));
-      shoots_ = shoots_ || static_cast<Action>(i) == Action::ShootTarget;
+      p.actions.push_back(static_cast<Action>(i));
+      p.shoots = p.shoots || static_cast<Action>(i) == Action::ShootTarget;
     }
-    for (std::size_t t = 0; t < s.transitions.size(); ++t) {
-      int d = IndexIn(kDecisionNames, s.transitions[t].decision);
-      if (d >= 0) c.decisions.push_back({static_cast<Decision>(d), t});
+    // A transition stays when its state is unnamed, unknown, or named like the state it leaves.
+    auto resolve = [&](const std::string& n) { return n.empty() || n == s.name ? -1 : StateIndex(n); };
+    for (const AITransition& t : s.transitions) {
+      int d = IndexIn(kDecisionNames, t.decision);
+      if (d >= 0) p.steps.push_back({static_cast<Decision>(d), t.value, resolve(t.trueState), resolve(t.falseState)});
     }
-    compiled_.push_back(std::move(c));
+    ps.actionCount = static_cast<std::uint32_t>(p.actions.size()) - ps.firstAction;
+    ps.stepCount = static_cast<std::uint32_t>(p.steps.size()) - ps.firstStep;
+    p.states.push_back(ps);
   }
+  program_ = Intern(std::move(p));
 }
 
 void AIBrain::Start() {
@@ -99,13 +115,21 @@ void AIBrain::Start() {
   Compile();
   if (!states.empty()) Enter(0);
   tick_.Begin(*this, *this, Tick::BrainMyupdate);
-  if (shoots_) aimTick_.Begin(*this, *this, Tick::AimMyupdate);
+  if (program_->shoots) aimTick_.Begin(*this, *this, Tick::AimMyupdate);
 }
 
 int AIBrain::StateIndex(const std::string& name) const {
   for (std::size_t i = 0; i < states.size(); ++i)
     if (states[i].name == name) return static_cast<int>(i);
   return -1;
+}
+
+const AIBrain::Action* AIBrain::ActionsBegin(int state) const {
+  return program_->actions.data() + program_->states[static_cast<std::size_t>(state)].firstAction;
+}
+
+const AIBrain::Action* AIBrain::ActionsEnd(int state) const {
+  return ActionsBegin(state) + program_->states[static_cast<std::size_t>(state)].actionCount;
 }
 
 const std::string& AIBrain::currentStateName() const {
@@ -127,30 +151,32 @@ engine::Object* AIBrain::Target() {
 }
 
 void AIBrain::Enter(int state) {
-  if (compiled_.size() != states.size()) Compile();
+  if (!program_ || program_->states.size() != states.size()) Compile();
   current_ = state;
   entered_ = true;
   enteredAt_ = world().timeUnits();
-  for (Action a : compiled_[static_cast<std::size_t>(state)].actions)
-    if (a == Action::Idle || a == Action::AttackInRange) StopWalking();
+  for (const Action* a = ActionsBegin(state); a != ActionsEnd(state); ++a)
+    if (*a == Action::Idle || *a == Action::AttackInRange) StopWalking();
 }
 
 void AIBrain::Exit() {
-  if (current_ < 0 || static_cast<std::size_t>(current_) >= compiled_.size()) return;
-  for (Action a : compiled_[static_cast<std::size_t>(current_)].actions) {
-    if (a == Action::ChaseTarget) {
+  if (!program_ || current_ < 0 || static_cast<std::size_t>(current_) >= program_->states.size()) return;
+  for (const Action* a = ActionsBegin(current_); a != ActionsEnd(current_); ++a) {
+    if (*a == Action::ChaseTarget) {
       if (pathfinder_) pathfinder_->target = {};
       StopWalking();
     }
-    if ((a == Action::AttackInRange || a == Action::ShootTarget) && handler_) handler_->ShootStop();
+    if ((*a == Action::AttackInRange || *a == Action::ShootTarget) && handler_) handler_->ShootStop();
   }
 }
 
-void AIBrain::TransitionToState(const std::string& name) {
-  int i = StateIndex(name);
-  if (i < 0) return;
+void AIBrain::GoTo(int state) {
   if (entered_) Exit();
-  Enter(i);
+  Enter(state);
+}
+
+void AIBrain::TransitionToState(const std::string& name) {
+  if (int i = StateIndex(name); i >= 0) GoTo(i);
 }
 
 void AIBrain::ResetBrain() {
@@ -174,13 +200,14 @@ void AIBrain::UpdateState() {
   ++updates_;
   if (!entered_) Enter(current_);
   const int state = current_;
-  for (Action a : compiled_[static_cast<std::size_t>(state)].actions) Perform(a);
+  const Program& program = *program_;
+  const Program::State& ps = program.states[static_cast<std::size_t>(state)];
+  for (std::uint32_t i = ps.firstAction; i < ps.firstAction + ps.actionCount; ++i) Perform(program.actions[i]);
   if (current_ != state) return;  // an action moved the brain on
-  for (auto [decision, index] : compiled_[static_cast<std::size_t>(state)].decisions) {
-    const AITransition& t = states[static_cast<std::size_t>(state)].transitions[index];
-    const std::string& next = Decide(decision, t.value) ? t.trueState : t.falseState;
-    if (!next.empty() && next != states[static_cast<std::size_t>(state)].name && StateIndex(next) >= 0) {
-      TransitionToState(next);
+  for (std::uint32_t i = ps.firstStep; i < ps.firstStep + ps.stepCount; ++i) {
+    const Program::Step& step = program.steps[i];
+    if (int next = Decide(step.decision, step.value) ? step.trueState : step.falseState; next >= 0) {
+      GoTo(next);
       return;
     }
   }
@@ -251,7 +278,15 @@ void AIBrain::OnDestroy() {
 
 // ---------------------------------------------------------------- Pathfinder
 
+CrowdSystem& Pathfinder::Crowd() {
+  if (CrowdSystem* c = crowd_.Get()) return *c;
+  CrowdSystem& c = CrowdSystem::For(world());
+  crowd_ = c.RefTo(&c);
+  return c;
+}
+
 void Pathfinder::Start() {
+  crowd_ = {};
   movement_ = object().Get<CharacterMovement>();
   controller_ = object().Get<TopDownController>();
   tick_.Begin(*this, *this, Tick::PathfinderMyupdate);
@@ -266,7 +301,7 @@ void Pathfinder::OnTick(Tick) {
   if (from.FlatDistance(to) <= stopDistance)
     nextWaypoint = to;
   else
-    dir = CrowdSystem::For(world()).Steer(from, to, TickInterval(Tick::PathfinderMyupdate), &nextWaypoint);
+    dir = Crowd().Steer(from, to, TickInterval(Tick::PathfinderMyupdate), &nextWaypoint);
   if (movement_)
     movement_->SetMovement(dir);
   else if (controller_)

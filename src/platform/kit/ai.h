@@ -2,6 +2,7 @@
 // AI: a brain of states with actions and transitions (data from the scene), the pathfinder that
 // walks a character to its target along the shared flow fields, and waypoint paths.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,18 +71,39 @@ class AIBrain : public engine::Component, public TickClient {
  private:
   enum class Action : std::uint8_t { Idle, ChaseTarget, AttackInRange, ShootTarget };
   enum class Decision : std::uint8_t { TargetWithinDistance, TargetOutOfDistance, TargetDead, HasTarget, TimeInState };
-  struct Compiled {
+  // The states turned into numbers once: actions and decisions as enums, the states a
+  // transition goes to as indices (-1: stay). Brains of one template share one program, so a
+  // crowd's ticks read the same few hot cache lines instead of each brain's strings.
+  struct Program {
+    struct Step {
+      Decision decision;
+      float value;
+      int trueState, falseState;
+      bool operator==(const Step&) const = default;
+    };
+    struct State {
+      std::uint32_t firstAction, actionCount, firstStep, stepCount;
+      bool operator==(const State&) const = default;
+    };
+    std::vector<State> states;
     std::vector<Action> actions;
-    std::vector<std::pair<Decision, std::size_t>> decisions;  // kind, index into the transitions
+    std::vector<Step> steps;
+    bool shoots = false;
+    bool operator==(const Program&) const = default;
   };
+  static std::shared_ptr<const Program> Intern(Program p);
   void Compile();
   void Enter(int state);
   void Exit();
+  void GoTo(int state);
   void UpdateState();
   void Perform(Action a);
   bool Decide(Decision d, float value);
   void AimAtTarget();
   int StateIndex(const std::string& name) const;
+  // The actions of a state of the program.
+  const Action* ActionsBegin(int state) const;
+  const Action* ActionsEnd(int state) const;
 
   void CacheParts();
   void StopWalking();
@@ -89,12 +111,11 @@ class AIBrain : public engine::Component, public TickClient {
   Health* TargetHealth(engine::Object* t);
   Character* TargetCharacter(engine::Object* t);
 
-  std::vector<Compiled> compiled_;
+  std::shared_ptr<const Program> program_;
   int current_ = -1;
   bool entered_ = false;
   std::int64_t enteredAt_ = 0;  // game time units
   std::uint32_t updates_ = 0;
-  bool shoots_ = false;
   // Same object: they live exactly as long as this.
   Character* character_ = nullptr;
   CharacterMovement* movement_ = nullptr;
@@ -124,8 +145,10 @@ class Pathfinder : public engine::Component, public TickClient {
   const TickRunner& tickRunner() const { return tick_; }
 
  private:
+  CrowdSystem& Crowd();
   CharacterMovement* movement_ = nullptr;  // same object
   TopDownController* controller_ = nullptr;
+  engine::Ref<CrowdSystem> crowd_;  // looked up once: every tick steers through it
   TickRunner tick_;
 };
 

@@ -1,6 +1,9 @@
 #include "platform/kit/character.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/engine/physics.h"
 #include "platform/engine/ui.h"
@@ -11,10 +14,26 @@
 
 namespace kit {
 
+namespace {
+
+// Animator parameters, made once rather than on every tick.
+const std::string kAliveParameter = "Alive";
+const std::string kWalkingParameter = "Walking";
+
+// Bit for bit: a wish of -0 is not the wish of +0 (the yaw keeps the sign of a zero).
+bool SameBits(engine::Vec2 a, engine::Vec2 b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- Character
 
 void Character::Awake() {
-  abilities_.clear();
+  cache_.object = &object();
+  cache_.facingKnown = false;
+  abilityCount_ = 0;
+  manyAbilities_.clear();
   health_ = nullptr;
   controller_ = nullptr;
   movement_ = nullptr;
@@ -28,15 +47,15 @@ void Character::Start() { Initialization(); }
 
 void Character::Initialization() {
   engine::Object& o = object();
-  abilities_.clear();
-  for (auto& c : o.components())
-    if (auto* a = dynamic_cast<CharacterAbility*>(c.get())) abilities_.push_back(a);
+  FindAbilities();
   health_ = o.Get<Health>();
   controller_ = o.Get<TopDownController>();
   movement_ = o.Get<CharacterMovement>();
   handleWeapon_ = o.Get<CharacterHandleWeapon>();
   brain_ = o.Get<AIBrain>();
   animator_ = o.Get<engine::Animator>();
+  // Whatever set the yaw before the start-up (a spawner's placement), the facing decides it now.
+  cache_.facingKnown = false;
   SetFacing(facing);
   if (health_ && !initialized_) {
     // The listener checks that the health is this character's own: a live copy of this object
@@ -45,9 +64,26 @@ void Character::Initialization() {
       if (Character* c = self.Get(); c && &c->object() == &h.object()) c->OnDeath();
     });
   }
-  for (CharacterAbility* a : abilities_) a->Initialization();
+  for (CharacterAbility* a : abilities()) a->Initialization();
   initialized_ = true;
   tick_.Begin(*this, *this, isZombie ? Tick::MyupdateZombie : Tick::MyupdatePlayer);
+}
+
+void Character::FindAbilities() {
+  std::size_t n = 0;
+  manyAbilities_.clear();
+  for (auto& c : object().components()) {
+    auto* a = dynamic_cast<CharacterAbility*>(c.get());
+    if (!a) continue;
+    if (n < kFewAbilities) {
+      fewAbilities_[n] = a;
+    } else {
+      if (n == kFewAbilities) manyAbilities_.assign(fewAbilities_.begin(), fewAbilities_.end());
+      manyAbilities_.push_back(a);
+    }
+    ++n;
+  }
+  abilityCount_ = static_cast<std::uint8_t>(std::min<std::size_t>(n, kFewAbilities + 1));
 }
 
 void Character::OnDeath() {
@@ -56,23 +92,28 @@ void Character::OnDeath() {
 }
 
 void Character::Reset() {
-  for (CharacterAbility* a : abilities_) a->ResetAbility();
+  for (CharacterAbility* a : abilities()) a->ResetAbility();
   if (brain_) brain_->ResetBrain();
 }
 
 void Character::SetFacing(engine::Vec2 d) {
+  if (cache_.facingKnown && SameBits(d, cache_.facingWish) && SameBits(facing, cache_.facingMade)) return;
   engine::Vec2 n = d.Normalized();
   if (n.Length() == 0) return;
   facing = n;
-  object().eulerAngles.y = std::atan2(n.x, n.y) / engine::kDegToRad;
+  (cache_.object ? *cache_.object : object()).eulerAngles.y = std::atan2(n.x, n.y) / engine::kDegToRad;
+  cache_.facingWish = d;
+  cache_.facingMade = n;
+  cache_.facingKnown = true;
 }
 
 void Character::ProcessAbilities() {
-  for (CharacterAbility* a : abilities_)
+  const std::span<CharacterAbility* const> list = abilities();
+  for (CharacterAbility* a : list)
     if (a->enabled()) a->EarlyProcessAbility();
-  for (CharacterAbility* a : abilities_)
+  for (CharacterAbility* a : list)
     if (a->enabled()) a->ProcessAbility();
-  for (CharacterAbility* a : abilities_)
+  for (CharacterAbility* a : list)
     if (a->enabled()) a->LateProcessAbility();
   if (IsAlive()) {
     engine::Vec2 aim = IsPlayer() ? world().input().aim : engine::Vec2{};
@@ -82,8 +123,8 @@ void Character::ProcessAbilities() {
       SetFacing(movement_->movementVector);
   }
   if (animator_) {
-    animator_->SetBool("Alive", IsAlive());
-    for (CharacterAbility* a : abilities_) a->UpdateAnimator(*animator_);
+    animator_->SetBool(kAliveParameter, IsAlive());
+    for (CharacterAbility* a : list) a->UpdateAnimator(*animator_);
   }
 }
 
@@ -140,7 +181,7 @@ void CharacterMovement::ResetAbility() {
 
 void CharacterMovement::UpdateAnimator(engine::Animator& a) {
   float speed = controller_ ? controller_->velocity().Length() : 0;
-  a.SetBool("Walking", speed > animationThreshold);
+  a.SetBool(kWalkingParameter, speed > animationThreshold);
 }
 
 void CharacterMovement::OnTick(Tick) { HandleMovement(); }
@@ -197,6 +238,11 @@ void TopDownController::OnDestroy() {
 }
 
 void TopDownController::SetMovement(engine::Vec3 v) {
+  // The crowd's input mirrors pendingMovement_ while registered (only this writes it): asking
+  // again for the same movement, as every tick of a walking character does, changes nothing.
+  if (std::bit_cast<std::uint32_t>(v.x) == std::bit_cast<std::uint32_t>(pendingMovement_.x) &&
+      std::bit_cast<std::uint32_t>(v.z) == std::bit_cast<std::uint32_t>(pendingMovement_.z))
+    return;
   pendingMovement_ = {v.x, 0, v.z};
   if (CrowdSystem* c = crowd(); c && registered()) c->SetInput(agent_, {v.x, v.z});
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Characters and their abilities: the character itself (kind, condition, look), the movement
 // ability, and the top-down controller that walks the character on the floor.
+#include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@ class AIBrain;
 class TopDownController;
 class CharacterMovement;
 class CharacterHandleWeapon;
+class CharacterAbility;
 
 enum class CharacterKind { Player, AI };
 enum class CharacterCondition { Alive, Dead };
@@ -28,13 +32,37 @@ enum class CharacterCondition { Alive, Dead };
 // same object) are processed on the character's tick: early, normal and late, then the animator.
 class Character : public engine::Component, public TickClient {
  public:
-
   CharacterKind kind = CharacterKind::AI;
   CharacterCondition condition = CharacterCondition::Alive;
-  std::string look = "walker";  // what the frontend draws: "player", "walker", "runner", "brute"...
   float radius = 0.5f;          // metres, for walking, crowding and being hit
   engine::Vec2 facing{0, 1};    // unit vector on the ground plane (x, z)
   bool isZombie = false;        // selects the zombie tick (every 0.065 s instead of every frame)
+
+ private:
+  // What the tick reads, together and right after the fields above: a crowd's characters are
+  // cold in the cache when their tick comes, so every cache line less counts.
+  static constexpr std::size_t kFewAbilities = 4;
+  std::uint8_t abilityCount_ = 0;
+  // The abilities in the character itself while they are few (they always are): no hop to a
+  // heap block of their own. More of them all go to manyAbilities_.
+  std::array<CharacterAbility*, kFewAbilities> fewAbilities_{};
+  CharacterMovement* movement_ = nullptr;
+  engine::Animator* animator_ = nullptr;
+  // Derived from this object alone, so a copy starts without it: object(), here rather than on
+  // the base's cache line of its own (set by Awake); and the last direction SetFacing turned
+  // into the yaw with the facing it made: the same wish again (a crowd mostly keeps its course
+  // between two ticks) leaves both as they are.
+  struct Cache {
+    engine::Object* object = nullptr;
+    engine::Vec2 facingWish, facingMade;
+    bool facingKnown = false;
+    Cache() = default;
+    Cache(const Cache&) {}
+    Cache& operator=(const Cache&) = delete;
+  } cache_;
+
+ public:
+  std::string look = "walker";  // what the frontend draws: "player", "walker", "runner", "brute"...
 
   // Finds the abilities, health, controller, brain and animator on the object, initialises the
   // abilities, then begins the character's tick. Runs in Start.
@@ -47,10 +75,13 @@ class Character : public engine::Component, public TickClient {
 
   bool IsAlive() const { return condition == CharacterCondition::Alive; }
   bool IsPlayer() const { return kind == CharacterKind::Player; }
-  const std::vector<class CharacterAbility*>& abilities() const { return abilities_; }
+  std::span<CharacterAbility* const> abilities() const {
+    if (abilityCount_ <= kFewAbilities) return {fewAbilities_.data(), abilityCount_};
+    return manyAbilities_;
+  }
   template <class T>
   T* FindAbility() const {
-    for (auto* a : abilities_)
+    for (auto* a : abilities())
       if (auto* t = dynamic_cast<T*>(a)) return t;
     return nullptr;
   }
@@ -71,15 +102,14 @@ class Character : public engine::Component, public TickClient {
 
  private:
   void OnDeath();
+  void FindAbilities();
+  std::vector<CharacterAbility*> manyAbilities_;
+  bool initialized_ = false;
   TickRunner tick_;
-  std::vector<class CharacterAbility*> abilities_;
   Health* health_ = nullptr;
   TopDownController* controller_ = nullptr;
-  CharacterMovement* movement_ = nullptr;
   CharacterHandleWeapon* handleWeapon_ = nullptr;
   AIBrain* brain_ = nullptr;
-  engine::Animator* animator_ = nullptr;
-  bool initialized_ = false;
 };
 
 // Something a character can do, processed on the character's tick.

@@ -28,11 +28,12 @@ class CharacterHandleWeapon : public CharacterAbility {
   // a weapon component on the character itself (zombie claws: one object less to move).
   // The equipped-weapon inventory's first slot, when it holds a weapon, wins over it.
   engine::ObjectRef initialWeapon;
+  // Next to the ability's own fields, ahead of the strings: every tick of a crowd reads it.
+  engine::Ref<Weapon> currentWeapon;
+  bool Shooting_mine = false;                // the fire control is held
   engine::ObjectRef weaponAttachment;        // where an equipped weapon hangs; empty: the character
   std::string equippedInventory = "WeaponEquiped";
   std::string reloadButton = "reload";
-  bool Shooting_mine = false;                // the fire control is held
-  engine::Ref<Weapon> currentWeapon;
 
   void ShootStart();
   void ShootStop();
@@ -59,6 +60,9 @@ class CharacterHandleWeapon : public CharacterAbility {
 // reloading, paced by the fire rate and the reload time in game time.
 class Weapon : public engine::Component {
  public:
+  // First: the holder's tick reads it on every weapon of a crowd, most of them idle.
+  WeaponState state = WeaponState::Idle;
+
   std::string weaponID;              // what model bindings name ("Handgun"), also the item's name
   std::string look = "handgun";      // what the frontend draws in the hands
   TriggerMode triggerMode = TriggerMode::Auto;
@@ -75,8 +79,6 @@ class Weapon : public engine::Component {
   std::string emptySound = "empty_click";
   float soundVolume = 1;
   std::string useFeedback;           // effect played at the muzzle on each use ("muzzle_flash")
-
-  WeaponState state = WeaponState::Idle;
 
   // Runs when the weapon is equipped.
   virtual void Initialization();
