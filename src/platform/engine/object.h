@@ -2,7 +2,9 @@
 // A scene object: name, tag, layer, active flag, parent and children, transform, components.
 #include <cmath>
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,7 @@ inline std::int32_t BroadPhaseCellOf(float v) { return static_cast<std::int32_t>
 
 // Aligned to a cache line, with what moving an object touches in the first one: a crowd moves
 // thousands of objects a frame.
-class alignas(64) Object {
+class alignas(64) Object final {
   Vec3 position_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
@@ -39,6 +41,10 @@ class alignas(64) Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   ~Object();
+  // Objects come from a pool of contiguous blocks: a crowd's objects share pages and cache
+  // sets instead of lying scattered among their components.
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* p, std::align_val_t align);
 
   World& world() const { return *world_; }
   ObjectRef ref() const { return self_; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
@@ -179,6 +178,49 @@ void World::IntegrateBodies() {
       b->object().SetPosition(b->object().position() + b->velocity * dt);
 }
 
+namespace {
+constexpr std::uint32_t kFreeSlot = 0xffffffffu;  // every key is some cell's, so free slots are marked by index
+}
+
+std::size_t World::ColliderCells::Slot(std::uint64_t key) const {
+  const std::size_t mask = keys_.size() - 1;
+  std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  while (index_[i] != kFreeSlot && keys_[i] != key) i = (i + 1) & mask;
+  return i;
+}
+
+std::vector<Collider*>& World::ColliderCells::operator[](std::uint64_t key) {
+  if (!keys_.empty()) {
+    std::size_t i = Slot(key);
+    if (index_[i] != kFreeSlot) return cells_[index_[i]];
+  }
+  // A new cell: grow to keep the table at most half full (cells are never dropped: a body that
+  // walked there may walk back).
+  if ((cells_.size() + 1) * 2 > keys_.size()) {
+    std::vector<std::uint64_t> oldKeys(std::max<std::size_t>(64, keys_.size() * 2));
+    std::vector<std::uint32_t> oldIndex(oldKeys.size(), kFreeSlot);
+    std::swap(oldKeys, keys_);
+    std::swap(oldIndex, index_);
+    for (std::size_t j = 0; j < oldKeys.size(); ++j)
+      if (oldIndex[j] != kFreeSlot) {
+        std::size_t s = Slot(oldKeys[j]);
+        keys_[s] = oldKeys[j];
+        index_[s] = oldIndex[j];
+      }
+  }
+  std::size_t i = Slot(key);
+  keys_[i] = key;
+  index_[i] = static_cast<std::uint32_t>(cells_.size());
+  cells_.emplace_back();
+  return cells_.back();
+}
+
+const std::vector<Collider*>* World::ColliderCells::Find(std::uint64_t key) const {
+  if (keys_.empty()) return nullptr;
+  std::size_t i = Slot(key);
+  return index_[i] != kFreeSlot ? &cells_[index_[i]] : nullptr;
+}
+
 void World::UpdateTriggers() {
   PlaceNewColliders();
   // Triggers that stopped being triggers become bodies.
@@ -216,9 +258,8 @@ void World::UpdateTriggers() {
     // `cellReach_` out of it.
     for (std::int32_t cx = CellOf(p.x - h.x - reach); cx <= CellOf(p.x + h.x + reach); ++cx)
       for (std::int32_t cz = CellOf(p.z - h.y - reach); cz <= CellOf(p.z + h.y + reach); ++cz) {
-        auto it = solidCells_.find(CellKey(cx, cz));
-        if (it != solidCells_.end())
-          for (Collider* o : it->second) consider(o);
+        if (const std::vector<Collider*>* cell = solidCells_.Find(CellKey(cx, cz)))
+          for (Collider* o : *cell) consider(o);
       }
     for (Collider* o : oversize_) consider(o);
   }

@@ -10,7 +10,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -293,7 +292,19 @@ class World {
   void UnplaceCollider(Collider* c);
   void PlaceNewColliders();
   std::vector<Collider*> unplaced_, triggers_, oversize_;
-  std::unordered_map<std::uint64_t, std::vector<Collider*>> solidCells_;
+  // Cells by key in one open-addressed table: a crowd refiles hundreds of bodies a frame.
+  class ColliderCells {
+   public:
+    std::vector<Collider*>& operator[](std::uint64_t key);
+    const std::vector<Collider*>* Find(std::uint64_t key) const;
+
+   private:
+    std::size_t Slot(std::uint64_t key) const;
+    std::vector<std::uint64_t> keys_;
+    std::vector<std::uint32_t> index_;  // into cells_, for the keys in use
+    std::vector<std::vector<Collider*>> cells_;
+  };
+  ColliderCells solidCells_;
   float cellReach_ = 0;  // how far a collider kept in a cell reaches from its object's position
   std::vector<Overlap> overlaps_, nowOverlaps_;  // sorted by keys
 

@@ -703,45 +703,32 @@ void CrowdSystem::BuildNeighbourGrid() {
   const std::size_t cells = static_cast<std::size_t>(gridW_) * static_cast<std::size_t>(gridH_);
   cellStart_.assign(cells + 1, 0);
   cellOf_.resize(n);
-  acx_.resize(n);
-  acz_.resize(n);
   // Counting sort: counts per cell, running totals (each cell's end), then each agent placed
   // at its cell's end moving down, in reverse, so a cell keeps the agents' order.
+  const float inv = 1.0f / cellSize_;
   for (std::size_t i = 0; i < n; ++i) {
     if (!(flags_[i] & kEnabled)) {
       cellOf_[i] = kUnreachable;
       continue;
     }
-    int cx = std::clamp(static_cast<int>((x_[i] - gridX0_) / cellSize_), 0, gridW_ - 1);
-    int cz = std::clamp(static_cast<int>((z_[i] - gridZ0_) / cellSize_), 0, gridH_ - 1);
+    int cx = std::clamp(static_cast<int>((x_[i] - gridX0_) * inv), 0, gridW_ - 1);
+    int cz = std::clamp(static_cast<int>((z_[i] - gridZ0_) * inv), 0, gridH_ - 1);
     auto c = static_cast<std::uint32_t>(cz * gridW_ + cx);
     cellOf_[i] = c;
-    acx_[i] = static_cast<std::uint16_t>(cx);
-    acz_[i] = static_cast<std::uint16_t>(cz);
     ++cellStart_[c];
   }
   for (std::size_t c = 1; c < cells; ++c) cellStart_[c] += cellStart_[c - 1];
   const std::uint32_t placed = cells ? cellStart_[cells - 1] : 0;
   cellStart_[cells] = placed;
-  cellItems_.assign(placed, 0);
-  sx_.resize(placed);
-  sz_.resize(placed);
-  sr_.resize(placed);
-  sf_.resize(placed);
-  scx_.resize(placed);
-  scz_.resize(placed);
+  cellItems_.resize(placed);
+  sorted_.resize(placed);
   for (std::size_t i = n; i-- > 0;) {
     std::uint32_t c = cellOf_[i];
     if (c == kUnreachable) continue;
     std::uint32_t k = --cellStart_[c];
     cellItems_[k] = static_cast<std::uint32_t>(i);
-    // Cell-ordered copies: neighbours of a cell are read from contiguous memory.
-    sx_[k] = x_[i];
-    sz_[k] = z_[i];
-    sr_[k] = r_[i];
-    sf_[k] = flags_[i];
-    scx_[k] = acx_[i];
-    scz_[k] = acz_[i];
+    // Cell-ordered copies: neighbours of a cell are read from contiguous memory, one line each.
+    sorted_[k] = {x_[i], z_[i], r_[i], flags_[i]};
   }
 }
 
@@ -793,45 +780,55 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
 
   const int gw = gridW_, gh = gridH_;
   const std::size_t sorted = cellItems_.size();
-  pushX_.assign(sorted, 0);
-  pushZ_.assign(sorted, 0);
+  push_.assign(sorted, {0, 0});
+  const Packed* sp = sorted_.data();
+  Push* pp = push_.data();
+  const std::uint32_t* items = cellItems_.data();
   // Separation, each overlapping pair once: a cell against itself and against the four
   // neighbours ahead of it (right, and the three above), pushes added to both sides.
   auto pair = [&](std::uint32_t k, std::uint32_t m) {
-    float dx = sx_[k] - sx_[m], dz = sz_[k] - sz_[m], rr = sr_[k] + sr_[m];
+    const Packed& a = sp[k];
+    const Packed& b = sp[m];
+    float dx = a.x - b.x, dz = a.z - b.z, rr = a.r + b.r;
     float d2 = dx * dx + dz * dz;
-    if (d2 >= rr * rr) return;
-    const std::uint8_t fk = sf_[k], fm = sf_[m];
-    if (!(fk & kCollisions) || !(fm & kCollisions)) return;
+    if (d2 >= rr * rr || !(a.flags & b.flags & kCollisions)) return;
     float d = std::sqrt(d2);
+    const float overlap = rr - d;
     if (d < 1e-5f) {
       // Exactly on top of each other: split along a direction fixed by the pair.
-      std::uint32_t lo = std::min(cellItems_[k], cellItems_[m]), hi = std::max(cellItems_[k], cellItems_[m]);
-      float a = static_cast<float>((lo * 2654435761u + hi) % 6283u) * 0.001f;
-      dx = cellItems_[k] == lo ? std::cos(a) : -std::cos(a);
-      dz = cellItems_[k] == lo ? std::sin(a) : -std::sin(a);
+      std::uint32_t lo = std::min(items[k], items[m]), hi = std::max(items[k], items[m]);
+      float ang = static_cast<float>((lo * 2654435761u + hi) % 6283u) * 0.001f;
+      dx = items[k] == lo ? std::cos(ang) : -std::cos(ang);
+      dz = items[k] == lo ? std::sin(ang) : -std::sin(ang);
       d = 1;
     }
     // Players are not shoved by zombies; equals share the overlap.
-    const bool hk = (fk & kHeavy) != 0, hm = (fm & kHeavy) != 0;
+    const bool hk = (a.flags & kHeavy) != 0, hm = (b.flags & kHeavy) != 0;
     const float shareK = hk == hm ? 0.5f : (hk ? 0.0f : 1.0f), shareM = hk == hm ? 0.5f : (hm ? 0.0f : 1.0f);
-    const float push = (rr - std::sqrt(d2)) * kRelax / d;
-    pushX_[k] += dx * push * shareK;
-    pushZ_[k] += dz * push * shareK;
-    pushX_[m] -= dx * push * shareM;
-    pushZ_[m] -= dz * push * shareM;
+    const float push = overlap * kRelax / d;
+    pp[k].x += dx * push * shareK;
+    pp[k].z += dz * push * shareK;
+    pp[m].x -= dx * push * shareM;
+    pp[m].z -= dz * push * shareM;
   };
-  // A row of the grid is contiguous in cell order, so the neighbours ahead of an agent are two
-  // runs: the rest of its own row up to the next cell, and the three cells of the row above.
-  for (std::uint32_t k = 0; k < sorted; ++k) {
-    const int cx = scx_[k], cz = scz_[k];
-    const int c0 = std::max(cx - 1, 0), c1 = std::min(cx + 1, gw - 1);
-    const std::uint32_t sameEnd = cellStart_[static_cast<std::size_t>(cz * gw + c1 + 1)];
-    for (std::uint32_t m = k + 1; m < sameEnd; ++m) pair(k, m);
-    if (cz + 1 < gh) {
-      const std::uint32_t a0 = cellStart_[static_cast<std::size_t>((cz + 1) * gw + c0)];
-      const std::uint32_t a1 = cellStart_[static_cast<std::size_t>((cz + 1) * gw + c1 + 1)];
-      for (std::uint32_t m = a0; m < a1; ++m) pair(k, m);
+  // Cell by cell: a row of the grid is contiguous in cell order, so the neighbours ahead of an
+  // agent are two runs, the rest of its own row up to the next cell and the three cells above.
+  for (int cz = 0; cz < gh; ++cz) {
+    const std::size_t row = static_cast<std::size_t>(cz) * static_cast<std::size_t>(gw);
+    for (int cx = 0; cx < gw; ++cx) {
+      const std::uint32_t k0 = cellStart_[row + static_cast<std::size_t>(cx)], k1 = cellStart_[row + static_cast<std::size_t>(cx) + 1];
+      if (k0 == k1) continue;
+      const int c0 = std::max(cx - 1, 0), c1 = std::min(cx + 1, gw - 1);
+      const std::uint32_t sameEnd = cellStart_[row + static_cast<std::size_t>(c1) + 1];
+      std::uint32_t a0 = 0, a1 = 0;
+      if (cz + 1 < gh) {
+        a0 = cellStart_[row + static_cast<std::size_t>(gw + c0)];
+        a1 = cellStart_[row + static_cast<std::size_t>(gw + c1) + 1];
+      }
+      for (std::uint32_t k = k0; k < k1; ++k) {
+        for (std::uint32_t m = k + 1; m < sameEnd; ++m) pair(k, m);
+        for (std::uint32_t m = a0; m < a1; ++m) pair(k, m);
+      }
     }
   }
 
@@ -841,7 +838,7 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
     const std::uint8_t f = flags_[i];
     float dt = static_cast<float>(now - lastMove_[i]) * (1.0f / static_cast<float>(engine::kTimeUnitsPerSecond));
     lastMove_[i] = now;
-    float x = sx_[k], z = sz_[k], r = sr_[k];
+    float x = sp[k].x, z = sp[k].z, r = sp[k].r;
     if (!(f & kFreeMovement)) {
       nx_[i] = x;
       nz_[i] = z;
@@ -856,7 +853,7 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
       if (std::abs(kx_[i]) + std::abs(kz_[i]) < 0.01f) kx_[i] = kz_[i] = 0;
     }
     if (f & kCollisions) {
-      float px = pushX_[k], pz = pushZ_[k];
+      float px = pp[k].x, pz = pp[k].z;
       float pl = std::sqrt(px * px + pz * pz), cap = r * kMaxPushShare;
       if (pl > cap) {
         px *= cap / pl;

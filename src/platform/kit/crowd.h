@@ -277,11 +277,15 @@ class CrowdSystem : public engine::Component {
   float cellSize_ = 1, gridX0_ = 0, gridZ0_ = 0;
   int gridW_ = 0, gridH_ = 0;
   std::vector<std::uint32_t> cellStart_, cellItems_, cellOf_;
-  std::vector<std::uint16_t> acx_, acz_;  // grid cell of each agent, by agent index
-  std::vector<float> sx_, sz_, sr_;  // cell-ordered copies of position and radius
-  std::vector<std::uint8_t> sf_;
-  std::vector<std::uint16_t> scx_, scz_;  // grid cell of each cell-ordered agent
-  std::vector<float> pushX_, pushZ_;  // separation of each cell-ordered agent on this step
+  struct Packed {
+    float x, z, r;
+    std::uint32_t flags;
+  };
+  struct Push {
+    float x, z;
+  };
+  std::vector<Packed> sorted_;  // cell-ordered copies of what separation reads
+  std::vector<Push> push_;      // separation of each cell-ordered agent on this step
   std::vector<std::uint32_t> dueStamp_;
   std::uint32_t stepStamp_ = 0;
   int stepsSinceReorder_ = 0;
