@@ -1,4 +1,5 @@
-// Crowds of zombies chasing the moving player across the 200 m x 200 m scenario map, in the real
+// Crowds of zombies chasing the moving player across the 200 m x 200 m scenario map (100 000 of
+// them on a 640 m map of the same density), in the real
 // engine world with the kit's whole pipeline and its throttled ticks. Per 60 Hz frame: the whole
 // step (mean and 99th percentile), the crowd movement alone (flow fields, steering, neighbour
 // grid, separation, walls), and the heap held per zombie. Targets on one core: 10 000 zombies
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <numeric>
@@ -31,6 +33,7 @@ constexpr int kSpawnFrames = 60;    // the zombies arrive over the first second 
 
 struct Row {
   int zombies = 0;
+  int mapSize = 0;  // metres a side
   int frames = 0;
   double frameMean = 0, frameP99 = 0;  // ms
   double crowdMean = 0, crowdP99 = 0;  // ms
@@ -58,23 +61,29 @@ double Mean(const std::vector<double>& v) {
   return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
 }
 
+// The 200 m map for up to 10 000 zombies; past that a larger map with the same density of
+// zombies (100 000 would not fit on the 200 m map's floor), so that time per zombie compares.
+// Sides end on a street so the player's loop stays on one.
+int MapSizeFor(int n) { return n <= 10000 ? crowdbench::kMapSize : 640 * static_cast<int>(std::lround(std::sqrt(n / 100000.0))); }
+
 // Heap held by a warmed-up scenario of n zombies, over what the program held before it.
-std::size_t ScenarioHeap(int n) {
+std::size_t ScenarioHeap(int n, int size) {
   std::size_t before = HeapInUse();
   auto world = std::make_unique<engine::World>();
-  crowdbench::Scenario s = crowdbench::Build(*world, n);
-  crowdbench::WarmUp(*world, s, kWarmupFrames, kSpawnFrames);
+  crowdbench::Scenario s = crowdbench::Build(*world, n, size);
+  crowdbench::WarmUp(*world, s, kWarmupFrames, kSpawnFrames, size);
   return HeapInUse() - before;
 }
 
 void CrowdChase(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   engine::SetLogEcho(false);
-  static const std::size_t emptyHeap = ScenarioHeap(0);
-  const std::size_t heap = ScenarioHeap(n);
+  const int size = MapSizeFor(n);
+  const std::size_t emptyHeap = ScenarioHeap(0, size);
+  const std::size_t heap = ScenarioHeap(n, size);
 
   auto world = std::make_unique<engine::World>();
-  crowdbench::Scenario s = crowdbench::Build(*world, n);
+  crowdbench::Scenario s = crowdbench::Build(*world, n, size);
 #ifdef WAVEBREAK_HAVE_BASELINES
   // The baselines get the same floor plan, the same zombie places and speeds, and the same
   // player loop; they step interleaved with ours, frame by frame, on the same core.
@@ -102,12 +111,12 @@ void CrowdChase(benchmark::State& state) {
   std::vector<double> detourFrames, box2dFrames;
   int baseFrame = kWarmupFrames;
 #endif
-  crowdbench::WarmUp(*world, s, kWarmupFrames, kSpawnFrames);
+  crowdbench::WarmUp(*world, s, kWarmupFrames, kSpawnFrames, size);
   kit::CrowdSystem* crowd = kit::CrowdSystem::Find(*world);
   std::vector<double> frame, moving;
   const kit::CrowdStats first = crowd->stats();
   for (auto _ : state) {
-    crowdbench::DrivePlayer(*world, s);
+    crowdbench::DrivePlayer(*world, s, size);
     const kit::CrowdStats before = crowd->stats();
     auto t0 = std::chrono::steady_clock::now();
     world->Step();
@@ -136,6 +145,7 @@ void CrowdChase(benchmark::State& state) {
   }
   Row r;
   r.zombies = n;
+  r.mapSize = size;
   r.frames = static_cast<int>(frame.size());
   r.frameMean = Mean(frame);
   r.frameP99 = Percentile(frame, 0.99);
@@ -192,10 +202,10 @@ int main(int argc, char** argv) {
                 r.writeMean);
   std::printf("\nPer 60 Hz frame, one core (warm-up %d frames with the zombies arriving over the first %d, then the frames shown):\n",
               kWarmupFrames, kSpawnFrames);
-  std::printf("%8s %7s %11s %11s %11s %11s %12s %12s %10s\n", "zombies", "frames", "frame mean", "frame p99",
+  std::printf("%8s %6s %7s %11s %11s %11s %11s %12s %12s %10s\n", "zombies", "map", "frames", "frame mean", "frame p99",
               "crowd mean", "crowd p99", "ns/zombie", "bytes/zombie", "in reach");
   for (const Row& r : g_rows)
-    std::printf("%8d %7d %8.3f ms %8.3f ms %8.3f ms %8.3f ms %12.1f %12.0f %9.1f%%\n", r.zombies, r.frames, r.frameMean,
+    std::printf("%8d %4d m %7d %8.3f ms %8.3f ms %8.3f ms %8.3f ms %12.1f %12.0f %9.1f%%\n", r.zombies, r.mapSize, r.frames, r.frameMean,
                 r.frameP99, r.crowdMean, r.crowdP99, r.frameMean * 1e6 / r.zombies, r.bytesPerZombie,
                 100 * r.attackingShare);
   std::printf("\nAgainst the baselines on the same world, interleaved frame by frame (mean frame; ours / theirs):\n");

@@ -269,6 +269,11 @@ void CrowdSystem::RunDueTicks() {
     auto& q = queues_[static_cast<std::size_t>(kind)];
     // Entries are in waking order: each kind has one interval and time only goes forward.
     while (!q.empty() && q.front().wake <= now && q.front().minFrame <= frame) {
+      // The components of a crowd are cold when their tick comes: ask for the slot a few
+      // entries ahead, and for the component of the one just behind it.
+      if (q.head + 8 < q.items.size()) __builtin_prefetch(&slots_[q.items[q.head + 8].slot]);
+      if (q.head + 4 < q.items.size())
+        if (TickClient* next = slots_[q.items[q.head + 4].slot].client) __builtin_prefetch(next);
       Due d = q.front();
       q.PopFront();
       if (!TickLive(d.slot, d.generation)) continue;
@@ -964,6 +969,7 @@ void CrowdSystem::ComputeField(FlowField& f) {
   // the inner loop needs no bounds checks.
   const int pw = padW_;
   f.distance.assign(walkPad_.size(), kUnreachable);
+  f.next.assign(walkPad_.size(), 0);
   for (auto& b : buckets_) b.clear();
   const auto start = static_cast<std::uint32_t>((f.targetRow + 1) * pw + f.targetCol + 1);
   f.distance[start] = 0;
@@ -1026,26 +1032,27 @@ engine::Vec2 CrowdSystem::SteerUntimed(engine::Vec3 from, engine::Vec3 target, f
   int col = static_cast<int>(std::floor(from.x)), zi = static_cast<int>(std::floor(from.z));
   if ((col == f->targetCol && zi == f->targetRow) || col < 0 || zi < 0 || col >= mapW_ || zi >= mapH_) return straight;
   if (dist < kSightRange && LineWalkable(from.Flat(), target.Flat(), 0.3f)) return straight;
-  auto at = [&](int c, int z) { return f->distance[static_cast<std::size_t>((z + 1) * padW_ + c + 1)]; };
-  std::uint32_t here = at(col, zi);
-  if (here == kUnreachable) return straight;
-  // The open neighbour closest to the target along the walk.
-  int bestC = col, bestZ = zi;
-  std::uint32_t best = here;
-  for (int dz = -1; dz <= 1; ++dz)
-    for (int dx = -1; dx <= 1; ++dx) {
-      if (!dx && !dz) continue;
-      int nc = col + dx, nz = zi + dz;
-      if (!Walkable(nc, nz)) continue;
-      if (dx && dz && (!Walkable(col + dx, zi) || !Walkable(col, zi + dz))) continue;
-      std::uint32_t v = at(nc, nz);
-      if (v < best) {
-        best = v;
-        bestC = nc;
-        bestZ = nz;
+  static constexpr int kStepX[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, kStepZ[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+  constexpr std::uint8_t kNoStep = 9;
+  std::uint8_t& step = f->next[static_cast<std::size_t>((zi + 1) * padW_ + col + 1)];
+  if (step == 0) {
+    auto at = [&](int c, int z) { return f->distance[static_cast<std::size_t>((z + 1) * padW_ + c + 1)]; };
+    std::uint32_t best = at(col, zi);
+    step = kNoStep;
+    // The open neighbour closest to the target along the walk (none from an unreachable cell).
+    if (best != kUnreachable)
+      for (std::uint8_t k = 0; k < 8; ++k) {
+        int dx = kStepX[k], dz = kStepZ[k], nc = col + dx, nz = zi + dz;
+        if (!Walkable(nc, nz)) continue;
+        if (dx && dz && (!Walkable(col + dx, zi) || !Walkable(col, zi + dz))) continue;
+        if (std::uint32_t v = at(nc, nz); v < best) {
+          best = v;
+          step = static_cast<std::uint8_t>(k + 1);
+        }
       }
-    }
-  if (bestC == col && bestZ == zi) return straight;
+  }
+  if (step == kNoStep) return straight;
+  const int bestC = col + kStepX[step - 1], bestZ = zi + kStepZ[step - 1];
   engine::Vec3 wp{static_cast<float>(bestC) + 0.5f, from.y, static_cast<float>(bestZ) + 0.5f};
   if (waypoint) *waypoint = wp;
   return engine::Vec2{wp.x - from.x, wp.z - from.z}.Normalized();

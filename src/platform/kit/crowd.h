@@ -114,6 +114,9 @@ struct FlowField {
   std::uint32_t mapRevision = 0;
   std::uint64_t lastUse = 0;
   std::vector<std::uint32_t> distance;  // tenths of a metre, on the padded grid; kUnreachable where no path
+  // The step chosen from each cell, worked out when a walker first stands there (0: not yet,
+  // 1-8: a neighbour, 9: none): a crowd walks in streams through the same cells.
+  mutable std::vector<std::uint8_t> next;
 };
 
 class CrowdSystem : public engine::Component {
