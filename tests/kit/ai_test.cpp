@@ -85,6 +85,49 @@ TEST_F(AiTest, OneFlowFieldServesAWholeCrowd) {
   EXPECT_LE(computed[1], 3u * 60u / 8u + 1u);
 }
 
+// A long floor split by a wall with one gap at its foot: refreshing a field this size takes
+// several frames, during which the old field serves.
+TEST_F(AiTest, AZombieFollowsAMovingTargetWhileItsFieldIsRefreshedOverSeveralFrames) {
+  const int w = 240, h = 40;
+  std::string rows = "[";
+  for (int r = 0; r < h; ++r) {
+    std::string row(static_cast<std::size_t>(w), '.');
+    if (r == 0 || r == h - 1) row = std::string(static_cast<std::size_t>(w), '#');
+    row.front() = row.back() = '#';
+    if (r < h - 4) row[120] = '#';  // the gap is near the bottom of the map (low z)
+    rows += std::string(r ? "," : "") + "\"" + row + "\"";
+  }
+  rows += "]";
+  LoadText(R"({"imports": ["templates/characters.json"], "objects": [
+    {"name": "Map", "components": {"MapGrid": {"cells": )" + rows + R"(}}},
+    {"name": "Hero", "template": "Player_Default", "position": [110, 0, 30], "components": {"Health": {"initialHealth": 100000, "maximumHealth": 100000}}},
+    {"name": "Z", "template": "Zombie_Runner", "position": [100, 0, 30]}]})");
+  engine::Object* hero = Find("Hero");
+  engine::Object* z = Find("Z");
+  auto* map = Get<kit::MapGrid>("Map");
+  auto* crowd = kit::CrowdSystem::Find(world);
+  Frames(30);
+  // The target jumps across the wall (a field made at once: none is near), then walks on along
+  // it, up and away from the gap.
+  hero->SetPosition({130.5f, 0, 20});
+  Frames(10);  // past the pathfinder's next look
+  const std::uint64_t first = crowd->fieldsComputed(), whole = crowd->stats().wholeFields;
+  bool reached = false, throughTheGap = false;
+  for (int f = 0; f < 60 * 40 && !reached; ++f) {
+    hero->SetPosition({130.5f + std::min(f, 600) * 0.01f, 0, 20 + 15 * std::sin(f * 0.01f)});
+    Frames(1);
+    engine::Vec3 p = z->position();
+    ASSERT_TRUE(map->IsWalkable(p.x, p.z)) << "inside a wall at " << p.x << ", " << p.z;
+    if (std::abs(p.x - 120.5f) < 0.5f) throughTheGap = throughTheGap || p.z < 4.0f;
+    reached = p.FlatDistance(hero->position()) < 1.5f;
+  }
+  EXPECT_TRUE(reached) << "the zombie never caught the walking target";
+  EXPECT_TRUE(throughTheGap);
+  EXPECT_GT(crowd->fieldsComputed(), first + 10) << "fields were not refreshed as the target walked";
+  // Walking, the target never outran the fields near it: each new one came a slice a frame.
+  EXPECT_EQ(crowd->stats().wholeFields, whole);
+}
+
 TEST_F(AiTest, ACrowdSettlesAroundItsTargetWithoutOverlapOrJitter) {
   const int n = 40;
   LoadText(Ring(n, 10));

@@ -301,7 +301,7 @@ void Pathfinder::OnTick(Tick) {
   if (from.FlatDistance(to) <= stopDistance)
     nextWaypoint = to;
   else
-    dir = Crowd().Steer(from, to, TickInterval(Tick::PathfinderMyupdate), &nextWaypoint);
+    dir = Crowd().Steer(from, to, &nextWaypoint);
   if (movement_)
     movement_->SetMovement(dir);
   else if (controller_)

@@ -264,6 +264,7 @@ void CrowdSystem::RunDueTicks() {
   engine::World& w = world();
   const std::int64_t now = w.timeUnits();
   const std::int64_t frame = w.frame();
+  AdvanceBuild();
   batch_.clear();
   for (Tick kind : kOrder) {
     auto& q = queues_[static_cast<std::size_t>(kind)];
@@ -335,6 +336,7 @@ void CrowdSystem::RefreshWalls() {
   if (m == wallsOf_ && (!m || m->revision() == wallsRevision_)) return;
   wallsOf_ = m;
   fields_.clear();
+  building_ = -1;
   if (!m) {
     mapW_ = mapH_ = 0;
     walk_.clear();
@@ -930,19 +932,67 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
 
 // ---------------------------------------------------------------- flow fields
 
-const FlowField* CrowdSystem::FieldFor(engine::Vec3 target, float maxAgeSeconds) {
+namespace {
+constexpr int kNearbyCells = 2;         // a field this close to the target's cell serves while the target's own is built
+constexpr std::size_t kMinSlice = 8192;  // cells a frame of a field's refresh, at least
+constexpr std::size_t kSliceFrames = 6;  // a refresh takes about this many frames, whatever the map's size
+}  // namespace
+
+const FlowField* CrowdSystem::FieldFor(engine::Vec3 target) {
   RefreshWalls();
   if (mapW_ == 0) return nullptr;
   int col = std::clamp(static_cast<int>(std::floor(target.x)), 0, mapW_ - 1);
   int zi = std::clamp(static_cast<int>(std::floor(target.z)), 0, mapH_ - 1);
-  const std::int64_t now = world().timeUnits();
-  FlowField* f = nullptr;
-  for (auto& e : fields_)
-    if (e.targetCol == col && e.targetRow == zi) f = &e;
-  if (f && now - f->computedAt <= engine::SecondsToUnits(maxAgeSeconds) && f->mapRevision == wallsRevision_) {
-    f->lastUse = ++fieldUse_;
-    return f;
+  std::ptrdiff_t found = -1;
+  for (std::size_t k = 0; k < fields_.size(); ++k)
+    if (fields_[k].targetCol == col && fields_[k].targetRow == zi) found = static_cast<std::ptrdiff_t>(k);
+  // Fields are dropped when the walls change, so a ready one is current.
+  if (found >= 0 && fields_[static_cast<std::size_t>(found)].ready) {
+    FlowField& f = fields_[static_cast<std::size_t>(found)];
+    f.lastUse = ++fieldUse_;
+    return &f;
   }
+  // A cell without a field of its own yet: the field of the nearest cell close by serves while
+  // the cell's own is built, if there is one (a target walking on).
+  const FlowField* nearby = nullptr;
+  int nearest = kNearbyCells + 1;
+  for (const FlowField& f : fields_) {
+    const int apart = std::max(std::abs(f.targetCol - col), std::abs(f.targetRow - zi));
+    if (f.ready && apart < nearest) {
+      nearest = apart;
+      nearby = &f;
+    }
+  }
+  if (nearby) {
+    if (building_ < 0) {
+      if (found < 0) {
+        if (fields_.size() < kMaxFields) {
+          const std::ptrdiff_t at = nearby - fields_.data();
+          fields_.emplace_back();
+          nearby = &fields_[static_cast<std::size_t>(at)];
+          found = static_cast<std::ptrdiff_t>(fields_.size() - 1);
+        } else {
+          // The least used goes, never the one serving.
+          found = std::min_element(fields_.begin(), fields_.end(),
+                                   [&](const FlowField& l, const FlowField& r) {
+                                     if (&l == nearby) return false;
+                                     if (&r == nearby) return true;
+                                     return l.lastUse < r.lastUse;
+                                   }) -
+                  fields_.begin();
+        }
+        FlowField& g = fields_[static_cast<std::size_t>(found)];
+        g = FlowField{};
+        g.targetCol = col;
+        g.targetRow = zi;
+        g.lastUse = ++fieldUse_;
+      }
+      StartBuild(static_cast<std::size_t>(found));
+    }
+    return nearby;
+  }
+  // Nothing near to serve: this field is made now, whole.
+  FlowField* f = found >= 0 ? &fields_[static_cast<std::size_t>(found)] : nullptr;
   if (!f) {
     if (fields_.size() < kMaxFields) {
       fields_.emplace_back();
@@ -952,41 +1002,93 @@ const FlowField* CrowdSystem::FieldFor(engine::Vec3 target, float maxAgeSeconds)
                              [](const FlowField& a, const FlowField& b) { return a.lastUse < b.lastUse; });
     }
   }
+  if (building_ == f - fields_.data()) building_ = -1;
   f->targetCol = col;
   f->targetRow = zi;
-  f->computedAt = now;
-  f->mapRevision = wallsRevision_;
   f->lastUse = ++fieldUse_;
-  const std::uint64_t began = Nanos();
   ComputeField(*f);
-  stats_.fieldNanos += Nanos() - began;
-  ++stats_.fields;
+  ++stats_.wholeFields;
   return f;
 }
 
+void CrowdSystem::FinishField(FlowField& f, std::vector<std::uint32_t>&& distance, std::int64_t computedAt,
+                              std::uint32_t revision) {
+  f.distance = std::move(distance);
+  f.next.assign(f.distance.size(), 0);
+  f.computedAt = computedAt;
+  f.mapRevision = revision;
+  f.ready = true;
+  ++stats_.fields;
+}
+
 void CrowdSystem::ComputeField(FlowField& f) {
+  // A dial under way shares the buckets: it starts again later.
+  building_ = -1;
+  const std::uint64_t began = Nanos();
+  Dial dial;
+  StartDial(dial, f.targetCol, f.targetRow);
+  RunDial(dial, static_cast<std::size_t>(-1));
+  FinishField(f, std::move(dial.distance), world().timeUnits(), wallsRevision_);
+  stats_.fieldNanos += Nanos() - began;
+}
+
+void CrowdSystem::StartBuild(std::size_t field) {
+  building_ = static_cast<std::ptrdiff_t>(field);
+  buildStarted_ = world().timeUnits();
+  buildRevision_ = wallsRevision_;
+  StartDial(build_, fields_[field].targetCol, fields_[field].targetRow);
+}
+
+void CrowdSystem::AdvanceBuild() {
+  if (building_ < 0) return;
+  RefreshWalls();
+  if (building_ < 0 || static_cast<std::size_t>(building_) >= fields_.size() || buildRevision_ != wallsRevision_) {
+    building_ = -1;
+    return;
+  }
+  const std::uint64_t began = Nanos();
+  const std::size_t slice = std::max(kMinSlice, walkPad_.size() / kSliceFrames);
+  if (RunDial(build_, slice)) {
+    FlowField& f = fields_[static_cast<std::size_t>(building_)];
+    building_ = -1;
+    FinishField(f, std::move(build_.distance), buildStarted_, buildRevision_);
+    build_.distance = {};
+  }
+  // Counted as steering too, which otherwise pays for the fields it computes.
+  const std::uint64_t spent = Nanos() - began;
+  stats_.fieldNanos += spent;
+  stats_.steerNanos += spent;
+}
+
+void CrowdSystem::StartDial(Dial& dial, int col, int zi) {
+  dial.distance.assign(walkPad_.size(), kUnreachable);
+  for (auto& b : buckets_) b.clear();
+  const auto start = static_cast<std::uint32_t>((zi + 1) * padW_ + col + 1);
+  dial.distance[start] = 0;
+  buckets_[0].push_back(start);
+  dial.d = 0;
+  dial.bucketPos = 0;
+  dial.pending = 1;
+}
+
+bool CrowdSystem::RunDial(Dial& dial, std::size_t budget) {
   // On the padded grid a cell's eight neighbours are fixed offsets and the border is wall, so
   // the inner loop needs no bounds checks.
   const int pw = padW_;
-  f.distance.assign(walkPad_.size(), kUnreachable);
-  f.next.assign(walkPad_.size(), 0);
-  for (auto& b : buckets_) b.clear();
-  const auto start = static_cast<std::uint32_t>((f.targetRow + 1) * pw + f.targetCol + 1);
-  f.distance[start] = 0;
-  buckets_[0].push_back(start);
-  std::size_t pending = 1;
   const int orth[4] = {1, -1, pw, -pw};
   // Each diagonal with the two orthogonal sides it passes between.
   const int diag[4][3] = {{pw + 1, 0, 2}, {-pw + 1, 0, 3}, {pw - 1, 1, 2}, {-pw - 1, 1, 3}};
-  std::uint32_t* dist = f.distance.data();
+  std::uint32_t* dist = dial.distance.data();
   const std::uint8_t* walk = walkPad_.data();
   constexpr std::size_t kRing = std::tuple_size_v<decltype(buckets_)>;
   // Dial's algorithm: step costs are below the bucket count, so one ring of buckets suffices.
-  for (std::uint32_t d = 0; pending > 0; ++d) {
+  for (; dial.pending > 0; ++dial.d, dial.bucketPos = 0) {
+    const std::uint32_t d = dial.d;
     auto& bucket = buckets_[d % kRing];
-    for (std::size_t bi = 0; bi < bucket.size(); ++bi) {
-      const std::uint32_t cell = bucket[bi];
-      --pending;
+    for (; dial.bucketPos < bucket.size(); ++dial.bucketPos) {
+      if (budget-- == 0) return false;
+      const std::uint32_t cell = bucket[dial.bucketPos];
+      --dial.pending;
       if (dist[cell] != d) continue;
       bool open[4];
       for (int k = 0; k < 4; ++k) {
@@ -995,7 +1097,7 @@ void CrowdSystem::ComputeField(FlowField& f) {
         if (open[k] && d + kOrth < dist[n]) {
           dist[n] = d + kOrth;
           buckets_[(d + kOrth) % kRing].push_back(n);
-          ++pending;
+          ++dial.pending;
         }
       }
       // Diagonals only past two open sides, so paths never cut a wall's corner.
@@ -1005,29 +1107,30 @@ void CrowdSystem::ComputeField(FlowField& f) {
         if (walk[n] && d + kDiag < dist[n]) {
           dist[n] = d + kDiag;
           buckets_[(d + kDiag) % kRing].push_back(n);
-          ++pending;
+          ++dial.pending;
         }
       }
     }
     bucket.clear();
   }
+  return true;
 }
 
-engine::Vec2 CrowdSystem::Steer(engine::Vec3 from, engine::Vec3 target, float maxAgeSeconds, engine::Vec3* waypoint) {
+engine::Vec2 CrowdSystem::Steer(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint) {
   const std::uint64_t began = Nanos();
-  engine::Vec2 dir = SteerUntimed(from, target, maxAgeSeconds, waypoint);
+  engine::Vec2 dir = SteerUntimed(from, target, waypoint);
   stats_.steerNanos += Nanos() - began;
   ++stats_.steers;
   return dir;
 }
 
-engine::Vec2 CrowdSystem::SteerUntimed(engine::Vec3 from, engine::Vec3 target, float maxAgeSeconds, engine::Vec3* waypoint) {
+engine::Vec2 CrowdSystem::SteerUntimed(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint) {
   engine::Vec2 to{target.x - from.x, target.z - from.z};
   float dist = to.Length();
   if (waypoint) *waypoint = target;
   if (dist < 1e-4f) return {};
   engine::Vec2 straight = to * (1.0f / dist);
-  const FlowField* f = FieldFor(target, maxAgeSeconds);
+  const FlowField* f = FieldFor(target);
   if (!f) return straight;
   int col = static_cast<int>(std::floor(from.x)), zi = static_cast<int>(std::floor(from.z));
   if ((col == f->targetCol && zi == f->targetRow) || col < 0 || zi < 0 || col >= mapW_ || zi >= mapH_) return straight;

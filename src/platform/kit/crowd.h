@@ -105,6 +105,7 @@ struct CrowdStats {
   // steering includes the fields it computes
   std::uint64_t moveNanos = 0, writeNanos = 0, steerNanos = 0, fieldNanos = 0;
   std::uint64_t moves = 0, steers = 0, fields = 0;
+  std::uint64_t wholeFields = 0;  // fields made at once rather than a slice a frame
 };
 
 // A flow field towards one target cell: the walking distance of every cell to it.
@@ -113,6 +114,7 @@ struct FlowField {
   std::int64_t computedAt = 0;  // game time units
   std::uint32_t mapRevision = 0;
   std::uint64_t lastUse = 0;
+  bool ready = false;                   // false while its first distances are still being built
   std::vector<std::uint32_t> distance;  // tenths of a metre, on the padded grid; kUnreachable where no path
   // The step chosen from each cell, worked out when a walker first stands there (0: not yet,
   // 1-8: a neighbour, 9: none): a crowd walks in streams through the same cells.
@@ -172,10 +174,12 @@ class CrowdSystem : public engine::Component {
   // ---- flow fields
   // The direction to walk from `from` towards `target` (unit, or zero when there), and the
   // waypoint it heads for: the next cell on the shortest walk, or the target once in sight.
-  engine::Vec2 Steer(engine::Vec3 from, engine::Vec3 target, float maxAgeSeconds, engine::Vec3* waypoint = nullptr);
-  // The field towards the cell of `target`, recomputed when the target changed cell or the field
-  // is older than maxAge seconds. Null without a map grid.
-  const FlowField* FieldFor(engine::Vec3 target, float maxAgeSeconds);
+  engine::Vec2 Steer(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint = nullptr);
+  // The field towards the cell of `target`. A field depends only on the walls and its cell, so
+  // it stands until the walls change; a target in a new cell gets its own field, built a slice a
+  // frame while the field of a cell nearby serves (made whole at once when none is near). Null
+  // without a map grid.
+  const FlowField* FieldFor(engine::Vec3 target);
   std::size_t fieldCount() const { return fields_.size(); }
   std::uint64_t fieldsComputed() const { return stats_.fields; }
   const CrowdStats& stats() const { return stats_; }
@@ -240,13 +244,25 @@ class CrowdSystem : public engine::Component {
   };
 
   engine::Routine Drive();
-  engine::Vec2 SteerUntimed(engine::Vec3 from, engine::Vec3 target, float maxAgeSeconds, engine::Vec3* waypoint);
+  engine::Vec2 SteerUntimed(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint);
   void Queue(std::uint32_t slot, Tick kind, std::int64_t now, std::int64_t frame);
   void FreeSlot(std::uint32_t slot);
   void RefreshWalls();
   void BuildNeighbourGrid();
   void ReorderAgents();
   void ComputeField(FlowField& f);
+  // Dial's algorithm over the padded grid, resumable: a refresh of a field runs a slice a frame
+  // while the field it replaces keeps serving, so no frame pays for a whole map.
+  struct Dial {
+    std::vector<std::uint32_t> distance;
+    std::uint32_t d = 0;
+    std::size_t bucketPos = 0, pending = 0;
+  };
+  void StartDial(Dial& dial, int col, int zi);
+  bool RunDial(Dial& dial, std::size_t budget);  // true when done
+  void StartBuild(std::size_t field);
+  void AdvanceBuild();
+  void FinishField(FlowField& f, std::vector<std::uint32_t>&& distance, std::int64_t computedAt, std::uint32_t revision);
   bool LineWalkable(engine::Vec2 a, engine::Vec2 b, float radius) const;
   void ResolveWalls(float& x, float& z, float r) const;
   int ClearanceAt(float x, float z) const {
@@ -308,7 +324,11 @@ class CrowdSystem : public engine::Component {
   std::vector<FlowField> fields_;
   std::uint64_t fieldUse_ = 0;
   CrowdStats stats_;
-  std::array<std::vector<std::uint32_t>, 16> buckets_;
+  std::array<std::vector<std::uint32_t>, 16> buckets_;  // of the one dial running at a time
+  Dial build_;
+  std::ptrdiff_t building_ = -1;  // the field whose refresh is under way
+  std::int64_t buildStarted_ = 0;
+  std::uint32_t buildRevision_ = 0;
 
   // registries
   std::vector<engine::Ref<Health>> damageables_;
