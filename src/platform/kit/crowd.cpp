@@ -268,6 +268,9 @@ void CrowdSystem::RunDueTicks() {
   batch_.clear();
   for (Tick kind : kOrder) {
     auto& q = queues_[static_cast<std::size_t>(kind)];
+    // Steering is timed as the pathfinders' whole batch: a clock read per zombie would cost
+    // more than some of the steps it measures.
+    const std::uint64_t kindBegan = kind == Tick::PathfinderMyupdate ? Nanos() : 0;
     // Entries are in waking order: each kind has one interval and time only goes forward.
     while (!q.empty() && q.front().wake <= now && q.front().minFrame <= frame) {
       // The components of a crowd are cold when their tick comes: ask for the slot a few
@@ -298,6 +301,7 @@ void CrowdSystem::RunDueTicks() {
       // The work may have ended its own tick (death, deactivation) or grown the slot table.
       if (TickLive(d.slot, d.generation)) Queue(d.slot, kind, now, frame);
     }
+    if (kind == Tick::PathfinderMyupdate) stats_.steerNanos += Nanos() - kindBegan;
   }
   if (!batch_.empty()) {
     // Agents drift away from the order their cells were sorted in; putting the dense arrays
@@ -1117,14 +1121,7 @@ bool CrowdSystem::RunDial(Dial& dial, std::size_t budget) {
 }
 
 engine::Vec2 CrowdSystem::Steer(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint) {
-  const std::uint64_t began = Nanos();
-  engine::Vec2 dir = SteerUntimed(from, target, waypoint);
-  stats_.steerNanos += Nanos() - began;
   ++stats_.steers;
-  return dir;
-}
-
-engine::Vec2 CrowdSystem::SteerUntimed(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint) {
   engine::Vec2 to{target.x - from.x, target.z - from.z};
   float dist = to.Length();
   if (waypoint) *waypoint = target;

@@ -102,7 +102,7 @@ class TickRunner {
 // the simulation).
 struct CrowdStats {
   // moving: neighbour grid, separation, walls; writing: the new positions to the objects;
-  // steering includes the fields it computes
+  // steering: the pathfinders' ticks, with the fields they make and the slices of fields built
   std::uint64_t moveNanos = 0, writeNanos = 0, steerNanos = 0, fieldNanos = 0;
   std::uint64_t moves = 0, steers = 0, fields = 0;
   std::uint64_t wholeFields = 0;  // fields made at once rather than a slice a frame
@@ -244,7 +244,6 @@ class CrowdSystem : public engine::Component {
   };
 
   engine::Routine Drive();
-  engine::Vec2 SteerUntimed(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint);
   void Queue(std::uint32_t slot, Tick kind, std::int64_t now, std::int64_t frame);
   void FreeSlot(std::uint32_t slot);
   void RefreshWalls();
