@@ -37,7 +37,7 @@ struct Row {
   int frames = 0;
   double frameMean = 0, frameP99 = 0;  // ms
   double crowdMean = 0, crowdP99 = 0;  // ms
-  double moveMean = 0, writeMean = 0, steerMean = 0, fieldMean = 0;  // ms: the crowd step, its write-back, steering (fields included), fields alone
+  double moveMean = 0, gridMean = 0, separationMean = 0, writeMean = 0, steerMean = 0, fieldMean = 0;  // ms: the crowd step, its write-back, steering (fields included), fields alone
   double bytesPerZombie = 0;
   double attackingShare = 0;  // zombies within 2 m of the player at the end
   double detourMean = -1, box2dMean = -1;  // ms per frame of the baselines on the same world; -1: not run
@@ -155,6 +155,8 @@ void CrowdChase(benchmark::State& state) {
   const double frames = std::max<double>(1, static_cast<double>(frame.size()));
   r.moveMean = static_cast<double>(last.moveNanos - first.moveNanos) / 1e6 / frames;
   r.writeMean = static_cast<double>(last.writeNanos - first.writeNanos) / 1e6 / frames;
+  r.gridMean = static_cast<double>(last.gridNanos - first.gridNanos) / 1e6 / frames;
+  r.separationMean = static_cast<double>(last.separationNanos - first.separationNanos) / 1e6 / frames;
   r.steerMean = static_cast<double>(last.steerNanos - first.steerNanos) / 1e6 / frames;
   r.fieldMean = static_cast<double>(last.fieldNanos - first.fieldNanos) / 1e6 / frames;
   r.bytesPerZombie = n > 0 ? static_cast<double>(heap > emptyHeap ? heap - emptyHeap : 0) / n : 0;
@@ -195,11 +197,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  std::printf("\nCrowd movement split, mean per frame: step (grid, separation, walls) / steering (fields included) / fields;\n"
-              "then the write-back of the new positions to the engine's objects (part of the frame, not of the crowd movement)\n");
+  std::printf("\nCrowd movement split, mean per frame: step (of it: grid, separation; the rest walks and meets walls) /\n"
+              "steering (fields included) / fields; then the write-back of the new positions to the engine's objects\n"
+              "(part of the frame, not of the crowd movement)\n");
   for (const Row& r : g_rows)
-    std::printf("%8d %8.3f ms %8.3f ms %8.3f ms   write-back %8.3f ms\n", r.zombies, r.moveMean, r.steerMean, r.fieldMean,
-                r.writeMean);
+    std::printf("%8d %8.3f ms (%.3f, %.3f) %8.3f ms %8.3f ms   write-back %8.3f ms\n", r.zombies, r.moveMean, r.gridMean,
+                r.separationMean, r.steerMean, r.fieldMean, r.writeMean);
   std::printf("\nPer 60 Hz frame, one core (warm-up %d frames with the zombies arriving over the first %d, then the frames shown):\n",
               kWarmupFrames, kSpawnFrames);
   std::printf("%8s %6s %7s %11s %11s %11s %11s %12s %12s %10s\n", "zombies", "map", "frames", "frame mean", "frame p99",

@@ -785,6 +785,8 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
   const std::int64_t now = w.timeUnits();
   RefreshWalls();
   BuildNeighbourGrid();
+  const std::uint64_t gridBuilt = Nanos();
+  stats_.gridNanos += gridBuilt - began;
   ++stepStamp_;
   dueStamp_.resize(x_.size(), 0);
   for (std::uint32_t i : due) dueStamp_[i] = stepStamp_;
@@ -843,6 +845,7 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
     }
   }
 
+  stats_.separationNanos += Nanos() - gridBuilt;
   for (std::uint32_t k = 0; k < sorted; ++k) {
     std::uint32_t i = cellItems_[k];
     if (dueStamp_[i] != stepStamp_) continue;

@@ -104,6 +104,7 @@ struct CrowdStats {
   // moving: neighbour grid, separation, walls; writing: the new positions to the objects;
   // steering: the pathfinders' ticks, with the fields they make and the slices of fields built
   std::uint64_t moveNanos = 0, writeNanos = 0, steerNanos = 0, fieldNanos = 0;
+  std::uint64_t gridNanos = 0, separationNanos = 0;  // the parts of moving before the walk itself
   std::uint64_t moves = 0, steers = 0, fields = 0;
   std::uint64_t wholeFields = 0;  // fields made at once rather than a slice a frame
 };
