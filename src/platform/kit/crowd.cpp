@@ -826,23 +826,24 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
   };
   // Cell by cell: a row of the grid is contiguous in cell order, so the neighbours ahead of an
   // agent are two runs, the rest of its own row up to the next cell and the three cells above.
-  for (int cz = 0; cz < gh; ++cz) {
+  // Only the occupied cells: most of a map's cells are empty.
+  for (std::uint32_t k0 = 0; k0 < sorted;) {
+    const std::uint32_t cell = cellOf_[items[k0]];
+    const std::uint32_t k1 = cellStart_[cell + 1];
+    const int cz = static_cast<int>(cell) / gw, cx = static_cast<int>(cell) - cz * gw;
     const std::size_t row = static_cast<std::size_t>(cz) * static_cast<std::size_t>(gw);
-    for (int cx = 0; cx < gw; ++cx) {
-      const std::uint32_t k0 = cellStart_[row + static_cast<std::size_t>(cx)], k1 = cellStart_[row + static_cast<std::size_t>(cx) + 1];
-      if (k0 == k1) continue;
-      const int c0 = std::max(cx - 1, 0), c1 = std::min(cx + 1, gw - 1);
-      const std::uint32_t sameEnd = cellStart_[row + static_cast<std::size_t>(c1) + 1];
-      std::uint32_t a0 = 0, a1 = 0;
-      if (cz + 1 < gh) {
-        a0 = cellStart_[row + static_cast<std::size_t>(gw + c0)];
-        a1 = cellStart_[row + static_cast<std::size_t>(gw + c1) + 1];
-      }
-      for (std::uint32_t k = k0; k < k1; ++k) {
-        for (std::uint32_t m = k + 1; m < sameEnd; ++m) pair(k, m);
-        for (std::uint32_t m = a0; m < a1; ++m) pair(k, m);
-      }
+    const int c0 = std::max(cx - 1, 0), c1 = std::min(cx + 1, gw - 1);
+    const std::uint32_t sameEnd = cellStart_[row + static_cast<std::size_t>(c1) + 1];
+    std::uint32_t a0 = 0, a1 = 0;
+    if (cz + 1 < gh) {
+      a0 = cellStart_[row + static_cast<std::size_t>(gw + c0)];
+      a1 = cellStart_[row + static_cast<std::size_t>(gw + c1) + 1];
     }
+    for (std::uint32_t k = k0; k < k1; ++k) {
+      for (std::uint32_t m = k + 1; m < sameEnd; ++m) pair(k, m);
+      for (std::uint32_t m = a0; m < a1; ++m) pair(k, m);
+    }
+    k0 = k1;
   }
 
   stats_.separationNanos += Nanos() - gridBuilt;
