@@ -37,7 +37,8 @@ struct Row {
   int frames = 0;
   double frameMean = 0, frameP99 = 0;  // ms
   double crowdMean = 0, crowdP99 = 0;  // ms
-  double moveMean = 0, gridMean = 0, separationMean = 0, writeMean = 0, steerMean = 0, fieldMean = 0;  // ms: the crowd step, its write-back, steering (fields included), fields alone
+  // ms: the crowd step, its grid and separation, its write-back, steering (fields included), fields alone
+  double moveMean = 0, gridMean = 0, separationMean = 0, writeMean = 0, steerMean = 0, fieldMean = 0;
   double bytesPerZombie = 0;
   double attackingShare = 0;  // zombies within 2 m of the player at the end
   double detourMean = -1, box2dMean = -1;  // ms per frame of the baselines on the same world; -1: not run
@@ -153,12 +154,15 @@ void CrowdChase(benchmark::State& state) {
   r.crowdP99 = Percentile(moving, 0.99);
   const kit::CrowdStats last = crowd->stats();
   const double frames = std::max<double>(1, static_cast<double>(frame.size()));
-  r.moveMean = static_cast<double>(last.moveNanos - first.moveNanos) / 1e6 / frames;
-  r.writeMean = static_cast<double>(last.writeNanos - first.writeNanos) / 1e6 / frames;
-  r.gridMean = static_cast<double>(last.gridNanos - first.gridNanos) / 1e6 / frames;
-  r.separationMean = static_cast<double>(last.separationNanos - first.separationNanos) / 1e6 / frames;
-  r.steerMean = static_cast<double>(last.steerNanos - first.steerNanos) / 1e6 / frames;
-  r.fieldMean = static_cast<double>(last.fieldNanos - first.fieldNanos) / 1e6 / frames;
+  auto perFrame = [&](std::uint64_t kit::CrowdStats::*nanos) {
+    return static_cast<double>(last.*nanos - first.*nanos) / 1e6 / frames;
+  };
+  r.moveMean = perFrame(&kit::CrowdStats::moveNanos);
+  r.writeMean = perFrame(&kit::CrowdStats::writeNanos);
+  r.gridMean = perFrame(&kit::CrowdStats::gridNanos);
+  r.separationMean = perFrame(&kit::CrowdStats::separationNanos);
+  r.steerMean = perFrame(&kit::CrowdStats::steerNanos);
+  r.fieldMean = perFrame(&kit::CrowdStats::fieldNanos);
   r.bytesPerZombie = n > 0 ? static_cast<double>(heap > emptyHeap ? heap - emptyHeap : 0) / n : 0;
   int near = 0;
   for (engine::ObjectRef z : s.zombies)

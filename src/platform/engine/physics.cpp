@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
@@ -11,7 +12,6 @@ namespace engine {
 namespace {
 std::uint64_t g_nextColliderKey = 1;
 
-std::int32_t CellOf(float v) { return BroadPhaseCellOf(v); }
 std::uint64_t CellKey(std::int32_t cx, std::int32_t cz) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32) | static_cast<std::uint32_t>(cz);
 }
@@ -129,8 +129,8 @@ void World::PlaceCollider(Collider* c) {
   c->place_ = Collider::Place::Cell;
   Object& o = c->object();
   if (o.OutsideColliderCell(o.position())) {
-    o.colliderCellX_ = CellOf(o.position().x);
-    o.colliderCellZ_ = CellOf(o.position().z);
+    o.colliderCellX_ = BroadPhaseCellOf(o.position().x);
+    o.colliderCellZ_ = BroadPhaseCellOf(o.position().z);
   }
   c->cellKey_ = CellKey(o.colliderCellX_, o.colliderCellZ_);
   auto& cell = solidCells_[c->cellKey_];
@@ -150,8 +150,8 @@ void World::UnplaceCollider(Collider* c) {
 }
 
 void World::CollidersMoved(Object& o) {
-  o.colliderCellX_ = CellOf(o.position().x);
-  o.colliderCellZ_ = CellOf(o.position().z);
+  o.colliderCellX_ = BroadPhaseCellOf(o.position().x);
+  o.colliderCellZ_ = BroadPhaseCellOf(o.position().z);
   for (Collider* c = o.firstCollider_; c; c = c->nextOnObject_) {
     if (c->place_ == Collider::Place::Unplaced) continue;
     if (c->place_ == Collider::Place::Trigger && c->isTrigger) continue;
@@ -197,10 +197,9 @@ std::vector<Collider*>& World::ColliderCells::operator[](std::uint64_t key) {
   // A new cell: grow to keep the table at most half full (cells are never dropped: a body that
   // walked there may walk back).
   if ((cells_.size() + 1) * 2 > keys_.size()) {
-    std::vector<std::uint64_t> oldKeys(std::max<std::size_t>(64, keys_.size() * 2));
-    std::vector<std::uint32_t> oldIndex(oldKeys.size(), kFreeSlot);
-    std::swap(oldKeys, keys_);
-    std::swap(oldIndex, index_);
+    const std::size_t size = std::max<std::size_t>(64, keys_.size() * 2);
+    const std::vector<std::uint64_t> oldKeys = std::exchange(keys_, std::vector<std::uint64_t>(size));
+    const std::vector<std::uint32_t> oldIndex = std::exchange(index_, std::vector<std::uint32_t>(size, kFreeSlot));
     for (std::size_t j = 0; j < oldKeys.size(); ++j)
       if (oldIndex[j] != kFreeSlot) {
         std::size_t s = Slot(oldKeys[j]);
@@ -256,8 +255,8 @@ void World::UpdateTriggers() {
     };
     // A body in a cell has its object there (give or take the margin) and reaches at most
     // `cellReach_` out of it.
-    for (std::int32_t cx = CellOf(p.x - h.x - reach); cx <= CellOf(p.x + h.x + reach); ++cx)
-      for (std::int32_t cz = CellOf(p.z - h.y - reach); cz <= CellOf(p.z + h.y + reach); ++cz) {
+    for (std::int32_t cx = BroadPhaseCellOf(p.x - h.x - reach); cx <= BroadPhaseCellOf(p.x + h.x + reach); ++cx)
+      for (std::int32_t cz = BroadPhaseCellOf(p.z - h.y - reach); cz <= BroadPhaseCellOf(p.z + h.y + reach); ++cz) {
         if (const std::vector<Collider*>* cell = solidCells_.Find(CellKey(cx, cz)))
           for (Collider* o : *cell) consider(o);
       }

@@ -281,7 +281,7 @@ class World {
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   // The trigger broad phase. Triggers are few and tested every frame; the other colliders (a
-  // whole crowd's bodies) stay in square cells by the place of their centre, moved between cells
+  // whole crowd's bodies) stay in square cells by where their object stands, moved between cells
   // as their objects move, so a frame touches only what stands near a trigger.
   struct Overlap {
     std::uint64_t a, b;  // collider keys, a < b when both are triggers; else a is the trigger

@@ -200,10 +200,10 @@ void AIBrain::UpdateState() {
   ++updates_;
   if (!entered_) Enter(current_);
   const int state = current_;
+  for (const Action* a = ActionsBegin(state); a != ActionsEnd(state); ++a) Perform(*a);
+  if (current_ != state) return;  // an action moved the brain on
   const Program& program = *program_;
   const Program::State& ps = program.states[static_cast<std::size_t>(state)];
-  for (std::uint32_t i = ps.firstAction; i < ps.firstAction + ps.actionCount; ++i) Perform(program.actions[i]);
-  if (current_ != state) return;  // an action moved the brain on
   for (std::uint32_t i = ps.firstStep; i < ps.firstStep + ps.stepCount; ++i) {
     const Program::Step& step = program.steps[i];
     if (int next = Decide(step.decision, step.value) ? step.trueState : step.falseState; next >= 0) {

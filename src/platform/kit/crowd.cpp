@@ -909,10 +909,10 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
     }
   }
 
-  stats_.moveNanos += Nanos() - began;
+  const std::uint64_t writeBegan = Nanos();
+  stats_.moveNanos += writeBegan - began;
   // Writing back touches every moved object once, scattered over the heap: ask for each a few
   // agents ahead so the misses overlap.
-  const std::uint64_t writeBegan = Nanos();
   constexpr std::size_t kAhead = 8;
   for (std::size_t k = 0; k < std::min(kAhead, due.size()); ++k) object_[due[k]]->PrefetchTransform();
   for (std::size_t k = 0; k < due.size(); ++k) {
@@ -974,23 +974,10 @@ const FlowField* CrowdSystem::FieldFor(engine::Vec3 target) {
   if (nearby) {
     if (building_ < 0) {
       if (found < 0) {
-        if (fields_.size() < kMaxFields) {
-          const std::ptrdiff_t at = nearby - fields_.data();
-          fields_.emplace_back();
-          nearby = &fields_[static_cast<std::size_t>(at)];
-          found = static_cast<std::ptrdiff_t>(fields_.size() - 1);
-        } else {
-          // The least used goes, never the one serving.
-          found = std::min_element(fields_.begin(), fields_.end(),
-                                   [&](const FlowField& l, const FlowField& r) {
-                                     if (&l == nearby) return false;
-                                     if (&r == nearby) return true;
-                                     return l.lastUse < r.lastUse;
-                                   }) -
-                  fields_.begin();
-        }
+        const std::ptrdiff_t at = nearby - fields_.data();
+        found = static_cast<std::ptrdiff_t>(TakeFieldSlot(nearby));
+        nearby = &fields_[static_cast<std::size_t>(at)];
         FlowField& g = fields_[static_cast<std::size_t>(found)];
-        g = FlowField{};
         g.targetCol = col;
         g.targetRow = zi;
         g.lastUse = ++fieldUse_;
@@ -1000,31 +987,33 @@ const FlowField* CrowdSystem::FieldFor(engine::Vec3 target) {
     return nearby;
   }
   // Nothing near to serve: this field is made now, whole.
-  FlowField* f = found >= 0 ? &fields_[static_cast<std::size_t>(found)] : nullptr;
-  if (!f) {
-    if (fields_.size() < kMaxFields) {
-      fields_.emplace_back();
-      f = &fields_.back();
-    } else {
-      f = &*std::min_element(fields_.begin(), fields_.end(),
-                             [](const FlowField& a, const FlowField& b) { return a.lastUse < b.lastUse; });
-    }
-  }
-  if (building_ == f - fields_.data()) building_ = -1;
-  f->targetCol = col;
-  f->targetRow = zi;
-  f->lastUse = ++fieldUse_;
-  ComputeField(*f);
+  const std::size_t slot = found >= 0 ? static_cast<std::size_t>(found) : TakeFieldSlot(nullptr);
+  FlowField& f = fields_[slot];
+  f.targetCol = col;
+  f.targetRow = zi;
+  f.lastUse = ++fieldUse_;
+  ComputeField(f);
   ++stats_.wholeFields;
-  return f;
+  return &f;
 }
 
-void CrowdSystem::FinishField(FlowField& f, std::vector<std::uint32_t>&& distance, std::int64_t computedAt,
-                              std::uint32_t revision) {
+std::size_t CrowdSystem::TakeFieldSlot(const FlowField* keep) {
+  if (fields_.size() < kMaxFields) {
+    fields_.emplace_back();
+    return fields_.size() - 1;
+  }
+  auto slot = std::min_element(fields_.begin(), fields_.end(), [&](const FlowField& l, const FlowField& r) {
+    if (&l == keep) return false;
+    if (&r == keep) return true;
+    return l.lastUse < r.lastUse;
+  });
+  *slot = FlowField{};
+  return static_cast<std::size_t>(slot - fields_.begin());
+}
+
+void CrowdSystem::FinishField(FlowField& f, std::vector<std::uint32_t>&& distance) {
   f.distance = std::move(distance);
   f.next.assign(f.distance.size(), 0);
-  f.computedAt = computedAt;
-  f.mapRevision = revision;
   f.ready = true;
   ++stats_.fields;
 }
@@ -1036,30 +1025,25 @@ void CrowdSystem::ComputeField(FlowField& f) {
   Dial dial;
   StartDial(dial, f.targetCol, f.targetRow);
   RunDial(dial, static_cast<std::size_t>(-1));
-  FinishField(f, std::move(dial.distance), world().timeUnits(), wallsRevision_);
+  FinishField(f, std::move(dial.distance));
   stats_.fieldNanos += Nanos() - began;
 }
 
 void CrowdSystem::StartBuild(std::size_t field) {
   building_ = static_cast<std::ptrdiff_t>(field);
-  buildStarted_ = world().timeUnits();
-  buildRevision_ = wallsRevision_;
   StartDial(build_, fields_[field].targetCol, fields_[field].targetRow);
 }
 
 void CrowdSystem::AdvanceBuild() {
   if (building_ < 0) return;
-  RefreshWalls();
-  if (building_ < 0 || static_cast<std::size_t>(building_) >= fields_.size() || buildRevision_ != wallsRevision_) {
-    building_ = -1;
-    return;
-  }
+  RefreshWalls();  // a change of the walls ends the build with the fields
+  if (building_ < 0) return;
   const std::uint64_t began = Nanos();
   const std::size_t slice = std::max(kMinSlice, walkPad_.size() / kSliceFrames);
   if (RunDial(build_, slice)) {
     FlowField& f = fields_[static_cast<std::size_t>(building_)];
     building_ = -1;
-    FinishField(f, std::move(build_.distance), buildStarted_, buildRevision_);
+    FinishField(f, std::move(build_.distance));
     build_.distance = {};
   }
   // Counted as steering too, which otherwise pays for the fields it computes.

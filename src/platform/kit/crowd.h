@@ -112,8 +112,6 @@ struct CrowdStats {
 // A flow field towards one target cell: the walking distance of every cell to it.
 struct FlowField {
   int targetCol = -1, targetRow = -1;
-  std::int64_t computedAt = 0;  // game time units
-  std::uint32_t mapRevision = 0;
   std::uint64_t lastUse = 0;
   bool ready = false;                   // false while its first distances are still being built
   std::vector<std::uint32_t> distance;  // tenths of a metre, on the padded grid; kUnreachable where no path
@@ -262,7 +260,9 @@ class CrowdSystem : public engine::Component {
   bool RunDial(Dial& dial, std::size_t budget);  // true when done
   void StartBuild(std::size_t field);
   void AdvanceBuild();
-  void FinishField(FlowField& f, std::vector<std::uint32_t>&& distance, std::int64_t computedAt, std::uint32_t revision);
+  void FinishField(FlowField& f, std::vector<std::uint32_t>&& distance);
+  // A field to fill: a new one while there is room, else the least used, never `keep`.
+  std::size_t TakeFieldSlot(const FlowField* keep);
   bool LineWalkable(engine::Vec2 a, engine::Vec2 b, float radius) const;
   void ResolveWalls(float& x, float& z, float r) const;
   int ClearanceAt(float x, float z) const {
@@ -326,9 +326,7 @@ class CrowdSystem : public engine::Component {
   CrowdStats stats_;
   std::array<std::vector<std::uint32_t>, 16> buckets_;  // of the one dial running at a time
   Dial build_;
-  std::ptrdiff_t building_ = -1;  // the field whose refresh is under way
-  std::int64_t buildStarted_ = 0;
-  std::uint32_t buildRevision_ = 0;
+  std::ptrdiff_t building_ = -1;  // the field being built; a change of the walls drops it with the fields
 
   // registries
   std::vector<engine::Ref<Health>> damageables_;
