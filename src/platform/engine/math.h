@@ -34,7 +34,10 @@ struct Vec3 {
   float Dot(Vec3 o) const { return x * o.x + y * o.y + z * o.z; }
   float Length() const { return std::sqrt(x * x + y * y + z * z); }
   // Distance on the ground plane (x, z): the top-down game ignores height.
-  float FlatDistance(Vec3 o) const { return std::hypot(x - o.x, z - o.z); }
+  float FlatDistance(Vec3 o) const {
+    const float dx = x - o.x, dz = z - o.z;
+    return std::sqrt(dx * dx + dz * dz);
+  }
   Vec3 Normalized() const {
     float l = Length();
     return l > 1e-6f ? Vec3{x / l, y / l, z / l} : Vec3{};

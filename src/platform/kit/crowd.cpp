@@ -22,6 +22,9 @@ constexpr std::size_t kMaxFields = 8;    // flow fields kept at once (one per ta
 constexpr float kSightRange = 8.0f;
 constexpr int kReorderEvery = 16;        // crowd steps between two sorts of the agents into cell order      // metres: closer than this, a visible target is walked to straight
 constexpr std::uint32_t kOrth = 10, kDiag = 14;  // flow field step costs, tenths of a metre
+// Flow field steps: 1-8 name a neighbour by these offsets (minus one), kNoStep none.
+constexpr int kStepX[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, kStepZ[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+constexpr std::uint8_t kNoStep = 0;
 
 std::uint64_t Nanos() {
   return static_cast<std::uint64_t>(
@@ -1011,21 +1014,19 @@ std::size_t CrowdSystem::TakeFieldSlot(const FlowField* keep) {
   return static_cast<std::size_t>(slot - fields_.begin());
 }
 
-void CrowdSystem::FinishField(FlowField& f, std::vector<std::uint32_t>&& distance) {
-  f.distance = std::move(distance);
-  f.next.assign(f.distance.size(), 0);
+void CrowdSystem::FinishField(FlowField& f, Dial& dial) {
+  f.next.swap(dial.next);
   f.ready = true;
   ++stats_.fields;
 }
 
 void CrowdSystem::ComputeField(FlowField& f) {
-  // A dial under way shares the buckets: it starts again later.
+  // A build under way shares the dial and is dropped: it starts again when its cell is asked for.
   building_ = -1;
   const std::uint64_t began = Nanos();
-  Dial dial;
-  StartDial(dial, f.targetCol, f.targetRow);
-  RunDial(dial, static_cast<std::size_t>(-1));
-  FinishField(f, std::move(dial.distance));
+  StartDial(build_, f.targetCol, f.targetRow);
+  RunDial(build_, static_cast<std::size_t>(-1));
+  FinishField(f, build_);
   stats_.fieldNanos += Nanos() - began;
 }
 
@@ -1043,8 +1044,7 @@ void CrowdSystem::AdvanceBuild() {
   if (RunDial(build_, slice)) {
     FlowField& f = fields_[static_cast<std::size_t>(building_)];
     building_ = -1;
-    FinishField(f, std::move(build_.distance));
-    build_.distance = {};
+    FinishField(f, build_);
   }
   // Counted as steering too, which otherwise pays for the fields it computes.
   const std::uint64_t spent = Nanos() - began;
@@ -1054,6 +1054,7 @@ void CrowdSystem::AdvanceBuild() {
 
 void CrowdSystem::StartDial(Dial& dial, int col, int zi) {
   dial.distance.assign(walkPad_.size(), kUnreachable);
+  dial.next.assign(walkPad_.size(), kNoStep);
   for (auto& b : buckets_) b.clear();
   const auto start = static_cast<std::uint32_t>((zi + 1) * padW_ + col + 1);
   dial.distance[start] = 0;
@@ -1068,9 +1069,12 @@ bool CrowdSystem::RunDial(Dial& dial, std::size_t budget) {
   // the inner loop needs no bounds checks.
   const int pw = padW_;
   const int orth[4] = {1, -1, pw, -pw};
-  // Each diagonal with the two orthogonal sides it passes between.
-  const int diag[4][3] = {{pw + 1, 0, 2}, {-pw + 1, 0, 3}, {pw - 1, 1, 2}, {-pw - 1, 1, 3}};
+  // The step back from each orthogonal neighbour to the cell (see kStepX, kStepZ).
+  constexpr std::uint8_t orthBack[4] = {4, 5, 2, 7};
+  // Each diagonal with the two orthogonal sides it passes between, and the step back.
+  const int diag[4][4] = {{pw + 1, 0, 2, 1}, {-pw + 1, 0, 3, 6}, {pw - 1, 1, 2, 3}, {-pw - 1, 1, 3, 8}};
   std::uint32_t* dist = dial.distance.data();
+  std::uint8_t* next = dial.next.data();
   const std::uint8_t* walk = walkPad_.data();
   constexpr std::size_t kRing = std::tuple_size_v<decltype(buckets_)>;
   // Dial's algorithm: step costs are below the bucket count, so one ring of buckets suffices.
@@ -1088,6 +1092,7 @@ bool CrowdSystem::RunDial(Dial& dial, std::size_t budget) {
         open[k] = walk[n] != 0;
         if (open[k] && d + kOrth < dist[n]) {
           dist[n] = d + kOrth;
+          next[n] = orthBack[k];
           buckets_[(d + kOrth) % kRing].push_back(n);
           ++dial.pending;
         }
@@ -1098,6 +1103,7 @@ bool CrowdSystem::RunDial(Dial& dial, std::size_t budget) {
         const std::uint32_t n = cell + static_cast<std::uint32_t>(dg[0]);
         if (walk[n] && d + kDiag < dist[n]) {
           dist[n] = d + kDiag;
+          next[n] = static_cast<std::uint8_t>(dg[3]);
           buckets_[(d + kDiag) % kRing].push_back(n);
           ++dial.pending;
         }
@@ -1120,25 +1126,8 @@ engine::Vec2 CrowdSystem::Steer(engine::Vec3 from, engine::Vec3 target, engine::
   int col = static_cast<int>(std::floor(from.x)), zi = static_cast<int>(std::floor(from.z));
   if ((col == f->targetCol && zi == f->targetRow) || col < 0 || zi < 0 || col >= mapW_ || zi >= mapH_) return straight;
   if (dist < kSightRange && LineWalkable(from.Flat(), target.Flat(), 0.3f)) return straight;
-  static constexpr int kStepX[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, kStepZ[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
-  constexpr std::uint8_t kNoStep = 9;
-  std::uint8_t& step = f->next[static_cast<std::size_t>((zi + 1) * padW_ + col + 1)];
-  if (step == 0) {
-    auto at = [&](int c, int z) { return f->distance[static_cast<std::size_t>((z + 1) * padW_ + c + 1)]; };
-    std::uint32_t best = at(col, zi);
-    step = kNoStep;
-    // The open neighbour closest to the target along the walk (none from an unreachable cell).
-    if (best != kUnreachable)
-      for (std::uint8_t k = 0; k < 8; ++k) {
-        int dx = kStepX[k], dz = kStepZ[k], nc = col + dx, nz = zi + dz;
-        if (!Walkable(nc, nz)) continue;
-        if (dx && dz && (!Walkable(col + dx, zi) || !Walkable(col, zi + dz))) continue;
-        if (std::uint32_t v = at(nc, nz); v < best) {
-          best = v;
-          step = static_cast<std::uint8_t>(k + 1);
-        }
-      }
-  }
+  // The next cell on a shortest walk, chosen while the field was built.
+  const std::uint8_t step = f->next[static_cast<std::size_t>((zi + 1) * padW_ + col + 1)];
   if (step == kNoStep) return straight;
   const int bestC = col + kStepX[step - 1], bestZ = zi + kStepZ[step - 1];
   engine::Vec3 wp{static_cast<float>(bestC) + 0.5f, from.y, static_cast<float>(bestZ) + 0.5f};

@@ -109,15 +109,14 @@ struct CrowdStats {
   std::uint64_t wholeFields = 0;  // fields made at once rather than a slice a frame
 };
 
-// A flow field towards one target cell: the walking distance of every cell to it.
+// A flow field towards one target cell: from every cell, the first step of a shortest walk.
 struct FlowField {
   int targetCol = -1, targetRow = -1;
   std::uint64_t lastUse = 0;
-  bool ready = false;                   // false while its first distances are still being built
-  std::vector<std::uint32_t> distance;  // tenths of a metre, on the padded grid; kUnreachable where no path
-  // The step chosen from each cell, worked out when a walker first stands there (0: not yet,
-  // 1-8: a neighbour, 9: none): a crowd walks in streams through the same cells.
-  mutable std::vector<std::uint8_t> next;
+  bool ready = false;  // false while it is still being built
+  // On the padded grid: the neighbour each cell is reached through (1-8, 0: none, the target or
+  // no path), recorded as the walking distances are built: steering reads one byte a walker.
+  std::vector<std::uint8_t> next;
 };
 
 class CrowdSystem : public engine::Component {
@@ -251,8 +250,10 @@ class CrowdSystem : public engine::Component {
   void ComputeField(FlowField& f);
   // Dial's algorithm over the padded grid, resumable: a refresh of a field runs a slice a frame
   // while the field it replaces keeps serving, so no frame pays for a whole map.
+  // Its tables are kept from one build to the next, so a build allocates nothing.
   struct Dial {
-    std::vector<std::uint32_t> distance;
+    std::vector<std::uint32_t> distance;  // tenths of a metre; kUnreachable where no path yet
+    std::vector<std::uint8_t> next;
     std::uint32_t d = 0;
     std::size_t bucketPos = 0, pending = 0;
   };
@@ -260,7 +261,7 @@ class CrowdSystem : public engine::Component {
   bool RunDial(Dial& dial, std::size_t budget);  // true when done
   void StartBuild(std::size_t field);
   void AdvanceBuild();
-  void FinishField(FlowField& f, std::vector<std::uint32_t>&& distance);
+  void FinishField(FlowField& f, Dial& dial);  // swaps the dial's steps into the field
   // A field to fill: a new one while there is room, else the least used, never `keep`.
   std::size_t TakeFieldSlot(const FlowField* keep);
   bool LineWalkable(engine::Vec2 a, engine::Vec2 b, float radius) const;
