@@ -39,6 +39,8 @@ struct Row {
   double crowdMean = 0, crowdP99 = 0;  // ms
   // ms: the crowd step, its grid and separation, its write-back, steering (fields included), fields alone
   double moveMean = 0, gridMean = 0, separationMean = 0, writeMean = 0, steerMean = 0, fieldMean = 0;
+  double pairBuilds = 0;  // builds of the neighbour grid and its pairs per frame
+  double pairs = 0;       // pairs listed at the end
   double bytesPerZombie = 0;
   double attackingShare = 0;  // zombies within 2 m of the player at the end
   double detourMean = -1, box2dMean = -1;  // ms per frame of the baselines on the same world; -1: not run
@@ -163,6 +165,8 @@ void CrowdChase(benchmark::State& state) {
   r.separationMean = perFrame(&kit::CrowdStats::separationNanos);
   r.steerMean = perFrame(&kit::CrowdStats::steerNanos);
   r.fieldMean = perFrame(&kit::CrowdStats::fieldNanos);
+  r.pairBuilds = static_cast<double>(last.pairBuilds - first.pairBuilds) / frames;
+  r.pairs = static_cast<double>(crowd->pairCount());
   r.bytesPerZombie = n > 0 ? static_cast<double>(heap > emptyHeap ? heap - emptyHeap : 0) / n : 0;
   int near = 0;
   for (engine::ObjectRef z : s.zombies)
@@ -201,12 +205,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  std::printf("\nCrowd movement split, mean per frame: step (of it: grid, separation; the rest walks and meets walls) /\n"
-              "steering (fields included) / fields; then the write-back of the new positions to the engine's objects\n"
-              "(part of the frame, not of the crowd movement)\n");
+  std::printf("\nCrowd movement split, mean per frame: step (of it: grid with its pairs, separation; the rest walks and\n"
+              "meets walls) / steering (fields included) / fields; then the write-back of the new positions to the\n"
+              "engine's objects (part of the frame, not of the crowd movement); grid builds per frame, pairs listed\n");
   for (const Row& r : g_rows)
-    std::printf("%8d %8.3f ms (%.3f, %.3f) %8.3f ms %8.3f ms   write-back %8.3f ms\n", r.zombies, r.moveMean, r.gridMean,
-                r.separationMean, r.steerMean, r.fieldMean, r.writeMean);
+    std::printf("%8d %8.3f ms (%.3f, %.3f) %8.3f ms %8.3f ms   write-back %8.3f ms   builds %.2f, pairs %.0f\n", r.zombies,
+                r.moveMean, r.gridMean, r.separationMean, r.steerMean, r.fieldMean, r.writeMean, r.pairBuilds, r.pairs);
   std::printf("\nPer 60 Hz frame, one core (warm-up %d frames with the zombies arriving over the first %d, then the frames shown):\n",
               kWarmupFrames, kSpawnFrames);
   std::printf("%8s %6s %7s %11s %11s %11s %11s %12s %12s %10s\n", "zombies", "map", "frames", "frame mean", "frame p99",

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/engine/simd.h"
 #include "platform/engine/world.h"
 #include "platform/kit/character.h"
 #include "platform/kit/feedbacks.h"
@@ -20,7 +21,11 @@ constexpr float kRelax = 0.5f;           // share of an overlap undone per tick:
 constexpr float kMaxPushShare = 0.5f;    // a tick pushes an agent at most half its radius
 constexpr std::size_t kMaxFields = 8;    // flow fields kept at once (one per target cell in use)
 constexpr float kSightRange = 8.0f;
-constexpr int kReorderEvery = 16;        // crowd steps between two sorts of the agents into cell order      // metres: closer than this, a visible target is walked to straight
+constexpr float kCoincident = 1e-5f;     // metres: closer than this, two agents count as on top of each other
+constexpr int kReorderEvery = 4;         // rebuilds of the neighbour grid between two sorts of the agents into cell order
+// Metres: pairs of agents closer than their radii plus this are listed when the neighbour grid
+// is built; the list serves until an agent has moved half of it.
+constexpr float kPairMargin = 0.4f;      // metres: closer than this, a visible target is walked to straight
 constexpr std::uint32_t kOrth = 10, kDiag = 14;  // flow field step costs, tenths of a metre
 // Flow field steps: 1-8 name a neighbour by these offsets (minus one), kNoStep none.
 constexpr int kStepX[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, kStepZ[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
@@ -307,12 +312,6 @@ void CrowdSystem::RunDueTicks() {
     if (kind == Tick::PathfinderMyupdate) stats_.steerNanos += Nanos() - kindBegan;
   }
   if (!batch_.empty()) {
-    // Agents drift away from the order their cells were sorted in; putting the dense arrays
-    // back in cell order now and then keeps the step reading memory in sequence.
-    if (++stepsSinceReorder_ >= kReorderEvery) {
-      stepsSinceReorder_ = 0;
-      ReorderAgents();
-    }
     std::vector<std::uint32_t> indices;
     indices.reserve(batch_.size());
     for (std::uint32_t id : batch_)
@@ -342,6 +341,7 @@ void CrowdSystem::RefreshWalls() {
   if (m && !m->loaded()) m = nullptr;
   if (m == wallsOf_ && (!m || m->revision() == wallsRevision_)) return;
   wallsOf_ = m;
+  pairsStale_ = true;  // the neighbour grid covers the map
   fields_.clear();
   building_ = -1;
   if (!m) {
@@ -541,8 +541,10 @@ std::uint32_t CrowdSystem::AddAgent(TopDownController& c) {
   character_.push_back(o.Get<Character>());
   nx_.push_back(p.x);
   nz_.push_back(p.z);
-  // Joins the neighbour grid at its next rebuild; until then the grid's arrays keep their size.
+  // Joins the neighbour grid at its next rebuild, the next step; until then the grid's arrays
+  // keep their size.
   if (cellOf_.size() == index) cellOf_.push_back(kUnreachable);
+  pairsStale_ = true;
   if (dueStamp_.size() == index) dueStamp_.push_back(0);
   return id;
 }
@@ -580,6 +582,7 @@ void CrowdSystem::RemoveAgent(std::uint32_t id) {
   indexOfId_[id] = kUnreachable;
   freeIds_.push_back(id);
   if (dueStamp_.size() == last + 1) moveLast(dueStamp_);
+  pairsStale_ = true;
   // The neighbour grid names agents by index: patch it so that shots later in this frame still
   // find every other agent (the removed one reads as empty until the next rebuild).
   if (cellOf_.size() == last + 1) {
@@ -637,7 +640,8 @@ void CrowdSystem::ReorderAgents() {
   permute(nz_);
   permute(idOfIndex_);
   for (std::uint32_t k = 0; k < n; ++k) indexOfId_[idOfIndex_[k]] = k;
-  // The grid names the old places until it is rebuilt by the step that follows.
+  // The grid names the old places: the step rebuilds it at once.
+  pairsStale_ = true;
   cellItems_.clear();
   std::fill(cellStart_.begin(), cellStart_.end(), 0u);
   cellOf_.assign(n, kUnreachable);
@@ -667,6 +671,7 @@ void CrowdSystem::AddImpact(std::uint32_t id, engine::Vec2 dv) {
 
 void CrowdSystem::SetAgentFlag(std::uint32_t id, std::uint8_t flag, bool on) {
   std::uint32_t i = indexOfId_[id];
+  pairsStale_ = true;
   if (on)
     flags_[i] = static_cast<std::uint8_t>(flags_[i] | flag);
   else
@@ -676,6 +681,7 @@ void CrowdSystem::SetAgentFlag(std::uint32_t id, std::uint8_t flag, bool on) {
 void CrowdSystem::SetRadius(std::uint32_t id, float r) {
   r_[indexOfId_[id]] = r;
   maxRadius_ = std::max(maxRadius_, r);
+  pairsStale_ = true;
 }
 
 void CrowdSystem::Teleport(std::uint32_t id, engine::Vec3 p) {
@@ -686,11 +692,12 @@ void CrowdSystem::Teleport(std::uint32_t id, engine::Vec3 p) {
   nz_[i] = p.z;
   vx_[i] = vz_[i] = kx_[i] = kz_[i] = 0;
   written_[i] = p;
+  pairsStale_ = true;
 }
 
 void CrowdSystem::BuildNeighbourGrid() {
   const std::size_t n = x_.size();
-  cellSize_ = std::max(1.0f, 2 * maxRadius_);
+  cellSize_ = std::max(1.0f, 2 * maxRadius_ + kPairMargin);
   if (mapW_ > 0) {
     gridX0_ = 0;
     gridZ0_ = 0;
@@ -782,50 +789,29 @@ void CrowdSystem::AgentsNearSegment(engine::Vec2 a, engine::Vec2 b, float pad, s
     }
 }
 
-void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
-  const std::uint64_t began = Nanos();
-  engine::World& w = world();
-  const std::int64_t now = w.timeUnits();
-  RefreshWalls();
-  BuildNeighbourGrid();
-  const std::uint64_t gridBuilt = Nanos();
-  stats_.gridNanos += gridBuilt - began;
-  ++stepStamp_;
-  dueStamp_.resize(x_.size(), 0);
-  for (std::uint32_t i : due) dueStamp_[i] = stepStamp_;
-
+void CrowdSystem::FindPairs() {
   const int gw = gridW_, gh = gridH_;
   const std::size_t sorted = cellItems_.size();
-  push_.assign(sorted, {0, 0});
   const Packed* sp = sorted_.data();
-  Push* pp = push_.data();
   const std::uint32_t* items = cellItems_.data();
-  // Separation, each overlapping pair once: a cell against itself and against the four
-  // neighbours ahead of it (right, and the three above), pushes added to both sides.
+  pairA_.clear();
+  pairB_.clear();
+  pairRadii_.clear();
+  pairShareA_.clear();
+  auto add = [&](std::uint32_t a, std::uint32_t b, float radii, float shareA) {
+    pairA_.push_back(a);
+    pairB_.push_back(b);
+    pairRadii_.push_back(radii);
+    pairShareA_.push_back(shareA);
+  };
   auto pair = [&](std::uint32_t k, std::uint32_t m) {
     const Packed& a = sp[k];
     const Packed& b = sp[m];
-    float dx = a.x - b.x, dz = a.z - b.z, rr = a.r + b.r;
-    float d2 = dx * dx + dz * dz;
-    if (d2 >= rr * rr || !(a.flags & b.flags & kCollisions)) return;
-    float d = std::sqrt(d2);
-    const float overlap = rr - d;
-    if (d < 1e-5f) {
-      // Exactly on top of each other: split along a direction fixed by the pair.
-      std::uint32_t lo = std::min(items[k], items[m]), hi = std::max(items[k], items[m]);
-      float ang = static_cast<float>((lo * 2654435761u + hi) % 6283u) * 0.001f;
-      dx = items[k] == lo ? std::cos(ang) : -std::cos(ang);
-      dz = items[k] == lo ? std::sin(ang) : -std::sin(ang);
-      d = 1;
-    }
+    const float dx = a.x - b.x, dz = a.z - b.z, rr = a.r + b.r, reach = rr + kPairMargin;
+    if (dx * dx + dz * dz >= reach * reach || !(a.flags & b.flags & kCollisions)) return;
     // Players are not shoved by zombies; equals share the overlap.
-    const bool hk = (a.flags & kHeavy) != 0, hm = (b.flags & kHeavy) != 0;
-    const float shareK = hk == hm ? 0.5f : (hk ? 0.0f : 1.0f), shareM = hk == hm ? 0.5f : (hm ? 0.0f : 1.0f);
-    const float push = overlap * kRelax / d;
-    pp[k].x += dx * push * shareK;
-    pp[k].z += dz * push * shareK;
-    pp[m].x -= dx * push * shareM;
-    pp[m].z -= dz * push * shareM;
+    const bool ha = (a.flags & kHeavy) != 0, hb = (b.flags & kHeavy) != 0;
+    add(items[k], items[m], rr, ha == hb ? 0.5f : (ha ? 0.0f : 1.0f));
   };
   // Cell by cell: a row of the grid is contiguous in cell order, so the neighbours ahead of an
   // agent are two runs, the rest of its own row up to the next cell and the three cells above.
@@ -848,15 +834,91 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
     }
     k0 = k1;
   }
+  while (pairA_.size() % 4) add(0, 0, -1, 0);
+  builtX_ = x_;
+  builtZ_ = z_;
+  maxDrift2_ = 0;
+  pairsStale_ = false;
+  ++stats_.pairBuilds;
+}
+
+void CrowdSystem::Separate() {
+  using namespace engine::simd;
+  const float *xs = x_.data(), *zs = z_.data(), *radii = pairRadii_.data(), *shares = pairShareA_.data();
+  const std::uint32_t *pa = pairA_.data(), *pb = pairB_.data();
+  Push* pp = push_.data();
+  const F4 zero = Set(0), one = Set(1), relax = Set(kRelax), tiny = Set(kCoincident);
+  // Four pairs at a time and no branch on the overlap: the square roots and divisions of many
+  // pairs are under way at once instead of each waiting on the last.
+  for (std::size_t p = 0; p < pairA_.size(); p += 4) {
+    const std::uint32_t *a = pa + p, *b = pb + p;
+    const F4 dx = Gather(xs, a) - Gather(xs, b), dz = Gather(zs, a) - Gather(zs, b);
+    const F4 d = Sqrt(dx * dx + dz * dz);
+    const F4 overlap = Max(Load(radii + p) - d, zero);
+    const F4 push = overlap * relax / Max(d, tiny), share = Load(shares + p);
+    float ax[4], az[4], bx[4], bz[4];
+    Store(ax, dx * push * share);
+    Store(az, dz * push * share);
+    Store(bx, dx * push * (one - share));
+    Store(bz, dz * push * (one - share));
+    if (const int on = Bits((d < tiny) & (zero < overlap))) [[unlikely]] {
+      // Exactly on top of each other: split along a direction fixed by the pair.
+      float over[4];
+      Store(over, overlap);
+      for (int l = 0; l < 4; ++l) {
+        if (!(on & (1 << l))) continue;
+        const std::uint32_t lo = std::min(a[l], b[l]), hi = std::max(a[l], b[l]);
+        const float ang = static_cast<float>((lo * 2654435761u + hi) % 6283u) * 0.001f;
+        const float sign = a[l] == lo ? 1.0f : -1.0f, f = over[l] * kRelax, sa = shares[p + static_cast<std::size_t>(l)];
+        ax[l] = sign * std::cos(ang) * f * sa;
+        az[l] = sign * std::sin(ang) * f * sa;
+        bx[l] = sign * std::cos(ang) * f * (1 - sa);
+        bz[l] = sign * std::sin(ang) * f * (1 - sa);
+      }
+    }
+    for (int l = 0; l < 4; ++l) {
+      pp[a[l]].x += ax[l];
+      pp[a[l]].z += az[l];
+      pp[b[l]].x -= bx[l];
+      pp[b[l]].z -= bz[l];
+    }
+  }
+}
+
+void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
+  const std::uint64_t began = Nanos();
+  engine::World& w = world();
+  const std::int64_t now = w.timeUnits();
+  RefreshWalls();
+  // The grid and its pairs stand until two agents could have closed in on each other by the
+  // margin, each by half of it, or agents came, went, jumped or changed.
+  if (pairsStale_ || 4 * maxDrift2_ > kPairMargin * kPairMargin) {
+    // Agents drift away from the order their cells were sorted in; putting the dense arrays
+    // back in cell order now and then keeps the step reading memory in sequence.
+    if (++rebuildsSinceReorder_ >= kReorderEvery) {
+      rebuildsSinceReorder_ = 0;
+      ReorderAgents();
+    }
+    BuildNeighbourGrid();
+    FindPairs();
+  }
+  const std::uint64_t gridBuilt = Nanos();
+  stats_.gridNanos += gridBuilt - began;
+  const std::size_t n = x_.size();
+  ++stepStamp_;
+  dueStamp_.resize(n, 0);
+  for (std::uint32_t i : due) dueStamp_[i] = stepStamp_;
+  push_.assign(n, {0, 0});
+  Separate();
+  const Push* pp = push_.data();
 
   stats_.separationNanos += Nanos() - gridBuilt;
-  for (std::uint32_t k = 0; k < sorted; ++k) {
-    std::uint32_t i = cellItems_[k];
-    if (dueStamp_[i] != stepStamp_) continue;
+  for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint8_t f = flags_[i];
+    if (dueStamp_[i] != stepStamp_ || !(f & kEnabled)) continue;
     float dt = static_cast<float>(now - lastMove_[i]) * (1.0f / static_cast<float>(engine::kTimeUnitsPerSecond));
     lastMove_[i] = now;
-    float x = sp[k].x, z = sp[k].z, r = sp[k].r;
+    const float x = x_[i], z = z_[i], r = r_[i];
     if (!(f & kFreeMovement)) {
       nx_[i] = x;
       nz_[i] = z;
@@ -871,7 +933,7 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
       if (std::abs(kx_[i]) + std::abs(kz_[i]) < 0.01f) kx_[i] = kz_[i] = 0;
     }
     if (f & kCollisions) {
-      float px = pp[k].x, pz = pp[k].z;
+      float px = pp[i].x, pz = pp[i].z;
       float pl = std::sqrt(px * px + pz * pz), cap = r * kMaxPushShare;
       if (pl > cap) {
         px *= cap / pl;
@@ -880,8 +942,9 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
       mx += px;
       mz += pz;
       float len = std::sqrt(mx * mx + mz * mz);
-      if (mapW_ == 0 || ClearanceAt(x, z) >= static_cast<int>(std::ceil(r + len))) {
-        // Open floor all round, further than this move can reach.
+      if (mapW_ == 0 || ClearanceAt(x, z) >= r + len) {
+        // Open floor all round, further than this move can reach (whole rings: as good as
+        // comparing with the reach rounded up).
         nx_[i] = x + mx;
         nz_[i] = z + mz;
       } else {
@@ -902,6 +965,8 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
       nx_[i] = x + mx;
       nz_[i] = z + mz;
     }
+    const float ex = nx_[i] - builtX_[i], ez = nz_[i] - builtZ_[i];
+    maxDrift2_ = std::max(maxDrift2_, ex * ex + ez * ez);
     if (f & kZombie) {
       // Zombies skip measuring: their velocity is the one they asked for.
       vx_[i] = ix_[i] + kx_[i];
@@ -921,13 +986,14 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
   for (std::size_t k = 0; k < due.size(); ++k) {
     if (k + kAhead < due.size()) object_[due[k + kAhead]]->PrefetchTransform();
     const std::uint32_t i = due[k];
-    if (dueStamp_[i] != stepStamp_ || cellOf_[i] == kUnreachable) continue;
+    if (dueStamp_[i] != stepStamp_ || !(flags_[i] & kEnabled)) continue;
     engine::Vec3 p = object_[i]->position();
     if (!(p == written_[i])) {
       // Moved by someone else since the last step (a spawner, a set piece): that place wins.
       x_[i] = p.x;
       z_[i] = p.z;
       written_[i] = p;
+      pairsStale_ = true;
       continue;
     }
     x_[i] = nx_[i];

@@ -1,8 +1,9 @@
 #pragma once
 // The crowd system behind the kit's components: one per world, on a hidden object. It holds
 // the hot data of every controller in dense arrays (positions, velocities, radii, inputs), a
-// neighbour grid rebuilt every frame, the walls taken from the map grid, shared flow fields per
-// target cell, and the shared scheduler that runs every throttled tick of the kit.
+// neighbour grid with the pairs of agents that may touch (rebuilt once agents have moved far
+// enough), the walls taken from the map grid, shared flow fields per target cell, and the
+// shared scheduler that runs every throttled tick of the kit.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -104,9 +105,12 @@ struct CrowdStats {
   // moving: neighbour grid, separation, walls; writing: the new positions to the objects;
   // steering: the pathfinders' ticks, with the fields they make and the slices of fields built
   std::uint64_t moveNanos = 0, writeNanos = 0, steerNanos = 0, fieldNanos = 0;
-  std::uint64_t gridNanos = 0, separationNanos = 0;  // the parts of moving before the walk itself
+  // the parts of moving before the walk itself: building the neighbour grid and its pairs,
+  // pushing the pairs apart
+  std::uint64_t gridNanos = 0, separationNanos = 0;
   std::uint64_t moves = 0, steers = 0, fields = 0;
   std::uint64_t wholeFields = 0;  // fields made at once rather than a slice a frame
+  std::uint64_t pairBuilds = 0;   // builds of the neighbour grid and its pairs (it stands for a few steps)
 };
 
 // A flow field towards one target cell: from every cell, the first step of a shortest walk.
@@ -181,6 +185,7 @@ class CrowdSystem : public engine::Component {
   std::size_t fieldCount() const { return fields_.size(); }
   std::uint64_t fieldsComputed() const { return stats_.fields; }
   const CrowdStats& stats() const { return stats_; }
+  std::size_t pairCount() const { return pairA_.size(); }
 
   // ---- the scheduler
   std::uint32_t StartTick(Tick kind, TickClient& client, engine::Component& owner, bool workAtOnce, TickRunner& runner);
@@ -266,9 +271,11 @@ class CrowdSystem : public engine::Component {
   std::size_t TakeFieldSlot(const FlowField* keep);
   bool LineWalkable(engine::Vec2 a, engine::Vec2 b, float radius) const;
   void ResolveWalls(float& x, float& z, float r) const;
-  int ClearanceAt(float x, float z) const {
-    int col = static_cast<int>(std::floor(x)), zi = static_cast<int>(std::floor(z));
-    if (col < 0 || zi < 0 || col >= mapW_ || zi >= mapH_) return 0;
+  float ClearanceAt(float x, float z) const {
+    // Off the map (negative places too, where a cast would round towards the map) counts as walled.
+    if (!(x >= 0 && z >= 0)) return 0;
+    const int col = static_cast<int>(x), zi = static_cast<int>(z);
+    if (col >= mapW_ || zi >= mapH_) return 0;
     return clearance_[static_cast<std::size_t>(zi * mapW_ + col)];
   }
   void SyncBeforeStep();
@@ -304,11 +311,22 @@ class CrowdSystem : public engine::Component {
   struct Push {
     float x, z;
   };
-  std::vector<Packed> sorted_;  // cell-ordered copies of what separation reads
-  std::vector<Push> push_;      // separation of each cell-ordered agent on this step
+  std::vector<Packed> sorted_;  // cell-ordered copies of what the pair search reads
+  // Pairs of agents closer than their radii plus the margin at the last build, four lanes at a
+  // time (padded with pairs that never push): their dense indices, their radii together, and
+  // the share of an overlap that moves the first (players are not shoved by zombies; equals
+  // share it).
+  std::vector<std::uint32_t> pairA_, pairB_;
+  std::vector<float> pairRadii_, pairShareA_;
+  std::vector<float> builtX_, builtZ_;  // places at the last build
+  float maxDrift2_ = 0;                 // squared: the furthest an agent has moved since
+  bool pairsStale_ = true;              // agents came, went, jumped or changed since
+  int rebuildsSinceReorder_ = 0;
+  std::vector<Push> push_;  // separation of each agent on this step
+  void FindPairs();
+  void Separate();
   std::vector<std::uint32_t> dueStamp_;
   std::uint32_t stepStamp_ = 0;
-  int stepsSinceReorder_ = 0;
   float maxRadius_ = 0.5f;
 
   // walls

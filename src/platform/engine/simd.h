@@ -1,0 +1,99 @@
+#pragma once
+// Four floats at once, for the few loops that run over whole crowds. SSE2 on x86-64, where every
+// processor has it; plain arrays elsewhere, with the same results lane by lane.
+#include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine::simd {
+
+#if defined(__SSE2__)
+
+struct F4 {
+  __m128 v;
+};
+// A lane mask: all ones where true.
+struct M4 {
+  __m128 v;
+};
+
+inline F4 Set(float a) { return {_mm_set1_ps(a)}; }
+inline F4 Load(const float* p) { return {_mm_loadu_ps(p)}; }
+inline void Store(float* p, F4 a) { _mm_storeu_ps(p, a.v); }
+// base[at[0]], ..., base[at[3]]
+inline F4 Gather(const float* base, const std::uint32_t* at) {
+  return {_mm_setr_ps(base[at[0]], base[at[1]], base[at[2]], base[at[3]])};
+}
+inline F4 Max(F4 a, F4 b) { return {_mm_max_ps(a.v, b.v)}; }
+// 0, 1, 2, 3 plus a: the indices of four lanes starting at a.
+inline F4 Lanes(float a) { return {_mm_add_ps(_mm_set1_ps(a), _mm_setr_ps(0, 1, 2, 3))}; }
+inline F4 operator+(F4 a, F4 b) { return {_mm_add_ps(a.v, b.v)}; }
+inline F4 operator-(F4 a, F4 b) { return {_mm_sub_ps(a.v, b.v)}; }
+inline F4 operator*(F4 a, F4 b) { return {_mm_mul_ps(a.v, b.v)}; }
+inline F4 operator/(F4 a, F4 b) { return {_mm_div_ps(a.v, b.v)}; }
+inline F4 Sqrt(F4 a) { return {_mm_sqrt_ps(a.v)}; }
+inline M4 operator<(F4 a, F4 b) { return {_mm_cmplt_ps(a.v, b.v)}; }
+inline M4 operator>(F4 a, F4 b) { return {_mm_cmpgt_ps(a.v, b.v)}; }
+inline M4 operator==(F4 a, F4 b) { return {_mm_cmpeq_ps(a.v, b.v)}; }
+inline M4 operator&(M4 a, M4 b) { return {_mm_and_ps(a.v, b.v)}; }
+// a and not b
+inline M4 AndNot(M4 a, M4 b) { return {_mm_andnot_ps(b.v, a.v)}; }
+// a where the mask holds, else zero
+inline F4 Keep(F4 a, M4 m) { return {_mm_and_ps(a.v, m.v)}; }
+// One bit a lane, lane 0 lowest.
+inline int Bits(M4 m) { return _mm_movemask_ps(m.v); }
+inline float Sum(F4 a) {
+  __m128 s = _mm_add_ps(a.v, _mm_movehl_ps(a.v, a.v));
+  s = _mm_add_ss(s, _mm_shuffle_ps(s, s, 1));
+  return _mm_cvtss_f32(s);
+}
+
+#else
+
+struct F4 {
+  float v[4];
+};
+struct M4 {
+  bool v[4];
+};
+
+inline F4 Set(float a) { return {{a, a, a, a}}; }
+inline F4 Load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
+inline void Store(float* p, F4 a) {
+  for (int l = 0; l < 4; ++l) p[l] = a.v[l];
+}
+inline F4 Gather(const float* base, const std::uint32_t* at) { return {{base[at[0]], base[at[1]], base[at[2]], base[at[3]]}}; }
+inline F4 Lanes(float a) { return {{a, a + 1, a + 2, a + 3}}; }
+#define WAVEBREAK_F4_LANES(op)                                          \
+  F4 r;                                                                 \
+  for (int l = 0; l < 4; ++l) r.v[l] = op;                              \
+  return r
+inline F4 operator+(F4 a, F4 b) { WAVEBREAK_F4_LANES(a.v[l] + b.v[l]); }
+inline F4 operator-(F4 a, F4 b) { WAVEBREAK_F4_LANES(a.v[l] - b.v[l]); }
+inline F4 operator*(F4 a, F4 b) { WAVEBREAK_F4_LANES(a.v[l] * b.v[l]); }
+inline F4 operator/(F4 a, F4 b) { WAVEBREAK_F4_LANES(a.v[l] / b.v[l]); }
+inline F4 Sqrt(F4 a) { WAVEBREAK_F4_LANES(std::sqrt(a.v[l])); }
+inline F4 Max(F4 a, F4 b) { WAVEBREAK_F4_LANES(a.v[l] > b.v[l] ? a.v[l] : b.v[l]); }
+inline F4 Keep(F4 a, M4 m) { WAVEBREAK_F4_LANES(m.v[l] ? a.v[l] : 0.0f); }
+#undef WAVEBREAK_F4_LANES
+#define WAVEBREAK_M4_LANES(op)                                          \
+  M4 r;                                                                 \
+  for (int l = 0; l < 4; ++l) r.v[l] = op;                              \
+  return r
+inline M4 operator<(F4 a, F4 b) { WAVEBREAK_M4_LANES(a.v[l] < b.v[l]); }
+inline M4 operator>(F4 a, F4 b) { WAVEBREAK_M4_LANES(a.v[l] > b.v[l]); }
+inline M4 operator==(F4 a, F4 b) { WAVEBREAK_M4_LANES(a.v[l] == b.v[l]); }
+inline M4 operator&(M4 a, M4 b) { WAVEBREAK_M4_LANES(a.v[l] && b.v[l]); }
+inline M4 AndNot(M4 a, M4 b) { WAVEBREAK_M4_LANES(a.v[l] && !b.v[l]); }
+#undef WAVEBREAK_M4_LANES
+inline int Bits(M4 m) { return (m.v[0] ? 1 : 0) | (m.v[1] ? 2 : 0) | (m.v[2] ? 4 : 0) | (m.v[3] ? 8 : 0); }
+inline float Sum(F4 a) { return (a.v[0] + a.v[2]) + (a.v[1] + a.v[3]); }
+
+#endif
+
+inline F4& operator+=(F4& a, F4 b) { return a = a + b; }
+
+}  // namespace engine::simd
