@@ -158,6 +158,42 @@ TEST_F(AiTest, ACrowdSettlesAroundItsTargetWithoutOverlapOrJitter) {
   EXPECT_GT(close, n / 2) << "the crowd did not gather round the player";
 }
 
+// Crowd pairs are listed when they come near and the list stands for a few frames: agents far
+// apart when it was made, rushing at each other or thrown by a blow, must still push apart.
+TEST_F(AiTest, AgentsThatMeetFastStillPushApart) {
+  std::string objects;
+  const int n = 8;
+  for (int i = 0; i < n; ++i)
+    for (int side = 0; side < 2; ++side)
+      objects += std::string(objects.empty() ? "" : ",") + R"({"name": ")" + (side ? "B" : "A") + std::to_string(i) +
+                 R"(", "position": [)" + (side ? "16" : "4") + ", 0, " + std::to_string(10 + i) +
+                 R"(], "components": {"TopDownController": {"radius": 0.45, "isZombie": true}}})";
+  LoadText(R"({"objects": [)" + objects + "]}");
+  Frames(1);
+  std::vector<kit::TopDownController*> all;
+  for (int i = 0; i < n; ++i) {
+    auto* a = Get<kit::TopDownController>("A" + std::to_string(i));
+    auto* b = Get<kit::TopDownController>("B" + std::to_string(i));
+    a->SetMovement({4, 0, 0});
+    b->SetMovement({-4, 0, 0});
+    all.push_back(a);
+    all.push_back(b);
+  }
+  // A blow throws one agent of the first line across the gap towards the other in a few frames.
+  Get<kit::TopDownController>("A0")->AddImpact({30, 0, 0});
+  float worst = 0;
+  for (int f = 0; f < 180; ++f) {
+    Frames(1);
+    for (std::size_t i = 0; i < all.size(); ++i)
+      for (std::size_t j = i + 1; j < all.size(); ++j) {
+        const float d = all[i]->object().position().FlatDistance(all[j]->object().position());
+        worst = std::max(worst, 0.9f - d);
+      }
+  }
+  // Two agents pushing head on settle with some overlap; one that went through would reach 0.9.
+  EXPECT_LT(worst, 0.45f) << "agents went into each other";
+}
+
 TEST_F(AiTest, BrainsFollowTheirTransitions) {
   LoadText(R"({"objects": [{"name": "Z", "components": {"Character": {"isZombie": true}, "AIBrain": {"states": [
     {"name": "Wait", "actions": ["Idle"], "transitions": [{"decision": "TimeInState", "value": 0.5, "trueState": "Look"}]},
