@@ -22,6 +22,7 @@ constexpr float kMaxPushShare = 0.5f;    // a tick pushes an agent at most half 
 constexpr std::size_t kMaxFields = 8;    // flow fields kept at once (one per target cell in use)
 constexpr float kSightRange = 8.0f;
 constexpr float kCoincident = 1e-5f;     // metres: closer than this, two agents count as on top of each other
+constexpr float kPushesNoOne = -1e9f;    // the radius the pair search sees for an agent that does not collide
 constexpr int kReorderEvery = 4;         // rebuilds of the neighbour grid between two sorts of the agents into cell order
 // Metres: pairs of agents closer than their radii plus this are listed when the neighbour grid
 // is built; the list serves until an agent has moved half of it.
@@ -742,14 +743,17 @@ void CrowdSystem::BuildNeighbourGrid() {
   const std::uint32_t placed = cells ? cellStart_[cells - 1] : 0;
   cellStart_[cells] = placed;
   cellItems_.resize(placed);
-  sorted_.resize(placed);
+  for (auto* v : {&sx_, &sz_, &sr_, &sh_}) v->resize(placed + 3);
   for (std::size_t i = n; i-- > 0;) {
     std::uint32_t c = cellOf_[i];
     if (c == kUnreachable) continue;
     std::uint32_t k = --cellStart_[c];
     cellItems_[k] = static_cast<std::uint32_t>(i);
     // Cell-ordered copies: neighbours of a cell are read from contiguous memory, one line each.
-    sorted_[k] = {x_[i], z_[i], r_[i], flags_[i]};
+    sx_[k] = x_[i];
+    sz_[k] = z_[i];
+    sr_[k] = (flags_[i] & kCollisions) ? r_[i] : kPushesNoOne;
+    sh_[k] = (flags_[i] & kHeavy) ? 1.0f : 0.0f;
   }
 }
 
@@ -790,28 +794,40 @@ void CrowdSystem::AgentsNearSegment(engine::Vec2 a, engine::Vec2 b, float pad, s
 }
 
 void CrowdSystem::FindPairs() {
+  using namespace engine::simd;
   const int gw = gridW_, gh = gridH_;
   const std::size_t sorted = cellItems_.size();
-  const Packed* sp = sorted_.data();
   const std::uint32_t* items = cellItems_.data();
-  pairA_.clear();
-  pairB_.clear();
-  pairRadii_.clear();
-  pairShareA_.clear();
-  auto add = [&](std::uint32_t a, std::uint32_t b, float radii, float shareA) {
-    pairA_.push_back(a);
-    pairB_.push_back(b);
-    pairRadii_.push_back(radii);
-    pairShareA_.push_back(shareA);
-  };
-  auto pair = [&](std::uint32_t k, std::uint32_t m) {
-    const Packed& a = sp[k];
-    const Packed& b = sp[m];
-    const float dx = a.x - b.x, dz = a.z - b.z, rr = a.r + b.r, reach = rr + kPairMargin;
-    if (dx * dx + dz * dz >= reach * reach || !(a.flags & b.flags & kCollisions)) return;
-    // Players are not shoved by zombies; equals share the overlap.
-    const bool ha = (a.flags & kHeavy) != 0, hb = (b.flags & kHeavy) != 0;
-    add(items[k], items[m], rr, ha == hb ? 0.5f : (ha ? 0.0f : 1.0f));
+  const float *xs = sx_.data(), *zs = sz_.data(), *rs = sr_.data(), *hs = sh_.data();
+  const F4 zero = Set(0), half = Set(0.5f), margin = Set(kPairMargin);
+  std::size_t found = 0;
+  // The candidates from..to of agent k, four at a time. Every lane is written and only the
+  // listed ones advance the count: no branch on the distance.
+  auto run = [&](std::uint32_t k, std::uint32_t from, std::uint32_t to) {
+    if (from >= to) return;
+    if (pairA_.size() < found + (to - from) + 4)
+      for (auto* v : {&pairA_, &pairB_}) v->resize(2 * (found + (to - from) + 4));
+    pairRadii_.resize(pairA_.size());
+    pairShareA_.resize(pairA_.size());
+    const F4 kx = Set(xs[k]), kz = Set(zs[k]), kr = Set(rs[k]), kh = Set(hs[k]), end = Set(static_cast<float>(to));
+    std::uint32_t *outA = pairA_.data(), *outB = pairB_.data();
+    float *outR = pairRadii_.data(), *outS = pairShareA_.data();
+    for (std::uint32_t m = from; m < to; m += 4) {
+      const F4 dx = kx - Load(xs + m), dz = kz - Load(zs + m), rr = kr + Load(rs + m), reach = rr + margin;
+      // An agent that pushes no one has a negative radius.
+      const int on = Bits((dx * dx + dz * dz < reach * reach) & (zero < rr) & (Lanes(static_cast<float>(m)) < end));
+      float radii[4], share[4];
+      Store(radii, rr);
+      // Players are not shoved by zombies; equals share the overlap.
+      Store(share, half + half * (Load(hs + m) - kh));
+      for (std::uint32_t l = 0; l < 4; ++l) {
+        outA[found] = items[k];
+        outB[found] = m + l < to ? items[m + l] : 0;
+        outR[found] = radii[l];
+        outS[found] = share[l];
+        found += static_cast<std::size_t>((on >> l) & 1);
+      }
+    }
   };
   // Cell by cell: a row of the grid is contiguous in cell order, so the neighbours ahead of an
   // agent are two runs, the rest of its own row up to the next cell and the three cells above.
@@ -829,12 +845,23 @@ void CrowdSystem::FindPairs() {
       a1 = cellStart_[row + static_cast<std::size_t>(gw + c1) + 1];
     }
     for (std::uint32_t k = k0; k < k1; ++k) {
-      for (std::uint32_t m = k + 1; m < sameEnd; ++m) pair(k, m);
-      for (std::uint32_t m = a0; m < a1; ++m) pair(k, m);
+      if (rs[k] < 0) continue;
+      run(k, k + 1, sameEnd);
+      run(k, a0, a1);
     }
     k0 = k1;
   }
-  while (pairA_.size() % 4) add(0, 0, -1, 0);
+  // Whole lanes for the push: pairs that never push fill the last.
+  for (; found % 4; ++found) {
+    if (pairA_.size() <= found)
+      for (auto* v : {&pairA_, &pairB_}) v->resize(found + 4);
+    pairRadii_.resize(pairA_.size());
+    pairShareA_.resize(pairA_.size());
+    pairA_[found] = pairB_[found] = 0;
+    pairRadii_[found] = -1;
+    pairShareA_[found] = 0;
+  }
+  pairCount_ = found;
   builtX_ = x_;
   builtZ_ = z_;
   maxDrift2_ = 0;
@@ -850,7 +877,7 @@ void CrowdSystem::Separate() {
   const F4 zero = Set(0), one = Set(1), relax = Set(kRelax), tiny = Set(kCoincident);
   // Four pairs at a time and no branch on the overlap: the square roots and divisions of many
   // pairs are under way at once instead of each waiting on the last.
-  for (std::size_t p = 0; p < pairA_.size(); p += 4) {
+  for (std::size_t p = 0; p < pairCount_; p += 4) {
     const std::uint32_t *a = pa + p, *b = pb + p;
     const F4 dx = Gather(xs, a) - Gather(xs, b), dz = Gather(zs, a) - Gather(zs, b);
     const F4 d = Sqrt(dx * dx + dz * dz);

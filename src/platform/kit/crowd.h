@@ -185,7 +185,7 @@ class CrowdSystem : public engine::Component {
   std::size_t fieldCount() const { return fields_.size(); }
   std::uint64_t fieldsComputed() const { return stats_.fields; }
   const CrowdStats& stats() const { return stats_; }
-  std::size_t pairCount() const { return pairA_.size(); }
+  std::size_t pairCount() const { return pairCount_; }
 
   // ---- the scheduler
   std::uint32_t StartTick(Tick kind, TickClient& client, engine::Component& owner, bool workAtOnce, TickRunner& runner);
@@ -304,20 +304,19 @@ class CrowdSystem : public engine::Component {
   float cellSize_ = 1, gridX0_ = 0, gridZ0_ = 0;
   int gridW_ = 0, gridH_ = 0;
   std::vector<std::uint32_t> cellStart_, cellItems_, cellOf_;
-  struct Packed {
-    float x, z, r;
-    std::uint32_t flags;
-  };
   struct Push {
     float x, z;
   };
-  std::vector<Packed> sorted_;  // cell-ordered copies of what the pair search reads
+  // Cell-ordered copies of what the pair search reads: places, the radius (negative for agents
+  // that push no one), 1 for heavy agents and 0 for the rest; three spare lanes at the end.
+  std::vector<float> sx_, sz_, sr_, sh_;
   // Pairs of agents closer than their radii plus the margin at the last build, four lanes at a
   // time (padded with pairs that never push): their dense indices, their radii together, and
   // the share of an overlap that moves the first (players are not shoved by zombies; equals
-  // share it).
+  // share it). The arrays only grow; the first pairCount_ entries are this build's.
   std::vector<std::uint32_t> pairA_, pairB_;
   std::vector<float> pairRadii_, pairShareA_;
+  std::size_t pairCount_ = 0;
   std::vector<float> builtX_, builtZ_;  // places at the last build
   float maxDrift2_ = 0;                 // squared: the furthest an agent has moved since
   bool pairsStale_ = true;              // agents came, went, jumped or changed since
