@@ -26,7 +26,11 @@ constexpr float kPushesNoOne = -1e9f;    // the radius the pair search sees for 
 constexpr int kReorderEvery = 4;         // rebuilds of the neighbour grid between two sorts of the agents into cell order
 // Metres: pairs of agents closer than their radii plus this are listed when the neighbour grid
 // is built; the list serves until an agent has moved half of it.
-constexpr float kPairMargin = 0.4f;      // metres: closer than this, a visible target is walked to straight
+constexpr float kPairMargin = 0.6f;
+// Metres the searches of the neighbour grid reach past an agent's radius: it stands while no
+// agent has moved more than half the pair margin.
+constexpr float kGridSlack = 0.5f;
+static_assert(kPairMargin / 2 <= kGridSlack);      // metres: closer than this, a visible target is walked to straight
 constexpr std::uint32_t kOrth = 10, kDiag = 14;  // flow field step costs, tenths of a metre
 // Flow field steps: 1-8 name a neighbour by these offsets (minus one), kNoStep none.
 constexpr int kStepX[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, kStepZ[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
@@ -760,7 +764,7 @@ void CrowdSystem::BuildNeighbourGrid() {
 void CrowdSystem::AgentsInCircle(engine::Vec2 c, float radius, std::vector<std::uint32_t>& out) const {
   out.clear();
   if (cellItems_.empty()) return;
-  float reach = radius + maxRadius_ + 0.5f;  // agents may have moved a little since the grid was built
+  float reach = radius + maxRadius_ + kGridSlack;
   int cx0 = std::clamp(static_cast<int>(std::floor((c.x - reach - gridX0_) / cellSize_)), 0, gridW_ - 1);
   int cx1 = std::clamp(static_cast<int>(std::floor((c.x + reach - gridX0_) / cellSize_)), 0, gridW_ - 1);
   int cz0 = std::clamp(static_cast<int>(std::floor((c.y - reach - gridZ0_) / cellSize_)), 0, gridH_ - 1);
@@ -780,7 +784,7 @@ void CrowdSystem::AgentsInCircle(engine::Vec2 c, float radius, std::vector<std::
 void CrowdSystem::AgentsNearSegment(engine::Vec2 a, engine::Vec2 b, float pad, std::vector<std::uint32_t>& out) const {
   out.clear();
   if (cellItems_.empty()) return;
-  float reach = pad + maxRadius_ + 0.5f;
+  float reach = pad + maxRadius_ + kGridSlack;
   int cx0 = std::clamp(static_cast<int>(std::floor((std::min(a.x, b.x) - reach - gridX0_) / cellSize_)), 0, gridW_ - 1);
   int cx1 = std::clamp(static_cast<int>(std::floor((std::max(a.x, b.x) + reach - gridX0_) / cellSize_)), 0, gridW_ - 1);
   int cz0 = std::clamp(static_cast<int>(std::floor((std::min(a.y, b.y) - reach - gridZ0_) / cellSize_)), 0, gridH_ - 1);
