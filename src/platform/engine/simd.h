@@ -36,20 +36,9 @@ inline F4 operator*(F4 a, F4 b) { return {_mm_mul_ps(a.v, b.v)}; }
 inline F4 operator/(F4 a, F4 b) { return {_mm_div_ps(a.v, b.v)}; }
 inline F4 Sqrt(F4 a) { return {_mm_sqrt_ps(a.v)}; }
 inline M4 operator<(F4 a, F4 b) { return {_mm_cmplt_ps(a.v, b.v)}; }
-inline M4 operator>(F4 a, F4 b) { return {_mm_cmpgt_ps(a.v, b.v)}; }
-inline M4 operator==(F4 a, F4 b) { return {_mm_cmpeq_ps(a.v, b.v)}; }
 inline M4 operator&(M4 a, M4 b) { return {_mm_and_ps(a.v, b.v)}; }
-// a and not b
-inline M4 AndNot(M4 a, M4 b) { return {_mm_andnot_ps(b.v, a.v)}; }
-// a where the mask holds, else zero
-inline F4 Keep(F4 a, M4 m) { return {_mm_and_ps(a.v, m.v)}; }
 // One bit a lane, lane 0 lowest.
 inline int Bits(M4 m) { return _mm_movemask_ps(m.v); }
-inline float Sum(F4 a) {
-  __m128 s = _mm_add_ps(a.v, _mm_movehl_ps(a.v, a.v));
-  s = _mm_add_ss(s, _mm_shuffle_ps(s, s, 1));
-  return _mm_cvtss_f32(s);
-}
 
 #else
 
@@ -77,23 +66,16 @@ inline F4 operator*(F4 a, F4 b) { WAVEBREAK_F4_LANES(a.v[l] * b.v[l]); }
 inline F4 operator/(F4 a, F4 b) { WAVEBREAK_F4_LANES(a.v[l] / b.v[l]); }
 inline F4 Sqrt(F4 a) { WAVEBREAK_F4_LANES(std::sqrt(a.v[l])); }
 inline F4 Max(F4 a, F4 b) { WAVEBREAK_F4_LANES(a.v[l] > b.v[l] ? a.v[l] : b.v[l]); }
-inline F4 Keep(F4 a, M4 m) { WAVEBREAK_F4_LANES(m.v[l] ? a.v[l] : 0.0f); }
 #undef WAVEBREAK_F4_LANES
 #define WAVEBREAK_M4_LANES(op)                                          \
   M4 r;                                                                 \
   for (int l = 0; l < 4; ++l) r.v[l] = op;                              \
   return r
 inline M4 operator<(F4 a, F4 b) { WAVEBREAK_M4_LANES(a.v[l] < b.v[l]); }
-inline M4 operator>(F4 a, F4 b) { WAVEBREAK_M4_LANES(a.v[l] > b.v[l]); }
-inline M4 operator==(F4 a, F4 b) { WAVEBREAK_M4_LANES(a.v[l] == b.v[l]); }
 inline M4 operator&(M4 a, M4 b) { WAVEBREAK_M4_LANES(a.v[l] && b.v[l]); }
-inline M4 AndNot(M4 a, M4 b) { WAVEBREAK_M4_LANES(a.v[l] && !b.v[l]); }
 #undef WAVEBREAK_M4_LANES
 inline int Bits(M4 m) { return (m.v[0] ? 1 : 0) | (m.v[1] ? 2 : 0) | (m.v[2] ? 4 : 0) | (m.v[3] ? 8 : 0); }
-inline float Sum(F4 a) { return (a.v[0] + a.v[2]) + (a.v[1] + a.v[3]); }
 
 #endif
-
-inline F4& operator+=(F4& a, F4 b) { return a = a + b; }
 
 }  // namespace engine::simd

@@ -20,7 +20,7 @@ constexpr float kImpactDamping = 6.0f;   // 1/s: a knockback fades to a third in
 constexpr float kRelax = 0.5f;           // share of an overlap undone per tick: smooth, no jitter
 constexpr float kMaxPushShare = 0.5f;    // a tick pushes an agent at most half its radius
 constexpr std::size_t kMaxFields = 8;    // flow fields kept at once (one per target cell in use)
-constexpr float kSightRange = 8.0f;
+constexpr float kSightRange = 8.0f;      // metres: closer than this, a visible target is walked to straight
 constexpr float kCoincident = 1e-5f;     // metres: closer than this, two agents count as on top of each other
 constexpr float kPushesNoOne = -1e9f;    // the radius the pair search sees for an agent that does not collide
 constexpr int kReorderEvery = 4;         // rebuilds of the neighbour grid between two sorts of the agents into cell order
@@ -30,7 +30,7 @@ constexpr float kPairMargin = 0.6f;
 // Metres the searches of the neighbour grid reach past an agent's radius: it stands while no
 // agent has moved more than half the pair margin.
 constexpr float kGridSlack = 0.5f;
-static_assert(kPairMargin / 2 <= kGridSlack);      // metres: closer than this, a visible target is walked to straight
+static_assert(kPairMargin / 2 <= kGridSlack);
 constexpr std::uint32_t kOrth = 10, kDiag = 14;  // flow field step costs, tenths of a metre
 // Flow field steps: 1-8 name a neighbour by these offsets (minus one), kNoStep none.
 constexpr int kStepX[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, kStepZ[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
@@ -753,7 +753,7 @@ void CrowdSystem::BuildNeighbourGrid() {
     if (c == kUnreachable) continue;
     std::uint32_t k = --cellStart_[c];
     cellItems_[k] = static_cast<std::uint32_t>(i);
-    // Cell-ordered copies: neighbours of a cell are read from contiguous memory, one line each.
+    // Cell-ordered copies: the neighbours of a cell are read from contiguous memory.
     sx_[k] = x_[i];
     sz_[k] = z_[i];
     sr_[k] = (flags_[i] & kCollisions) ? r_[i] : kPushesNoOne;
@@ -805,14 +805,20 @@ void CrowdSystem::FindPairs() {
   const float *xs = sx_.data(), *zs = sz_.data(), *rs = sr_.data(), *hs = sh_.data();
   const F4 zero = Set(0), half = Set(0.5f), margin = Set(kPairMargin);
   std::size_t found = 0;
+  // The pair arrays only grow: room for `more` entries past the ones found.
+  auto room = [&](std::size_t more) {
+    if (pairA_.size() >= found + more) return;
+    const std::size_t size = 2 * (found + more);
+    pairA_.resize(size);
+    pairB_.resize(size);
+    pairRadii_.resize(size);
+    pairShareA_.resize(size);
+  };
   // The candidates from..to of agent k, four at a time. Every lane is written and only the
   // listed ones advance the count: no branch on the distance.
   auto run = [&](std::uint32_t k, std::uint32_t from, std::uint32_t to) {
     if (from >= to) return;
-    if (pairA_.size() < found + (to - from) + 4)
-      for (auto* v : {&pairA_, &pairB_}) v->resize(2 * (found + (to - from) + 4));
-    pairRadii_.resize(pairA_.size());
-    pairShareA_.resize(pairA_.size());
+    room(to - from + 4);
     const F4 kx = Set(xs[k]), kz = Set(zs[k]), kr = Set(rs[k]), kh = Set(hs[k]), end = Set(static_cast<float>(to));
     std::uint32_t *outA = pairA_.data(), *outB = pairB_.data();
     float *outR = pairRadii_.data(), *outS = pairShareA_.data();
@@ -856,11 +862,8 @@ void CrowdSystem::FindPairs() {
     k0 = k1;
   }
   // Whole lanes for the push: pairs that never push fill the last.
+  room(4);
   for (; found % 4; ++found) {
-    if (pairA_.size() <= found)
-      for (auto* v : {&pairA_, &pairB_}) v->resize(found + 4);
-    pairRadii_.resize(pairA_.size());
-    pairShareA_.resize(pairA_.size());
     pairA_[found] = pairB_[found] = 0;
     pairRadii_[found] = -1;
     pairShareA_[found] = 0;
@@ -901,10 +904,11 @@ void CrowdSystem::Separate() {
         const std::uint32_t lo = std::min(a[l], b[l]), hi = std::max(a[l], b[l]);
         const float ang = static_cast<float>((lo * 2654435761u + hi) % 6283u) * 0.001f;
         const float sign = a[l] == lo ? 1.0f : -1.0f, f = over[l] * kRelax, sa = shares[p + static_cast<std::size_t>(l)];
-        ax[l] = sign * std::cos(ang) * f * sa;
-        az[l] = sign * std::sin(ang) * f * sa;
-        bx[l] = sign * std::cos(ang) * f * (1 - sa);
-        bz[l] = sign * std::sin(ang) * f * (1 - sa);
+        const float ux = sign * std::cos(ang) * f, uz = sign * std::sin(ang) * f;
+        ax[l] = ux * sa;
+        az[l] = uz * sa;
+        bx[l] = ux * (1 - sa);
+        bz[l] = uz * (1 - sa);
       }
     }
     for (int l = 0; l < 4; ++l) {
@@ -1107,7 +1111,10 @@ std::size_t CrowdSystem::TakeFieldSlot(const FlowField* keep) {
     if (&r == keep) return true;
     return l.lastUse < r.lastUse;
   });
+  // The old steps' memory goes on to the next build, which overwrites it.
+  std::vector<std::uint8_t> steps = std::move(slot->next);
   *slot = FlowField{};
+  slot->next = std::move(steps);
   return static_cast<std::size_t>(slot - fields_.begin());
 }
 

@@ -255,7 +255,8 @@ class CrowdSystem : public engine::Component {
   void ComputeField(FlowField& f);
   // Dial's algorithm over the padded grid, resumable: a refresh of a field runs a slice a frame
   // while the field it replaces keeps serving, so no frame pays for a whole map.
-  // Its tables are kept from one build to the next, so a build allocates nothing.
+  // Its tables and the steps of replaced fields are reused, so once the field slots are all in use
+  // a build allocates nothing.
   struct Dial {
     std::vector<std::uint32_t> distance;  // tenths of a metre; kUnreachable where no path yet
     std::vector<std::uint8_t> next;
