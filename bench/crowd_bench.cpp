@@ -8,6 +8,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +42,7 @@ struct Row {
   double moveMean = 0, gridMean = 0, separationMean = 0, writeMean = 0, steerMean = 0, fieldMean = 0;
   double pairBuilds = 0;  // builds of the neighbour grid and its pairs per frame
   double pairs = 0;       // pairs listed at the end
+  std::array<double, kit::kTickKinds> tickMean{}, tickWorks{};  // ms and works per frame of each kind of tick
   double bytesPerZombie = 0;
   double attackingShare = 0;  // zombies within 2 m of the player at the end
   double detourMean = -1, box2dMean = -1;  // ms per frame of the baselines on the same world; -1: not run
@@ -167,6 +169,10 @@ void CrowdChase(benchmark::State& state) {
   r.fieldMean = perFrame(&kit::CrowdStats::fieldNanos);
   r.pairBuilds = static_cast<double>(last.pairBuilds - first.pairBuilds) / frames;
   r.pairs = static_cast<double>(crowd->pairCount());
+  for (std::size_t k = 0; k < kit::kTickKinds; ++k) {
+    r.tickMean[k] = static_cast<double>(last.tickNanos[k] - first.tickNanos[k]) / 1e6 / frames;
+    r.tickWorks[k] = static_cast<double>(last.tickWorks[k] - first.tickWorks[k]) / frames;
+  }
   r.bytesPerZombie = n > 0 ? static_cast<double>(heap > emptyHeap ? heap - emptyHeap : 0) / n : 0;
   int near = 0;
   for (engine::ObjectRef z : s.zombies)
@@ -211,6 +217,13 @@ int main(int argc, char** argv) {
   for (const Row& r : g_rows)
     std::printf("%8d %8.3f ms (%.3f, %.3f) %8.3f ms %8.3f ms   write-back %8.3f ms   builds %.2f, pairs %.0f\n", r.zombies,
                 r.moveMean, r.gridMean, r.separationMean, r.steerMean, r.fieldMean, r.writeMean, r.pairBuilds, r.pairs);
+  std::printf("\nThe throttled ticks, mean per frame: works and time of each kind that ran\n");
+  for (const Row& r : g_rows) {
+    std::printf("%8d", r.zombies);
+    for (std::size_t k = 0; k < kit::kTickKinds; ++k)
+      if (r.tickWorks[k] > 0) std::printf("  %s %.0f %.3f ms", kit::TickName(static_cast<kit::Tick>(k)), r.tickWorks[k], r.tickMean[k]);
+    std::printf("\n");
+  }
   std::printf("\nPer 60 Hz frame, one core (warm-up %d frames with the zombies arriving over the first %d, then the frames shown):\n",
               kWarmupFrames, kSpawnFrames);
   std::printf("%8s %6s %7s %11s %11s %11s %11s %12s %12s %10s\n", "zombies", "map", "frames", "frame mean", "frame p99",

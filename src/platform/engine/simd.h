@@ -27,6 +27,12 @@ inline void Store(float* p, F4 a) { _mm_storeu_ps(p, a.v); }
 inline F4 Gather(const float* base, const std::uint32_t* at) {
   return {_mm_setr_ps(base[at[0]], base[at[1]], base[at[2]], base[at[3]])};
 }
+// p[0], p[2], p[4], p[6] and p[1], p[3], p[5], p[7]: pairs stored side by side, split.
+inline void Deinterleave(const float* p, F4& even, F4& odd) {
+  const __m128 lo = _mm_loadu_ps(p), hi = _mm_loadu_ps(p + 4);
+  even = {_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))};
+  odd = {_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))};
+}
 inline F4 Max(F4 a, F4 b) { return {_mm_max_ps(a.v, b.v)}; }
 // 0, 1, 2, 3 plus a: the indices of four lanes starting at a.
 inline F4 Lanes(float a) { return {_mm_add_ps(_mm_set1_ps(a), _mm_setr_ps(0, 1, 2, 3))}; }
@@ -37,6 +43,8 @@ inline F4 operator/(F4 a, F4 b) { return {_mm_div_ps(a.v, b.v)}; }
 inline F4 Sqrt(F4 a) { return {_mm_sqrt_ps(a.v)}; }
 inline M4 operator<(F4 a, F4 b) { return {_mm_cmplt_ps(a.v, b.v)}; }
 inline M4 operator&(M4 a, M4 b) { return {_mm_and_ps(a.v, b.v)}; }
+// a where m is true, else b.
+inline F4 Select(M4 m, F4 a, F4 b) { return {_mm_or_ps(_mm_and_ps(m.v, a.v), _mm_andnot_ps(m.v, b.v))}; }
 // One bit a lane, lane 0 lowest.
 inline int Bits(M4 m) { return _mm_movemask_ps(m.v); }
 
@@ -55,6 +63,10 @@ inline void Store(float* p, F4 a) {
   for (int l = 0; l < 4; ++l) p[l] = a.v[l];
 }
 inline F4 Gather(const float* base, const std::uint32_t* at) { return {{base[at[0]], base[at[1]], base[at[2]], base[at[3]]}}; }
+inline void Deinterleave(const float* p, F4& even, F4& odd) {
+  even = {{p[0], p[2], p[4], p[6]}};
+  odd = {{p[1], p[3], p[5], p[7]}};
+}
 inline F4 Lanes(float a) { return {{a, a + 1, a + 2, a + 3}}; }
 #define WAVEBREAK_F4_LANES(op)                                          \
   F4 r;                                                                 \
@@ -74,6 +86,7 @@ inline F4 Max(F4 a, F4 b) { WAVEBREAK_F4_LANES(a.v[l] > b.v[l] ? a.v[l] : b.v[l]
 inline M4 operator<(F4 a, F4 b) { WAVEBREAK_M4_LANES(a.v[l] < b.v[l]); }
 inline M4 operator&(M4 a, M4 b) { WAVEBREAK_M4_LANES(a.v[l] && b.v[l]); }
 #undef WAVEBREAK_M4_LANES
+inline F4 Select(M4 m, F4 a, F4 b) { return {{m.v[0] ? a.v[0] : b.v[0], m.v[1] ? a.v[1] : b.v[1], m.v[2] ? a.v[2] : b.v[2], m.v[3] ? a.v[3] : b.v[3]}}; }
 inline int Bits(M4 m) { return (m.v[0] ? 1 : 0) | (m.v[1] ? 2 : 0) | (m.v[2] ? 4 : 0) | (m.v[3] ? 8 : 0); }
 
 #endif

@@ -298,7 +298,8 @@ void Pathfinder::OnTick(Tick) {
   ++steps;
   engine::Vec3 from = object().position(), to = t->position();
   engine::Vec2 dir;
-  if (from.FlatDistance(to) <= stopDistance)
+  const float dx = to.x - from.x, dz = to.z - from.z;
+  if (stopDistance >= 0 && dx * dx + dz * dz <= stopDistance * stopDistance)
     nextWaypoint = to;
   else
     dir = Crowd().Steer(from, to, &nextWaypoint);
@@ -306,6 +307,11 @@ void Pathfinder::OnTick(Tick) {
     movement_->SetMovement(dir);
   else if (controller_)
     controller_->SetMovement(engine::Vec3{dir.x, 0, dir.y} * kWalkWithoutAbility);
+}
+
+void Pathfinder::PrefetchTick(Tick) {
+  object().PrefetchTransform();
+  if (movement_) __builtin_prefetch(&movement_->movementVector, 1);
 }
 
 void Pathfinder::OnEnable() { tick_.Enabled(*this, *this); }

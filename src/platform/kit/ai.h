@@ -142,6 +142,7 @@ class Pathfinder : public engine::Component, public TickClient {
   void OnDisable() override;
   void OnDestroy() override;
   void OnTick(Tick tick) override;
+  void PrefetchTick(Tick tick) override;
   const TickRunner& tickRunner() const { return tick_; }
 
  private:

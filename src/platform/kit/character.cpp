@@ -147,8 +147,9 @@ bool CharacterAbility::AbilityAuthorized() const {
 void CharacterMovement::Initialization() { tick_.Begin(*this, *this, Tick::MovementMyupdate); }
 
 void CharacterMovement::SetMovement(engine::Vec2 d) {
-  float l = d.Length();
-  movementVector = l > 1 ? d * (1.0f / l) : d;
+  // Steering asks with unit directions: no square root for those.
+  const float l2 = d.x * d.x + d.y * d.y;
+  movementVector = l2 > 1 ? d * (1.0f / std::sqrt(l2)) : d;
 }
 
 void CharacterMovement::ProcessAbility() {

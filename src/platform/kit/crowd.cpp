@@ -283,16 +283,25 @@ void CrowdSystem::RunDueTicks() {
     auto& q = queues_[static_cast<std::size_t>(kind)];
     // Steering is timed as the pathfinders' whole batch: a clock read per zombie would cost
     // more than some of the steps it measures.
-    const std::uint64_t kindBegan = kind == Tick::PathfinderMyupdate ? Nanos() : 0;
-    // Entries are in waking order: each kind has one interval and time only goes forward.
+    const std::uint64_t kindBegan = Nanos();
+    // Entries are in waking order: each kind has one interval and time only goes forward. The
+    // due ones are taken out first (a work queues nothing due on this frame), so the components
+    // can be asked for well ahead of their work.
+    due_.clear();
     while (!q.empty() && q.front().wake <= now && q.front().minFrame <= frame) {
-      // The components of a crowd are cold when their tick comes: ask for the slot a few
-      // entries ahead, and for the component of the one just behind it.
-      if (q.head + 8 < q.items.size()) __builtin_prefetch(&slots_[q.items[q.head + 8].slot]);
-      if (q.head + 4 < q.items.size())
-        if (TickClient* next = slots_[q.items[q.head + 4].slot].client) __builtin_prefetch(next);
-      Due d = q.front();
+      due_.push_back(q.front());
       q.PopFront();
+    }
+    // The components of a crowd are cold when their tick comes and each is reached through the
+    // last: the slot far ahead, its component nearer, what the component's work reads nearest.
+    constexpr std::size_t kSlotAhead = 16, kClientAhead = 8, kPartsAhead = 4;
+    for (std::size_t j = 0; j < due_.size(); ++j) {
+      if (j + kSlotAhead < due_.size()) __builtin_prefetch(&slots_[due_[j + kSlotAhead].slot]);
+      if (j + kClientAhead < due_.size())
+        if (TickClient* next = slots_[due_[j + kClientAhead].slot].client) __builtin_prefetch(next);
+      if (j + kPartsAhead < due_.size())
+        if (TickClient* next = slots_[due_[j + kPartsAhead].slot].client) next->PrefetchTick(kind);
+      const Due d = due_[j];
       if (!TickLive(d.slot, d.generation)) continue;
       Slot& s = slots_[d.slot];
       if (!s.enabled) {
@@ -314,7 +323,10 @@ void CrowdSystem::RunDueTicks() {
       // The work may have ended its own tick (death, deactivation) or grown the slot table.
       if (TickLive(d.slot, d.generation)) Queue(d.slot, kind, now, frame);
     }
-    if (kind == Tick::PathfinderMyupdate) stats_.steerNanos += Nanos() - kindBegan;
+    const std::uint64_t spent = Nanos() - kindBegan;
+    stats_.tickNanos[static_cast<std::size_t>(kind)] += spent;
+    stats_.tickWorks[static_cast<std::size_t>(kind)] += due_.size();
+    if (kind == Tick::PathfinderMyupdate) stats_.steerNanos += spent;
   }
   if (!batch_.empty()) {
     std::vector<std::uint32_t> indices;
@@ -390,6 +402,14 @@ void CrowdSystem::RefreshWalls() {
       }
     level.swap(next);
   }
+  wallsAround_.assign(walk_.size(), 0);
+  for (int zi = 0; zi < mapH_; ++zi)
+    for (int col = 0; col < mapW_; ++col) {
+      std::uint8_t around = 0;
+      for (int k = 0; k < 8; ++k)
+        if (!walkPad_[static_cast<std::size_t>((zi + 1 + kStepZ[k]) * padW_ + col + 1 + kStepX[k])]) around |= static_cast<std::uint8_t>(1 << k);
+      wallsAround_[static_cast<std::size_t>(zi * mapW_ + col)] = around;
+    }
 }
 
 
@@ -462,7 +482,7 @@ bool CrowdSystem::LineWalkable(engine::Vec2 a, engine::Vec2 b, float radius) con
 }
 
 void CrowdSystem::ResolveWalls(float& x, float& z, float r) const {
-  if (mapW_ == 0) return;
+  if (mapW_ == 0 || ClearOfWalls(x, z, r)) return;
   for (int pass = 0; pass < 2; ++pass) {
     bool moved = false;
     int c0 = static_cast<int>(std::floor(x - r)), c1 = static_cast<int>(std::floor(x + r));
@@ -920,6 +940,27 @@ void CrowdSystem::Separate() {
   }
 }
 
+void CrowdSystem::Walk(std::uint32_t i, float mx, float mz, float len) {
+  const float x = x_[i], z = z_[i], r = r_[i];
+  if (mapW_ == 0 || ClearOfWalls(x, z, r + len)) {
+    nx_[i] = x + mx;
+    nz_[i] = z + mz;
+    return;
+  }
+  // Substeps shorter than the radius: no wall is ever skipped, whatever the speed.
+  const float maxStep = std::max(0.05f, std::min(r, 0.45f));
+  const int steps = std::max(1, static_cast<int>(std::ceil(len / maxStep)));
+  const float stx = mx / static_cast<float>(steps), stz = mz / static_cast<float>(steps);
+  float nxp = x, nzp = z;
+  for (int s = 0; s < steps; ++s) {
+    nxp += stx;
+    nzp += stz;
+    ResolveWalls(nxp, nzp, r);
+  }
+  nx_[i] = nxp;
+  nz_[i] = nzp;
+}
+
 void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
   const std::uint64_t began = Nanos();
   engine::World& w = world();
@@ -948,17 +989,19 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
   const Push* pp = push_.data();
 
   stats_.separationNanos += Nanos() - gridBuilt;
-  for (std::uint32_t i = 0; i < n; ++i) {
+  const float perUnit = 1.0f / static_cast<float>(engine::kTimeUnitsPerSecond);
+  // One agent, any kind.
+  auto stepOne = [&](std::uint32_t i) {
     const std::uint8_t f = flags_[i];
-    if (dueStamp_[i] != stepStamp_ || !(f & kEnabled)) continue;
-    float dt = static_cast<float>(now - lastMove_[i]) * (1.0f / static_cast<float>(engine::kTimeUnitsPerSecond));
+    if (dueStamp_[i] != stepStamp_ || !(f & kEnabled)) return;
+    float dt = static_cast<float>(now - lastMove_[i]) * perUnit;
     lastMove_[i] = now;
     const float x = x_[i], z = z_[i], r = r_[i];
     if (!(f & kFreeMovement)) {
       nx_[i] = x;
       nz_[i] = z;
       vx_[i] = vz_[i] = 0;
-      continue;
+      return;
     }
     float mx = (ix_[i] + kx_[i]) * dt, mz = (iz_[i] + kz_[i]) * dt;
     if (kx_[i] != 0 || kz_[i] != 0) {
@@ -976,26 +1019,7 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
       }
       mx += px;
       mz += pz;
-      float len = std::sqrt(mx * mx + mz * mz);
-      if (mapW_ == 0 || ClearanceAt(x, z) >= r + len) {
-        // Open floor all round, further than this move can reach (whole rings: as good as
-        // comparing with the reach rounded up).
-        nx_[i] = x + mx;
-        nz_[i] = z + mz;
-      } else {
-        // Substeps shorter than the radius: no wall is ever skipped, whatever the speed.
-        float maxStep = std::max(0.05f, std::min(r, 0.45f));
-        int steps = std::max(1, static_cast<int>(std::ceil(len / maxStep)));
-        float stx = mx / static_cast<float>(steps), stz = mz / static_cast<float>(steps);
-        float nxp = x, nzp = z;
-        for (int s = 0; s < steps; ++s) {
-          nxp += stx;
-          nzp += stz;
-          ResolveWalls(nxp, nzp, r);
-        }
-        nx_[i] = nxp;
-        nz_[i] = nzp;
-      }
+      Walk(i, mx, mz, std::sqrt(mx * mx + mz * mz));
     } else {
       nx_[i] = x + mx;
       nz_[i] = z + mz;
@@ -1010,7 +1034,71 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
       vx_[i] = (nx_[i] - x) / dt;
       vz_[i] = (nz_[i] - z) / dt;
     }
+  };
+  // The common case four at a time: due zombies that collide and carry no knockback, the same
+  // operations in the same order as one at a time. Any other agent sends its four the long way.
+  // The wall test comes in a second pass: a branch on a move just worked out would stall the
+  // arithmetic of the groups behind it.
+  using namespace engine::simd;
+  constexpr std::uint8_t kPlain = kEnabled | kFreeMovement | kCollisions | kZombie;
+  const F4 pushShare = Set(kMaxPushShare), one = Set(1);
+  const std::uint32_t groups = static_cast<std::uint32_t>(n / 4);
+  plainGroup_.resize(groups);
+  for (auto* v : {&mx_, &mz_, &len_}) v->resize(n);
+  for (std::uint32_t g = 0; g < 4 * groups; g += 4) {
+    bool plain = true;
+    for (std::uint32_t l = g; l < g + 4; ++l)
+      plain &= (dueStamp_[l] == stepStamp_) & ((flags_[l] & kPlain) == kPlain) & (kx_[l] == 0) & (kz_[l] == 0);
+    plainGroup_[g / 4] = 0;
+    if (!plain) {
+      for (std::uint32_t l = g; l < g + 4; ++l) stepOne(l);
+      continue;
+    }
+    float dts[4];
+    for (std::uint32_t l = 0; l < 4; ++l) {
+      dts[l] = static_cast<float>(now - lastMove_[g + l]) * perUnit;
+      lastMove_[g + l] = now;
+    }
+    const F4 dt = Load(dts), x = Load(&x_[g]), z = Load(&z_[g]), r = Load(&r_[g]);
+    const F4 vx = Load(&ix_[g]) + Load(&kx_[g]), vz = Load(&iz_[g]) + Load(&kz_[g]);
+    F4 px, pz;
+    Deinterleave(&pp[g].x, px, pz);
+    const F4 pl = Sqrt(px * px + pz * pz), cap = r * pushShare;
+    const F4 scale = Select(cap < pl, cap / pl, one);
+    const F4 mx = vx * dt + px * scale, mz = vz * dt + pz * scale;
+    const F4 len = Sqrt(mx * mx + mz * mz);
+    Store(&mx_[g], mx);
+    Store(&mz_[g], mz);
+    Store(&len_[g], len);
+    Store(&nx_[g], x + mx);
+    Store(&nz_[g], z + mz);
+    Store(&vx_[g], vx);
+    Store(&vz_[g], vz);
+    // The lanes that may reach a wall, by the rings of open floor round their cells.
+    float reach[4];
+    Store(reach, r + len);
+    unsigned near = 0;
+    if (mapW_ != 0)
+      for (std::uint32_t l = 0; l < 4; ++l) near |= static_cast<unsigned>(!(RingsOfFloor(x_[g + l], z_[g + l]) >= reach[l])) << l;
+    plainGroup_[g / 4] = static_cast<std::uint8_t>(kMovedTogether | near);
   }
+  F4 drift = Set(0);
+  for (std::uint32_t g = 0; g < 4 * groups; g += 4) {
+    const std::uint8_t group = plainGroup_[g / 4];
+    if (!group) continue;
+    if (group != kMovedTogether)
+      for (std::uint32_t l = 0; l < 4; ++l) {
+        const std::uint32_t i = g + l;
+        // Near a wall: the long way, in substeps.
+        if ((group >> l & 1) && !ClearOfWalls(x_[i], z_[i], r_[i] + len_[i])) Walk(i, mx_[i], mz_[i], len_[i]);
+      }
+    const F4 ex = Load(&nx_[g]) - Load(&builtX_[g]), ez = Load(&nz_[g]) - Load(&builtZ_[g]);
+    drift = Max(drift, ex * ex + ez * ez);
+  }
+  float drifts[4];
+  Store(drifts, drift);
+  maxDrift2_ = std::max({maxDrift2_, drifts[0], drifts[1], drifts[2], drifts[3]});
+  for (std::uint32_t i = 4 * groups; i < n; ++i) stepOne(i);
 
   const std::uint64_t writeBegan = Nanos();
   stats_.moveNanos += writeBegan - began;
@@ -1220,19 +1308,21 @@ bool CrowdSystem::RunDial(Dial& dial, std::size_t budget) {
 
 engine::Vec2 CrowdSystem::Steer(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint) {
   ++stats_.steers;
-  engine::Vec2 to{target.x - from.x, target.z - from.z};
-  float dist = to.Length();
+  // Squared distances and the straight direction only where it is taken: a crowd steers
+  // thousands a second and each square root holds up the rest of its steer.
+  const engine::Vec2 to{target.x - from.x, target.z - from.z};
+  const float dist2 = to.x * to.x + to.y * to.y;
   if (waypoint) *waypoint = target;
-  if (dist < 1e-4f) return {};
-  engine::Vec2 straight = to * (1.0f / dist);
+  if (dist2 < 1e-8f) return {};
+  const auto straight = [&] { return to * (1.0f / std::sqrt(dist2)); };
   const FlowField* f = FieldFor(target);
-  if (!f) return straight;
+  if (!f) return straight();
   int col = static_cast<int>(std::floor(from.x)), zi = static_cast<int>(std::floor(from.z));
-  if ((col == f->targetCol && zi == f->targetRow) || col < 0 || zi < 0 || col >= mapW_ || zi >= mapH_) return straight;
-  if (dist < kSightRange && LineWalkable(from.Flat(), target.Flat(), 0.3f)) return straight;
+  if ((col == f->targetCol && zi == f->targetRow) || col < 0 || zi < 0 || col >= mapW_ || zi >= mapH_) return straight();
+  if (dist2 < kSightRange * kSightRange && LineWalkable(from.Flat(), target.Flat(), 0.3f)) return straight();
   // The next cell on a shortest walk, chosen while the field was built.
   const std::uint8_t step = f->next[static_cast<std::size_t>((zi + 1) * padW_ + col + 1)];
-  if (step == kNoStep) return straight;
+  if (step == kNoStep) return straight();
   const int bestC = col + kStepX[step - 1], bestZ = zi + kStepZ[step - 1];
   engine::Vec3 wp{static_cast<float>(bestC) + 0.5f, from.y, static_cast<float>(bestZ) + 0.5f};
   if (waypoint) *waypoint = wp;

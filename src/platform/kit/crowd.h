@@ -53,6 +53,9 @@ const char* TickName(Tick t);
 class TickClient {
  public:
   virtual void OnTick(Tick tick) = 0;
+  // Asks for the memory the next OnTick reads (its object, its neighbour components): the
+  // scheduler calls it a few ticks ahead of the work, while other works run.
+  virtual void PrefetchTick(Tick) {}
 
  protected:
   TickClient() = default;
@@ -111,6 +114,9 @@ struct CrowdStats {
   std::uint64_t moves = 0, steers = 0, fields = 0;
   std::uint64_t wholeFields = 0;  // fields made at once rather than a slice a frame
   std::uint64_t pairBuilds = 0;   // builds of the neighbour grid and its pairs (it stands for a few steps)
+  // Each kind of tick's works and their time (the controllers' kinds only gather their agents
+  // for the crowd step, timed above).
+  std::array<std::uint64_t, kTickKinds> tickNanos{}, tickWorks{};
 };
 
 // A flow field towards one target cell: from every cell, the first step of a shortest walk.
@@ -272,12 +278,32 @@ class CrowdSystem : public engine::Component {
   std::size_t TakeFieldSlot(const FlowField* keep);
   bool LineWalkable(engine::Vec2 a, engine::Vec2 b, float radius) const;
   void ResolveWalls(float& x, float& z, float r) const;
-  float ClearanceAt(float x, float z) const {
-    // Off the map (negative places too, where a cast would round towards the map) counts as walled.
+  // Agent i's new place after a move of (mx, mz), len long, against the walls.
+  void Walk(std::uint32_t i, float mx, float mz, float len);
+  // Whole rings of open floor round the cell of (x, z): no wall is nearer than that. Off the map
+  // (negative places too, where a cast would round towards the map) counts as walled.
+  float RingsOfFloor(float x, float z) const {
     if (!(x >= 0 && z >= 0)) return 0;
     const int col = static_cast<int>(x), zi = static_cast<int>(z);
     if (col >= mapW_ || zi >= mapH_) return 0;
     return clearance_[static_cast<std::size_t>(zi * mapW_ + col)];
+  }
+  // True when no wall is nearer to (x, z) than reach: a move that short needs no wall test.
+  bool ClearOfWalls(float x, float z, float reach) const {
+    if (RingsOfFloor(x, z) >= reach) return true;
+    if (!(reach < 1 && x >= 0 && z >= 0)) return false;
+    const int col = static_cast<int>(x), zi = static_cast<int>(z);
+    if (col >= mapW_ || zi >= mapH_) return false;
+    const auto cell = static_cast<std::size_t>(zi * mapW_ + col);
+    return walk_[cell] && (WallsWithin(x - static_cast<float>(col), z - static_cast<float>(zi), reach) & wallsAround_[cell]) == 0;
+  }
+  // The neighbours of a cell (bits as the flow field's steps, minus one) that come nearer than
+  // reach to the place (fx, fz) inside it.
+  static std::uint8_t WallsWithin(float fx, float fz, float reach) {
+    const float gx = 1 - fx, gz = 1 - fz, r2 = reach * reach;
+    return static_cast<std::uint8_t>((fx * fx + fz * fz < r2) | (fz < reach) << 1 | (gx * gx + fz * fz < r2) << 2 | (fx < reach) << 3 |
+                                     (gx < reach) << 4 | (fx * fx + gz * gz < r2) << 5 | (gz < reach) << 6 |
+                                     (gx * gx + gz * gz < r2) << 7);
   }
   void SyncBeforeStep();
 
@@ -288,6 +314,7 @@ class CrowdSystem : public engine::Component {
   std::array<std::size_t, kTickKinds> running_{};
   std::array<std::int64_t, kTickKinds> intervalUnits_{};
   std::vector<std::uint32_t> batch_;
+  std::vector<Due> due_;  // of the kind being run
 
   // agents, one entry per controller, in dense arrays
   std::vector<float> x_, z_, vx_, vz_, ix_, iz_, kx_, kz_, r_;
@@ -300,6 +327,11 @@ class CrowdSystem : public engine::Component {
   std::vector<Character*> character_;
   std::vector<std::uint32_t> idOfIndex_, indexOfId_, freeIds_;
   std::vector<float> nx_, nz_;  // scratch: positions after a step
+  std::vector<float> mx_, mz_, len_;       // scratch: the moves of a step, four agents at a time
+  // Scratch: the fours that moved together (kMovedTogether), with a bit for each lane that may
+  // reach a wall.
+  std::vector<std::uint8_t> plainGroup_;
+  static constexpr std::uint8_t kMovedTogether = 16;
 
   // neighbour grid (counting sort of agents into square cells)
   float cellSize_ = 1, gridX0_ = 0, gridZ0_ = 0;
@@ -337,6 +369,7 @@ class CrowdSystem : public engine::Component {
   std::vector<std::uint8_t> walk_, shotBlock_;  // indexed [zi * mapW_ + col], zi = floor(z)
   std::vector<std::uint8_t> walkPad_;           // walk_ with a wall border: [(zi + 1) * padW_ + col + 1]
   std::vector<std::uint8_t> clearance_;         // rings of open floor round a cell, 0 to 3
+  std::vector<std::uint8_t> wallsAround_;       // of the eight neighbours, the walled ones (off the map too)
   int padW_ = 0;
 
   // flow fields
