@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/simd.h"
 #include "platform/engine/world.h"
@@ -1041,46 +1042,69 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
   // arithmetic of the groups behind it.
   using namespace engine::simd;
   constexpr std::uint8_t kPlain = kEnabled | kFreeMovement | kCollisions | kZombie;
-  const F4 pushShare = Set(kMaxPushShare), one = Set(1);
+  constexpr std::uint32_t kPlainFour = kPlain * 0x01010101u;
+  const F4 pushShare = Set(kMaxPushShare), one = Set(1), zero = Set(0), noWalls = Set(1e9f);
+  const F4 mapW = Set(static_cast<float>(mapW_)), mapH = Set(static_cast<float>(mapH_));
   const std::uint32_t groups = static_cast<std::uint32_t>(n / 4);
   plainGroup_.resize(groups);
   for (auto* v : {&mx_, &mz_, &len_}) v->resize(n);
+  // Plain pointers: the byte stores below would otherwise make the compiler read every array's
+  // address again for every four agents.
+  const float *xs = x_.data(), *zs = z_.data(), *rs = r_.data(), *ixs = ix_.data(), *izs = iz_.data();
+  const float *kxs = kx_.data(), *kzs = kz_.data();
+  float *mxs = mx_.data(), *mzs = mz_.data(), *lens = len_.data(), *nxs = nx_.data(), *nzs = nz_.data();
+  float *vxs = vx_.data(), *vzs = vz_.data();
+  const std::uint8_t *flags = flags_.data(), *rings = clearance_.data();
+  const std::uint32_t* stamps = dueStamp_.data();
+  std::int64_t* moved = lastMove_.data();
+  std::uint8_t* groupOf = plainGroup_.data();
   for (std::uint32_t g = 0; g < 4 * groups; g += 4) {
-    bool plain = true;
-    for (std::uint32_t l = g; l < g + 4; ++l)
-      plain &= (dueStamp_[l] == stepStamp_) & ((flags_[l] & kPlain) == kPlain) & (kx_[l] == 0) & (kz_[l] == 0);
-    plainGroup_[g / 4] = 0;
+    std::uint32_t fourFlags;
+    std::memcpy(&fourFlags, flags + g, 4);
+    const bool plain = ((fourFlags & kPlainFour) == kPlainFour) &
+                       (stamps[g] == stepStamp_) & (stamps[g + 1] == stepStamp_) & (stamps[g + 2] == stepStamp_) &
+                       (stamps[g + 3] == stepStamp_) & (Bits((Load(kxs + g) == zero) & (Load(kzs + g) == zero)) == 15);
+    groupOf[g / 4] = 0;
     if (!plain) {
       for (std::uint32_t l = g; l < g + 4; ++l) stepOne(l);
       continue;
     }
-    float dts[4];
-    for (std::uint32_t l = 0; l < 4; ++l) {
-      dts[l] = static_cast<float>(now - lastMove_[g + l]) * perUnit;
-      lastMove_[g + l] = now;
+    F4 dt;
+    if (moved[g] == moved[g + 1] && moved[g] == moved[g + 2] && moved[g] == moved[g + 3]) {
+      dt = Set(static_cast<float>(now - moved[g]) * perUnit);
+    } else {
+      float dts[4];
+      for (std::uint32_t l = 0; l < 4; ++l) dts[l] = static_cast<float>(now - moved[g + l]) * perUnit;
+      dt = Load(dts);
     }
-    const F4 dt = Load(dts), x = Load(&x_[g]), z = Load(&z_[g]), r = Load(&r_[g]);
-    const F4 vx = Load(&ix_[g]) + Load(&kx_[g]), vz = Load(&iz_[g]) + Load(&kz_[g]);
+    for (std::uint32_t l = g; l < g + 4; ++l) moved[l] = now;
+    const F4 x = Load(xs + g), z = Load(zs + g), r = Load(rs + g);
+    const F4 vx = Load(ixs + g) + Load(kxs + g), vz = Load(izs + g) + Load(kzs + g);
     F4 px, pz;
     Deinterleave(&pp[g].x, px, pz);
     const F4 pl = Sqrt(px * px + pz * pz), cap = r * pushShare;
     const F4 scale = Select(cap < pl, cap / pl, one);
     const F4 mx = vx * dt + px * scale, mz = vz * dt + pz * scale;
     const F4 len = Sqrt(mx * mx + mz * mz);
-    Store(&mx_[g], mx);
-    Store(&mz_[g], mz);
-    Store(&len_[g], len);
-    Store(&nx_[g], x + mx);
-    Store(&nz_[g], z + mz);
-    Store(&vx_[g], vx);
-    Store(&vz_[g], vz);
-    // The lanes that may reach a wall, by the rings of open floor round their cells.
-    float reach[4];
-    Store(reach, r + len);
-    unsigned near = 0;
-    if (mapW_ != 0)
-      for (std::uint32_t l = 0; l < 4; ++l) near |= static_cast<unsigned>(!(RingsOfFloor(x_[g + l], z_[g + l]) >= reach[l])) << l;
-    plainGroup_[g / 4] = static_cast<std::uint8_t>(kMovedTogether | near);
+    Store(mxs + g, mx);
+    Store(mzs + g, mz);
+    Store(lens + g, len);
+    Store(nxs + g, x + mx);
+    Store(nzs + g, z + mz);
+    Store(vxs + g, vx);
+    Store(vzs + g, vz);
+    // The lanes that may reach a wall, by the rings of open floor round their cells (none off
+    // the map: there every lane counts as near).
+    F4 ring = noWalls;
+    if (mapW_ != 0) {
+      const M4 onMap = (zero <= x) & (zero <= z) & (x < mapW) & (z < mapH);
+      std::int32_t cell[4];
+      StoreInts(cell, Select(onMap, Truncate(z) * mapW + Truncate(x), zero));
+      float around[4];
+      for (int l = 0; l < 4; ++l) around[l] = rings[cell[l]];
+      ring = Select(onMap, Load(around), zero);
+    }
+    groupOf[g / 4] = static_cast<std::uint8_t>(kMovedTogether | Bits(ring < r + len));
   }
   F4 drift = Set(0);
   for (std::uint32_t g = 0; g < 4 * groups; g += 4) {
