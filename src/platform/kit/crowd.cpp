@@ -942,12 +942,16 @@ void CrowdSystem::Separate() {
 }
 
 void CrowdSystem::Walk(std::uint32_t i, float mx, float mz, float len) {
-  const float x = x_[i], z = z_[i], r = r_[i];
-  if (mapW_ == 0 || ClearOfWalls(x, z, r + len)) {
-    nx_[i] = x + mx;
-    nz_[i] = z + mz;
-    return;
+  if (mapW_ == 0 || ClearOfWalls(x_[i], z_[i], r_[i] + len)) {
+    nx_[i] = x_[i] + mx;
+    nz_[i] = z_[i] + mz;
+  } else {
+    WalkNearWalls(i, mx, mz, len);
   }
+}
+
+void CrowdSystem::WalkNearWalls(std::uint32_t i, float mx, float mz, float len) {
+  const float x = x_[i], z = z_[i], r = r_[i];
   // Substeps shorter than the radius: no wall is ever skipped, whatever the speed.
   const float maxStep = std::max(0.05f, std::min(r, 0.45f));
   const int steps = std::max(1, static_cast<int>(std::ceil(len / maxStep)));
@@ -1106,17 +1110,39 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
     }
     groupOf[g / 4] = static_cast<std::uint8_t>(kMovedTogether | Bits(ring < r + len));
   }
+  // The lanes near a wall, listed without a branch; of them, those the finer test cannot clear,
+  // listed the same way; those walk the long way, in substeps.
+  nearWalls_.resize(n + 4);
+  std::uint32_t* listed = nearWalls_.data();
+  std::size_t near = 0;
+  for (std::uint32_t g = 0; g < 4 * groups; g += 4) {
+    const unsigned lanes = groupOf[g / 4] & 15u;
+    for (std::uint32_t l = 0; l < 4; ++l) {
+      listed[near] = g + l;
+      near += lanes >> l & 1;
+    }
+  }
+  const float mapWf = static_cast<float>(mapW_), mapHf = static_cast<float>(mapH_);
+  std::size_t walking = 0;
+  for (std::size_t k = 0; k < near; ++k) {
+    const std::uint32_t i = listed[k];
+    const float x = xs[i], z = zs[i], reach = rs[i] + lens[i];
+    const bool onMap = (x >= 0) & (z >= 0) & (x < mapWf) & (z < mapHf);
+    const int col = static_cast<int>(onMap ? x : 0.0f), zi = static_cast<int>(onMap ? z : 0.0f);
+    const auto cell = static_cast<std::size_t>(zi * mapW_ + col);
+    const bool clear = onMap & (reach < 1) & (walk_[cell] != 0) &
+                       ((WallsWithin(x - static_cast<float>(col), z - static_cast<float>(zi), reach) & wallsAround_[cell]) == 0);
+    listed[walking] = i;
+    walking += !clear;
+  }
+  for (std::size_t k = 0; k < walking; ++k) {
+    const std::uint32_t i = listed[k];
+    WalkNearWalls(i, mxs[i], mzs[i], lens[i]);
+  }
   F4 drift = Set(0);
   for (std::uint32_t g = 0; g < 4 * groups; g += 4) {
-    const std::uint8_t group = plainGroup_[g / 4];
-    if (!group) continue;
-    if (group != kMovedTogether)
-      for (std::uint32_t l = 0; l < 4; ++l) {
-        const std::uint32_t i = g + l;
-        // Near a wall: the long way, in substeps.
-        if ((group >> l & 1) && !ClearOfWalls(x_[i], z_[i], r_[i] + len_[i])) Walk(i, mx_[i], mz_[i], len_[i]);
-      }
-    const F4 ex = Load(&nx_[g]) - Load(&builtX_[g]), ez = Load(&nz_[g]) - Load(&builtZ_[g]);
+    if (!groupOf[g / 4]) continue;
+    const F4 ex = Load(nxs + g) - Load(&builtX_[g]), ez = Load(nzs + g) - Load(&builtZ_[g]);
     drift = Max(drift, ex * ex + ez * ez);
   }
   float drifts[4];

@@ -278,8 +278,10 @@ class CrowdSystem : public engine::Component {
   std::size_t TakeFieldSlot(const FlowField* keep);
   bool LineWalkable(engine::Vec2 a, engine::Vec2 b, float radius) const;
   void ResolveWalls(float& x, float& z, float r) const;
-  // Agent i's new place after a move of (mx, mz), len long, against the walls.
+  // Agent i's new place after a move of (mx, mz), len long, against the walls; the second in
+  // substeps, for a move that may reach one.
   void Walk(std::uint32_t i, float mx, float mz, float len);
+  void WalkNearWalls(std::uint32_t i, float mx, float mz, float len);
   // Whole rings of open floor round the cell of (x, z): no wall is nearer than that. Off the map
   // (negative places too, where a cast would round towards the map) counts as walled.
   float RingsOfFloor(float x, float z) const {
@@ -331,6 +333,7 @@ class CrowdSystem : public engine::Component {
   // Scratch: the fours that moved together (kMovedTogether), with a bit for each lane that may
   // reach a wall.
   std::vector<std::uint8_t> plainGroup_;
+  std::vector<std::uint32_t> nearWalls_;  // scratch: of those, the agents that may reach a wall
   static constexpr std::uint8_t kMovedTogether = 16;
 
   // neighbour grid (counting sort of agents into square cells)
