@@ -1097,13 +1097,13 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
     Store(nzs + g, z + mz);
     Store(vxs + g, vx);
     Store(vzs + g, vz);
-    // The lanes that may reach a wall, by the rings of open floor round their cells (none off
-    // the map: there every lane counts as near).
+    // The lanes that may reach a wall, by the rings of open floor round their cells (no map, no
+    // walls; off the map every lane counts as near).
     F4 ring = noWalls;
     if (mapW_ != 0) {
       const M4 onMap = (zero <= x) & (zero <= z) & (x < mapW) & (z < mapH);
       std::int32_t cell[4];
-      StoreInts(cell, Select(onMap, Truncate(z) * mapW + Truncate(x), zero));
+      StoreInts(cell, Truncate(Select(onMap, z, zero)) * mapW + Truncate(Select(onMap, x, zero)));
       float around[4];
       for (int l = 0; l < 4; ++l) around[l] = rings[cell[l]];
       ring = Select(onMap, Load(around), zero);
@@ -1122,18 +1122,11 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
       near += lanes >> l & 1;
     }
   }
-  const float mapWf = static_cast<float>(mapW_), mapHf = static_cast<float>(mapH_);
   std::size_t walking = 0;
   for (std::size_t k = 0; k < near; ++k) {
     const std::uint32_t i = listed[k];
-    const float x = xs[i], z = zs[i], reach = rs[i] + lens[i];
-    const bool onMap = (x >= 0) & (z >= 0) & (x < mapWf) & (z < mapHf);
-    const int col = static_cast<int>(onMap ? x : 0.0f), zi = static_cast<int>(onMap ? z : 0.0f);
-    const auto cell = static_cast<std::size_t>(zi * mapW_ + col);
-    const bool clear = onMap & (reach < 1) & (walk_[cell] != 0) &
-                       ((WallsWithin(x - static_cast<float>(col), z - static_cast<float>(zi), reach) & wallsAround_[cell]) == 0);
     listed[walking] = i;
-    walking += !clear;
+    walking += !NoWallWithin(xs[i], zs[i], rs[i] + lens[i]);
   }
   for (std::size_t k = 0; k < walking; ++k) {
     const std::uint32_t i = listed[k];

@@ -291,13 +291,15 @@ class CrowdSystem : public engine::Component {
     return clearance_[static_cast<std::size_t>(zi * mapW_ + col)];
   }
   // True when no wall is nearer to (x, z) than reach: a move that short needs no wall test.
-  bool ClearOfWalls(float x, float z, float reach) const {
-    if (RingsOfFloor(x, z) >= reach) return true;
-    if (!(reach < 1 && x >= 0 && z >= 0)) return false;
-    const int col = static_cast<int>(x), zi = static_cast<int>(z);
-    if (col >= mapW_ || zi >= mapH_) return false;
+  bool ClearOfWalls(float x, float z, float reach) const { return RingsOfFloor(x, z) >= reach || NoWallWithin(x, z, reach); }
+  // The same by the walled neighbours of the cell, for a reach under a cell's side, on a map;
+  // without a branch, as the step runs it over a list of places near walls.
+  bool NoWallWithin(float x, float z, float reach) const {
+    const bool onMap = (x >= 0) & (z >= 0) & (x < static_cast<float>(mapW_)) & (z < static_cast<float>(mapH_));
+    const int col = static_cast<int>(onMap ? x : 0.0f), zi = static_cast<int>(onMap ? z : 0.0f);
     const auto cell = static_cast<std::size_t>(zi * mapW_ + col);
-    return walk_[cell] && (WallsWithin(x - static_cast<float>(col), z - static_cast<float>(zi), reach) & wallsAround_[cell]) == 0;
+    return onMap & (reach < 1) & (walk_[cell] != 0) &
+           ((WallsWithin(x - static_cast<float>(col), z - static_cast<float>(zi), reach) & wallsAround_[cell]) == 0);
   }
   // The neighbours of a cell (bits as the flow field's steps, minus one) that come nearer than
   // reach to the place (fx, fz) inside it.
