@@ -112,4 +112,30 @@ TEST_F(MapGridTest, WallsStopWalkersAtAnySpeed) {
   }
 }
 
+TEST_F(MapGridTest, WallsStopACrowdPressingIntoThemAtAnySpeed) {
+  // Zombies side by side step four at a time; a knocked-back one and the player take the long way
+  // in the same step. Whatever the speed, none ends in the wall or past it.
+  for (float speed : {1.0f, 10.0f, 60.0f, 500.0f}) {
+    std::string objects =
+        R"({"name": "Map", "components": {"MapGrid": {"cells": ["#######", "#..#..#", "#..#..#", "#..#..#", "#..#..#",
+           "#..#..#", "#..#..#", "#..#..#", "#..#..#", "#..#..#", "#..#..#", "#######"]}}})";
+    for (int k = 0; k < 10; ++k) {
+      const bool player = k == 9;
+      objects += R"(, {"name": "W)" + std::to_string(k) + R"(", "position": [1.5, 0, )" + std::to_string(1.5 + k) +
+                 R"(], "components": {"Character": {"radius": 0.4}, "TopDownController": {"isZombie": )" +
+                 (player ? "false" : "true") + "}}}";
+    }
+    LoadText(R"({"objects": [)" + objects + "]}");
+    Frames(1);
+    for (int k = 0; k < 10; ++k) Get<kit::TopDownController>("W" + std::to_string(k))->SetMovement({speed, 0, 0});
+    Get<kit::TopDownController>("W4")->AddImpact({speed, 0, 0});
+    Frames(120);
+    for (int k = 0; k < 10; ++k) {
+      engine::Vec3 p = Find("W" + std::to_string(k))->position();
+      EXPECT_LE(p.x, 3.0f - 0.4f + 1e-3f) << "speed " << speed << ", walker " << k;
+      EXPECT_GE(p.x, 2.5f) << "speed " << speed << ", walker " << k;
+    }
+  }
+}
+
 }  // namespace
