@@ -297,7 +297,12 @@ void CrowdSystem::RunDueTicks() {
     // last: the slot far ahead, its component nearer, what the component's work reads nearest.
     constexpr std::size_t kSlotAhead = 16, kClientAhead = 8, kPartsAhead = 4;
     for (std::size_t j = 0; j < due_.size(); ++j) {
-      if (j + kSlotAhead < due_.size()) __builtin_prefetch(&slots_[due_[j + kSlotAhead].slot]);
+      if (j + kSlotAhead < due_.size()) {
+        // A slot may straddle two lines: both ends.
+        const Slot* ahead = &slots_[due_[j + kSlotAhead].slot];
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead + 1) - 1);
+      }
       if (j + kClientAhead < due_.size())
         if (TickClient* next = slots_[due_[j + kClientAhead].slot].client) __builtin_prefetch(next);
       if (j + kPartsAhead < due_.size())
