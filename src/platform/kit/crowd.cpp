@@ -303,8 +303,12 @@ void CrowdSystem::RunDueTicks() {
         __builtin_prefetch(ahead);
         __builtin_prefetch(reinterpret_cast<const char*>(ahead + 1) - 1);
       }
-      if (j + kClientAhead < due_.size())
-        if (TickClient* next = slots_[due_[j + kClientAhead].slot].client) __builtin_prefetch(next);
+      if (j + kClientAhead < due_.size()) {
+        // The component's own fields and those of its tick's side may lie on different lines.
+        const Slot& ahead = slots_[due_[j + kClientAhead].slot];
+        __builtin_prefetch(ahead.owner);
+        __builtin_prefetch(ahead.client);
+      }
       if (j + kPartsAhead < due_.size())
         if (TickClient* next = slots_[due_[j + kPartsAhead].slot].client) next->PrefetchTick(kind);
       const Due d = due_[j];
