@@ -129,6 +129,14 @@ void Character::ProcessAbilities() {
 }
 
 void Character::OnTick(Tick) { ProcessAbilities(); }
+
+void Character::PrefetchTick(Tick) {
+  // A tick walks every ability and the animator: ask for their first lines, and the object's
+  // transform the facing turns.
+  for (const CharacterAbility* a : abilities()) __builtin_prefetch(a);
+  if (animator_) __builtin_prefetch(animator_);
+  object().PrefetchTransform();
+}
 void Character::OnEnable() { tick_.Enabled(*this, *this); }
 void Character::OnDisable() { tick_.Disabled(*this); }
 void Character::OnDestroy() { tick_.End(); }

@@ -99,6 +99,7 @@ class Character : public engine::Component, public TickClient {
   void OnDisable() override;
   void OnDestroy() override;
   void OnTick(Tick tick) override;
+  void PrefetchTick(Tick tick) override;
 
  private:
   void OnDeath();
