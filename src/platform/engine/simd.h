@@ -45,8 +45,7 @@ inline M4 operator<(F4 a, F4 b) { return {_mm_cmplt_ps(a.v, b.v)}; }
 inline M4 operator<=(F4 a, F4 b) { return {_mm_cmple_ps(a.v, b.v)}; }
 inline M4 operator==(F4 a, F4 b) { return {_mm_cmpeq_ps(a.v, b.v)}; }
 inline M4 operator&(M4 a, M4 b) { return {_mm_and_ps(a.v, b.v)}; }
-// Whole numbers towards zero, still as floats, and as ints into out[0..3] (lanes in int range).
-inline F4 Truncate(F4 a) { return {_mm_cvtepi32_ps(_mm_cvttps_epi32(a.v))}; }
+// Whole numbers towards zero into out[0..3] (lanes in int range).
 inline void StoreInts(std::int32_t* out, F4 a) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_cvttps_epi32(a.v)); }
 // a where m is true, else b.
 inline F4 Select(M4 m, F4 a, F4 b) { return {_mm_or_ps(_mm_and_ps(m.v, a.v), _mm_andnot_ps(m.v, b.v))}; }
@@ -94,11 +93,6 @@ inline M4 operator==(F4 a, F4 b) { WAVEBREAK_M4_LANES(a.v[l] == b.v[l]); }
 inline M4 operator&(M4 a, M4 b) { WAVEBREAK_M4_LANES(a.v[l] && b.v[l]); }
 #undef WAVEBREAK_M4_LANES
 inline F4 Select(M4 m, F4 a, F4 b) { return {{m.v[0] ? a.v[0] : b.v[0], m.v[1] ? a.v[1] : b.v[1], m.v[2] ? a.v[2] : b.v[2], m.v[3] ? a.v[3] : b.v[3]}}; }
-inline F4 Truncate(F4 a) {
-  F4 r;
-  for (int l = 0; l < 4; ++l) r.v[l] = static_cast<float>(static_cast<std::int32_t>(a.v[l]));
-  return r;
-}
 inline void StoreInts(std::int32_t* out, F4 a) {
   for (int l = 0; l < 4; ++l) out[l] = static_cast<std::int32_t>(a.v[l]);
 }

@@ -1111,10 +1111,13 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
     F4 ring = noWalls;
     if (mapW_ != 0) {
       const M4 onMap = (zero <= x) & (zero <= z) & (x < mapW) & (z < mapH);
-      std::int32_t cell[4];
-      StoreInts(cell, Truncate(Select(onMap, z, zero)) * mapW + Truncate(Select(onMap, x, zero)));
+      // The cell index in whole numbers: in floats it would round on maps past 4 096 a side.
+      std::int32_t cols[4], rows[4];
+      StoreInts(cols, Select(onMap, x, zero));
+      StoreInts(rows, Select(onMap, z, zero));
       float around[4];
-      for (int l = 0; l < 4; ++l) around[l] = rings[cell[l]];
+      for (int l = 0; l < 4; ++l)
+        around[l] = rings[static_cast<std::size_t>(rows[l]) * static_cast<std::size_t>(mapW_) + static_cast<std::size_t>(cols[l])];
       ring = Select(onMap, Load(around), zero);
     }
     groupOf[g / 4] = static_cast<std::uint8_t>(kMovedTogether | Bits(ring < r + len));
