@@ -158,20 +158,20 @@ void CrowdChase(benchmark::State& state) {
   r.crowdP99 = Percentile(moving, 0.99);
   const kit::CrowdStats last = crowd->stats();
   const double frames = std::max<double>(1, static_cast<double>(frame.size()));
-  auto perFrame = [&](std::uint64_t kit::CrowdStats::*nanos) {
-    return static_cast<double>(last.*nanos - first.*nanos) / 1e6 / frames;
-  };
-  r.moveMean = perFrame(&kit::CrowdStats::moveNanos);
-  r.writeMean = perFrame(&kit::CrowdStats::writeNanos);
-  r.gridMean = perFrame(&kit::CrowdStats::gridNanos);
-  r.separationMean = perFrame(&kit::CrowdStats::separationNanos);
-  r.steerMean = perFrame(&kit::CrowdStats::steerNanos);
-  r.fieldMean = perFrame(&kit::CrowdStats::fieldNanos);
-  r.pairBuilds = static_cast<double>(last.pairBuilds - first.pairBuilds) / frames;
+  // Counts per frame; nanoseconds come out as milliseconds per frame.
+  auto perFrame = [&](std::uint64_t now, std::uint64_t then) { return static_cast<double>(now - then) / frames; };
+  auto msPerFrame = [&](std::uint64_t kit::CrowdStats::*nanos) { return perFrame(last.*nanos, first.*nanos) / 1e6; };
+  r.moveMean = msPerFrame(&kit::CrowdStats::moveNanos);
+  r.writeMean = msPerFrame(&kit::CrowdStats::writeNanos);
+  r.gridMean = msPerFrame(&kit::CrowdStats::gridNanos);
+  r.separationMean = msPerFrame(&kit::CrowdStats::separationNanos);
+  r.steerMean = msPerFrame(&kit::CrowdStats::steerNanos);
+  r.fieldMean = msPerFrame(&kit::CrowdStats::fieldNanos);
+  r.pairBuilds = perFrame(last.pairBuilds, first.pairBuilds);
   r.pairs = static_cast<double>(crowd->pairCount());
   for (std::size_t k = 0; k < kit::kTickKinds; ++k) {
-    r.tickMean[k] = static_cast<double>(last.tickNanos[k] - first.tickNanos[k]) / 1e6 / frames;
-    r.tickWorks[k] = static_cast<double>(last.tickWorks[k] - first.tickWorks[k]) / frames;
+    r.tickMean[k] = perFrame(last.tickNanos[k], first.tickNanos[k]) / 1e6;
+    r.tickWorks[k] = perFrame(last.tickWorks[k], first.tickWorks[k]);
   }
   r.bytesPerZombie = n > 0 ? static_cast<double>(heap > emptyHeap ? heap - emptyHeap : 0) / n : 0;
   int near = 0;

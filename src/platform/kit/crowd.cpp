@@ -282,8 +282,8 @@ void CrowdSystem::RunDueTicks() {
   batch_.clear();
   for (Tick kind : kOrder) {
     auto& q = queues_[static_cast<std::size_t>(kind)];
-    // Steering is timed as the pathfinders' whole batch: a clock read per zombie would cost
-    // more than some of the steps it measures.
+    // Each kind is timed as a whole batch (steering as the pathfinders'): a clock read per work
+    // would cost more than some of the works it measures.
     const std::uint64_t kindBegan = Nanos();
     // Entries are in waking order: each kind has one interval and time only goes forward. The
     // due ones are taken out first (a work queues nothing due on this frame), so the components

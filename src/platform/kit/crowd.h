@@ -282,24 +282,33 @@ class CrowdSystem : public engine::Component {
   // substeps, for a move that may reach one.
   void Walk(std::uint32_t i, float mx, float mz, float len);
   void WalkNearWalls(std::uint32_t i, float mx, float mz, float len);
+  // Whether (x, z) is on the map, and its cell, column and row there (all 0 off the map, so that
+  // lookups stay in bounds without a branch). Negative places count as off the map too: a cast
+  // would round them towards it. On a map only.
+  struct MapPlace {
+    bool onMap;
+    int col, row;
+    std::size_t cell;
+  };
+  MapPlace PlaceOnMap(float x, float z) const {
+    const bool onMap = (x >= 0) & (z >= 0) & (x < static_cast<float>(mapW_)) & (z < static_cast<float>(mapH_));
+    const int col = static_cast<int>(onMap ? x : 0.0f), row = static_cast<int>(onMap ? z : 0.0f);
+    return {onMap, col, row, static_cast<std::size_t>(row * mapW_ + col)};
+  }
   // Whole rings of open floor round the cell of (x, z): no wall is nearer than that. Off the map
-  // (negative places too, where a cast would round towards the map) counts as walled.
+  // counts as walled.
   float RingsOfFloor(float x, float z) const {
-    if (!(x >= 0 && z >= 0)) return 0;
-    const int col = static_cast<int>(x), zi = static_cast<int>(z);
-    if (col >= mapW_ || zi >= mapH_) return 0;
-    return clearance_[static_cast<std::size_t>(zi * mapW_ + col)];
+    const MapPlace p = PlaceOnMap(x, z);
+    return p.onMap ? clearance_[p.cell] : 0.0f;
   }
   // True when no wall is nearer to (x, z) than reach: a move that short needs no wall test.
   bool ClearOfWalls(float x, float z, float reach) const { return RingsOfFloor(x, z) >= reach || NoWallWithin(x, z, reach); }
-  // The same by the walled neighbours of the cell, for a reach under a cell's side, on a map;
-  // without a branch, as the step runs it over a list of places near walls.
+  // The same by the walled neighbours of the cell, for a reach under a cell's side; without a
+  // branch, as the step runs it over a list of places near walls.
   bool NoWallWithin(float x, float z, float reach) const {
-    const bool onMap = (x >= 0) & (z >= 0) & (x < static_cast<float>(mapW_)) & (z < static_cast<float>(mapH_));
-    const int col = static_cast<int>(onMap ? x : 0.0f), zi = static_cast<int>(onMap ? z : 0.0f);
-    const auto cell = static_cast<std::size_t>(zi * mapW_ + col);
-    return onMap & (reach < 1) & (walk_[cell] != 0) &
-           ((WallsWithin(x - static_cast<float>(col), z - static_cast<float>(zi), reach) & wallsAround_[cell]) == 0);
+    const MapPlace p = PlaceOnMap(x, z);
+    return p.onMap & (reach < 1) & (walk_[p.cell] != 0) &
+           ((WallsWithin(x - static_cast<float>(p.col), z - static_cast<float>(p.row), reach) & wallsAround_[p.cell]) == 0);
   }
   // The neighbours of a cell (bits as the flow field's steps, minus one) that come nearer than
   // reach to the place (fx, fz) inside it.
