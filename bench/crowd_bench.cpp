@@ -23,6 +23,7 @@
 #include "crowd_scenario_data.h"
 #include "detour_baseline.h"
 #endif
+#include "platform/engine/block_pool.h"
 #include "platform/engine/log.h"
 #include "platform/kit/character.h"
 #include "platform/kit/crowd.h"
@@ -50,9 +51,11 @@ struct Row {
 std::vector<Row> g_rows;
 bool g_baselines = true;  // --no-baselines: ours alone, for quick profiling runs
 
+// The heap's bytes in use and the engine's pooled blocks in use (its pools sit outside the heap,
+// and blocks a finished scenario gave back are not held by the next).
 std::size_t HeapInUse() {
   struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
+  return m.uordblks + m.hblkhd + engine::PooledBytes().live;
 }
 
 double Percentile(std::vector<double> v, double p) {

@@ -1,11 +1,21 @@
 #include "platform/engine/component.h"
 
+#include "platform/engine/block_pool.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 
 namespace engine {
+void* Component::operator new(std::size_t size) {
+  if (size > kLargestPooledBlock) return ::operator new(size);
+  return TakePooledBlock(size);
+}
+
+void Component::operator delete(void* p, std::size_t size) {
+  if (size > kLargestPooledBlock) return ::operator delete(p, size);
+  GivePooledBlock(p, size);
+}
 
 World& Component::world() const { return object_->world(); }
 ObjectRef Component::objectRef() const { return object_->ref(); }

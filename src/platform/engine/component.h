@@ -2,7 +2,9 @@
 // The base of every scene role. The engine calls the lifecycle callbacks; the registry
 // (reflection.h) describes each component's fields and operations once for scene files,
 // automation and tests.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,12 @@ class Component {
   Component() = default;
   virtual ~Component() = default;
   Component& operator=(const Component&) = delete;
+  // Components come from pools by size: the thousands of one kind a crowd makes lie side by
+  // side in the order they were made, which is the order their ticks visit them.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) { ::operator delete(p, size, align); }
 
   Object& object() const { return *object_; }
   World& world() const;

@@ -1,8 +1,8 @@
 #include "platform/engine/object.h"
 
 #include <algorithm>
-#include <mutex>
 
+#include "platform/engine/block_pool.h"
 #include "platform/engine/world.h"
 
 namespace engine {
@@ -20,65 +20,15 @@ std::vector<std::uint32_t>& FreeSlots() {
   static std::vector<std::uint32_t> free;
   return free;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolObjects = false;  // the sanitizer's own allocator finds use after free
-#else
-constexpr bool kPoolObjects = true;
-#endif
-
-// Blocks of objects, handed out from a free list and never returned to the heap: a world's
-// objects come and go, and the next crowd reuses the blocks of the last.
-class ObjectPool {
- public:
-  void* Take() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!free_) Grow();
-    Block* b = free_;
-    free_ = b->next;
-    return b;
-  }
-  void Give(void* p) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto* b = static_cast<Block*>(p);
-    b->next = free_;
-    free_ = b;
-  }
-
- private:
-  struct Block {
-    Block* next;
-  };
-  static constexpr std::size_t kBlocksPerChunk = 256;
-  void Grow() {
-    auto* chunk = static_cast<std::byte*>(::operator new(sizeof(Object) * kBlocksPerChunk, std::align_val_t{alignof(Object)}));
-    for (std::size_t i = kBlocksPerChunk; i-- > 0;) {
-      auto* b = reinterpret_cast<Block*>(chunk + i * sizeof(Object));
-      b->next = free_;
-      free_ = b;
-    }
-  }
-  std::mutex mutex_;
-  Block* free_ = nullptr;
-};
-
-// Made once and kept to the end: objects of static worlds may go after every other static.
-ObjectPool& Pool() {
-  static ObjectPool* pool = new ObjectPool;
-  return *pool;
-}
 }  // namespace
 
-void* Object::operator new(std::size_t size, std::align_val_t align) {
-  // Final, so every object has this size and alignment.
-  if (!kPoolObjects) return ::operator new(size, align);
-  return Pool().Take();
+void* Object::operator new(std::size_t size, std::align_val_t) {
+  // Final, so every object has this size; its alignment divides the size, as pooled blocks need.
+  static_assert(sizeof(Object) % alignof(Object) == 0 && alignof(Object) <= 64 && sizeof(Object) <= kLargestPooledBlock);
+  return TakePooledBlock(size);
 }
 
-void Object::operator delete(void* p, std::align_val_t align) {
-  if (!kPoolObjects) return ::operator delete(p, align);
-  Pool().Give(p);
-}
+void Object::operator delete(void* p, std::align_val_t) { GivePooledBlock(p, sizeof(Object)); }
 
 ObjectRef AllocateObjectSlot(Object* o) {
   auto& slots = Slots();
