@@ -128,6 +128,44 @@ TEST_F(AiTest, AZombieFollowsAMovingTargetWhileItsFieldIsRefreshedOverSeveralFra
   EXPECT_EQ(crowd->stats().wholeFields, whole);
 }
 
+// A refreshed field comes a slice a frame while the old one serves; it must be the very field
+// a whole build makes, on a map whose walls leave many cells with ties between equal walks.
+TEST_F(AiTest, AFieldBuiltASliceAFrameIsTheFieldMadeAtOnce) {
+  const int side = 200;
+  std::string rows = "[";
+  for (int r = 0; r < side; ++r) {
+    std::string row(static_cast<std::size_t>(side), '.');
+    for (int c = 0; c < side; ++c)
+      if (r == 0 || c == 0 || r == side - 1 || c == side - 1 || (c % 7 == 3 && r % 11 != 5) || (r % 13 == 6 && c % 17 != 2))
+        row[static_cast<std::size_t>(c)] = '#';
+    rows += std::string(r ? "," : "") + "\"" + row + "\"";
+  }
+  rows += "]";
+  const std::string scene = R"({"objects": [{"name": "Map", "components": {"MapGrid": {"cells": )" + rows + "}}}]}";
+  const engine::Vec3 first{50.5f, 0, 40.5f}, target{51.5f, 0, 40.5f};
+
+  LoadText(scene);
+  auto* crowd = &kit::CrowdSystem::For(world);
+  ASSERT_NE(crowd->FieldFor(first), nullptr);
+  ASSERT_EQ(crowd->stats().wholeFields, 1u);
+  const kit::FlowField* sliced = crowd->FieldFor(target);
+  int frames = 0;
+  for (; frames < 60 && sliced->targetCol != 51; ++frames) {
+    Frames(1);
+    sliced = crowd->FieldFor(target);
+  }
+  ASSERT_EQ(sliced->targetCol, 51) << "the refreshed field never came";
+  EXPECT_GT(frames, 2) << "made at once, not a slice a frame";
+  EXPECT_EQ(crowd->stats().wholeFields, 1u);
+  const std::vector<std::uint8_t> slicedSteps = sliced->next;
+
+  LoadText(scene);
+  crowd = &kit::CrowdSystem::For(world);
+  const kit::FlowField* whole = crowd->FieldFor(target);
+  ASSERT_EQ(crowd->stats().wholeFields, 1u);
+  EXPECT_TRUE(whole->next == slicedSteps);
+}
+
 TEST_F(AiTest, ACrowdSettlesAroundItsTargetWithoutOverlapOrJitter) {
   const int n = 40;
   LoadText(Ring(n, 10));

@@ -1,6 +1,7 @@
 #include "platform/kit/crowd.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -495,41 +496,54 @@ void CrowdSystem::ResolveWalls(float& x, float& z, float r) const {
   if (mapW_ == 0 || ClearOfWalls(x, z, r)) return;
   for (int pass = 0; pass < 2; ++pass) {
     bool moved = false;
-    int c0 = static_cast<int>(std::floor(x - r)), c1 = static_cast<int>(std::floor(x + r));
-    int z0 = static_cast<int>(std::floor(z - r)), z1 = static_cast<int>(std::floor(z + r));
-    for (int zi = z0; zi <= z1; ++zi)
-      for (int c = c0; c <= c1; ++c) {
-        if (Walkable(c, zi)) continue;
-        float fx = static_cast<float>(c), fz = static_cast<float>(zi);
-        float qx = std::clamp(x, fx, fx + 1), qz = std::clamp(z, fz, fz + 1);
-        float ddx = x - qx, ddz = z - qz;
-        float d2 = ddx * ddx + ddz * ddz;
-        if (d2 >= r * r) continue;
-        if (d2 > 1e-12f) {
-          float d = std::sqrt(d2);
-          float push = (r - d) / d;
-          x += ddx * push;
-          z += ddz * push;
-        } else {
-          // The centre is inside the blocked cell: leave by the nearest edge into open floor.
-          float best = 1e30f;
-          float bx = x, bz = z;
-          auto consider = [&](float dist, float nx, float nz, int oc, int ozi) {
-            if (Walkable(oc, ozi) && dist < best) {
-              best = dist;
-              bx = nx;
-              bz = nz;
-            }
-          };
-          consider(x - fx, fx - r, z, c - 1, zi);
-          consider(fx + 1 - x, fx + 1 + r, z, c + 1, zi);
-          consider(z - fz, x, fz - r, c, zi - 1);
-          consider(fz + 1 - z, x, fz + 1 + r, c, zi + 1);
-          x = bx;
-          z = bz;
-        }
-        moved = true;
+    const int c0 = static_cast<int>(std::floor(x - r)), c1 = static_cast<int>(std::floor(x + r));
+    const int z0 = static_cast<int>(std::floor(z - r)), z1 = static_cast<int>(std::floor(z + r));
+    // The push out of one blocked cell (c, zi) the circle overlaps.
+    const auto pushOut = [&](int c, int zi) {
+      const float fx = static_cast<float>(c), fz = static_cast<float>(zi);
+      const float qx = std::clamp(x, fx, fx + 1), qz = std::clamp(z, fz, fz + 1);
+      const float ddx = x - qx, ddz = z - qz;
+      const float d2 = ddx * ddx + ddz * ddz;
+      if (d2 >= r * r) return;
+      if (d2 > 1e-12f) {
+        const float d = std::sqrt(d2);
+        const float push = (r - d) / d;
+        x += ddx * push;
+        z += ddz * push;
+      } else {
+        // The centre is inside the blocked cell: leave by the nearest edge into open floor.
+        float best = 1e30f;
+        float bx = x, bz = z;
+        auto consider = [&](float dist, float nx, float nz, int oc, int ozi) {
+          if (Walkable(oc, ozi) && dist < best) {
+            best = dist;
+            bx = nx;
+            bz = nz;
+          }
+        };
+        consider(x - fx, fx - r, z, c - 1, zi);
+        consider(fx + 1 - x, fx + 1 + r, z, c + 1, zi);
+        consider(z - fz, x, fz - r, c, zi - 1);
+        consider(fz + 1 - z, x, fz + 1 + r, c, zi + 1);
+        x = bx;
+        z = bz;
       }
+      moved = true;
+    };
+    const MapPlace p = PlaceOnMap(x, z);
+    if (p.onMap && r < 1 && walk_[p.cell]) {
+      // A circle under a cell's side on open floor reaches no further than the cell's eight
+      // neighbours: only the walled ones, in the same order as the whole scan below.
+      for (unsigned walled = wallsAround_[p.cell]; walled; walled &= walled - 1) {
+        const int k = std::countr_zero(walled);
+        const int c = p.col + kStepX[k], zi = p.row + kStepZ[k];
+        if (c >= c0 && c <= c1 && zi >= z0 && zi <= z1) pushOut(c, zi);
+      }
+    } else {
+      for (int zi = z0; zi <= z1; ++zi)
+        for (int c = c0; c <= c1; ++c)
+          if (!Walkable(c, zi)) pushOut(c, zi);
+    }
     if (!moved) break;
   }
 }
@@ -1324,40 +1338,63 @@ bool CrowdSystem::RunDial(Dial& dial, std::size_t budget) {
   std::uint8_t* next = dial.next.data();
   const std::uint8_t* walk = walkPad_.data();
   constexpr std::size_t kRing = std::tuple_size_v<decltype(buckets_)>;
+  std::size_t pending = dial.pending;
   // Dial's algorithm: step costs are below the bucket count, so one ring of buckets suffices.
-  for (; dial.pending > 0; ++dial.d, dial.bucketPos = 0) {
+  for (; pending > 0; ++dial.d, dial.bucketPos = 0) {
     const std::uint32_t d = dial.d;
     auto& bucket = buckets_[d % kRing];
-    for (; dial.bucketPos < bucket.size(); ++dial.bucketPos) {
-      if (budget-- == 0) return false;
-      const std::uint32_t cell = bucket[dial.bucketPos];
-      --dial.pending;
+    // A cell of this bucket adds at most four to each of the two buckets its steps reach. Room
+    // is made first and the cells written through plain pointers: a byte store could otherwise
+    // be any vector's size, and every push would reload it.
+    auto& orthBucket = buckets_[(d + kOrth) % kRing];
+    auto& diagBucket = buckets_[(d + kDiag) % kRing];
+    const std::size_t todo = std::min(bucket.size() - dial.bucketPos, budget);
+    const std::size_t orthHad = orthBucket.size(), diagHad = diagBucket.size();
+    orthBucket.resize(orthHad + 4 * todo);
+    diagBucket.resize(diagHad + 4 * todo);
+    std::uint32_t* const orthStart = orthBucket.data() + orthHad;
+    std::uint32_t* const diagStart = diagBucket.data() + diagHad;
+    std::uint32_t *orthOut = orthStart, *diagOut = diagStart;
+    const std::uint32_t* cells = bucket.data();
+    const std::size_t end = dial.bucketPos + todo;
+    const std::uint32_t dOrth = d + kOrth, dDiag = d + kDiag;
+    for (std::size_t k = dial.bucketPos; k < end; ++k) {
+      const std::uint32_t cell = cells[k];
       if (dist[cell] != d) continue;
       bool open[4];
-      for (int k = 0; k < 4; ++k) {
-        const std::uint32_t n = cell + static_cast<std::uint32_t>(orth[k]);
-        open[k] = walk[n] != 0;
-        if (open[k] && d + kOrth < dist[n]) {
-          dist[n] = d + kOrth;
-          next[n] = orthBack[k];
-          buckets_[(d + kOrth) % kRing].push_back(n);
-          ++dial.pending;
+      for (int o = 0; o < 4; ++o) {
+        const std::uint32_t n = cell + static_cast<std::uint32_t>(orth[o]);
+        open[o] = walk[n] != 0;
+        if (open[o] && dOrth < dist[n]) {
+          dist[n] = dOrth;
+          next[n] = orthBack[o];
+          *orthOut++ = n;
         }
       }
       // Diagonals only past two open sides, so paths never cut a wall's corner.
       for (const auto& dg : diag) {
         if (!open[dg[1]] || !open[dg[2]]) continue;
         const std::uint32_t n = cell + static_cast<std::uint32_t>(dg[0]);
-        if (walk[n] && d + kDiag < dist[n]) {
-          dist[n] = d + kDiag;
+        if (walk[n] && dDiag < dist[n]) {
+          dist[n] = dDiag;
           next[n] = static_cast<std::uint8_t>(dg[3]);
-          buckets_[(d + kDiag) % kRing].push_back(n);
-          ++dial.pending;
+          *diagOut++ = n;
         }
       }
     }
+    const auto orthAdded = static_cast<std::size_t>(orthOut - orthStart), diagAdded = static_cast<std::size_t>(diagOut - diagStart);
+    orthBucket.resize(orthHad + orthAdded);
+    diagBucket.resize(diagHad + diagAdded);
+    pending = pending - todo + orthAdded + diagAdded;
+    budget -= todo;
+    dial.bucketPos = end;
+    if (end < bucket.size()) {
+      dial.pending = pending;
+      return false;
+    }
     bucket.clear();
   }
+  dial.pending = pending;
   return true;
 }
 
