@@ -372,6 +372,7 @@ void CrowdSystem::RefreshWalls() {
   pairsStale_ = true;  // the neighbour grid covers the map
   fields_.clear();
   building_ = -1;
+  lastAsk_ = {};
   if (!m) {
     mapW_ = mapH_ = 0;
     walk_.clear();
@@ -1212,6 +1213,16 @@ const FlowField* CrowdSystem::FieldFor(engine::Vec3 target) {
   if (mapW_ == 0) return nullptr;
   int col = std::clamp(static_cast<int>(std::floor(target.x)), 0, mapW_ - 1);
   int zi = std::clamp(static_cast<int>(std::floor(target.z)), 0, mapH_ - 1);
+  // A crowd asks for one cell over and over: the same answer, with the same count of use.
+  if (lastAsk_.field < fields_.size() && lastAsk_.col == col && lastAsk_.row == zi) {
+    FlowField& f = fields_[lastAsk_.field];
+    if (lastAsk_.own) f.lastUse = ++fieldUse_;
+    return &f;
+  }
+  const auto answer = [&](const FlowField* f, bool own) {
+    lastAsk_ = {col, zi, static_cast<std::size_t>(f - fields_.data()), own};
+    return f;
+  };
   std::ptrdiff_t found = -1;
   for (std::size_t k = 0; k < fields_.size(); ++k)
     if (fields_[k].targetCol == col && fields_[k].targetRow == zi) found = static_cast<std::ptrdiff_t>(k);
@@ -1219,7 +1230,7 @@ const FlowField* CrowdSystem::FieldFor(engine::Vec3 target) {
   if (found >= 0 && fields_[static_cast<std::size_t>(found)].ready) {
     FlowField& f = fields_[static_cast<std::size_t>(found)];
     f.lastUse = ++fieldUse_;
-    return &f;
+    return answer(&f, true);
   }
   // A cell without a field of its own yet: the field of the nearest cell close by serves while
   // the cell's own is built, if there is one (a target walking on).
@@ -1245,7 +1256,7 @@ const FlowField* CrowdSystem::FieldFor(engine::Vec3 target) {
       }
       StartBuild(static_cast<std::size_t>(found));
     }
-    return nearby;
+    return answer(nearby, false);
   }
   // Nothing near to serve: this field is made now, whole.
   const std::size_t slot = found >= 0 ? static_cast<std::size_t>(found) : TakeFieldSlot(nullptr);
@@ -1255,10 +1266,11 @@ const FlowField* CrowdSystem::FieldFor(engine::Vec3 target) {
   f.lastUse = ++fieldUse_;
   ComputeField(f);
   ++stats_.wholeFields;
-  return &f;
+  return answer(&f, true);
 }
 
 std::size_t CrowdSystem::TakeFieldSlot(const FlowField* keep) {
+  lastAsk_ = {};
   if (fields_.size() < kMaxFields) {
     fields_.emplace_back();
     return fields_.size() - 1;
@@ -1278,12 +1290,14 @@ std::size_t CrowdSystem::TakeFieldSlot(const FlowField* keep) {
 void CrowdSystem::FinishField(FlowField& f, Dial& dial) {
   f.next.swap(dial.next);
   f.ready = true;
+  lastAsk_ = {};
   ++stats_.fields;
 }
 
 void CrowdSystem::ComputeField(FlowField& f) {
   // A build under way shares the dial and is dropped: it starts again when its cell is asked for.
   building_ = -1;
+  lastAsk_ = {};
   const std::uint64_t began = Nanos();
   StartDial(build_, f.targetCol, f.targetRow);
   RunDial(build_, static_cast<std::size_t>(-1));
@@ -1293,6 +1307,7 @@ void CrowdSystem::ComputeField(FlowField& f) {
 
 void CrowdSystem::StartBuild(std::size_t field) {
   building_ = static_cast<std::ptrdiff_t>(field);
+  lastAsk_ = {};
   StartDial(build_, fields_[field].targetCol, fields_[field].targetRow);
 }
 

@@ -393,6 +393,14 @@ class CrowdSystem : public engine::Component {
   std::array<std::vector<std::uint32_t>, 16> buckets_;  // of the one dial running at a time
   Dial build_;
   std::ptrdiff_t building_ = -1;  // the field being built; a change of the walls drops it with the fields
+  // FieldFor's last answer, until the fields change: the cell asked for, the field given and
+  // whether it was the cell's own (a use to count) or a nearby one serving while it is built.
+  struct LastAsk {
+    int col = -1, row = -1;
+    std::size_t field = SIZE_MAX;
+    bool own = false;
+  };
+  LastAsk lastAsk_;
 
   // registries
   std::vector<engine::Ref<Health>> damageables_;
