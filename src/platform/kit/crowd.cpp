@@ -1211,8 +1211,9 @@ constexpr std::size_t kSliceFrames = 6;  // a refresh takes about this many fram
 const FlowField* CrowdSystem::FieldFor(engine::Vec3 target) {
   RefreshWalls();
   if (mapW_ == 0) return nullptr;
-  int col = std::clamp(static_cast<int>(std::floor(target.x)), 0, mapW_ - 1);
-  int zi = std::clamp(static_cast<int>(std::floor(target.z)), 0, mapH_ - 1);
+  // Places off the map count as its edge cells: truncation rounds towards it just as well.
+  const int col = std::clamp(static_cast<int>(target.x), 0, mapW_ - 1);
+  const int zi = std::clamp(static_cast<int>(target.z), 0, mapH_ - 1);
   // A crowd asks for one cell over and over: the same answer, with the same count of use.
   if (lastAsk_.field < fields_.size() && lastAsk_.col == col && lastAsk_.row == zi) {
     FlowField& f = fields_[lastAsk_.field];
@@ -1424,8 +1425,9 @@ engine::Vec2 CrowdSystem::Steer(engine::Vec3 from, engine::Vec3 target, engine::
   const auto straight = [&] { return to * (1.0f / std::sqrt(dist2)); };
   const FlowField* f = FieldFor(target);
   if (!f) return straight();
-  int col = static_cast<int>(std::floor(from.x)), zi = static_cast<int>(std::floor(from.z));
-  if ((col == f->targetCol && zi == f->targetRow) || col < 0 || zi < 0 || col >= mapW_ || zi >= mapH_) return straight();
+  const MapPlace place = PlaceOnMap(from.x, from.z);
+  const int col = place.col, zi = place.row;
+  if (!place.onMap || (col == f->targetCol && zi == f->targetRow)) return straight();
   if (dist2 < kSightRange * kSightRange && LineWalkable(from.Flat(), target.Flat(), 0.3f)) return straight();
   // The next cell on a shortest walk, chosen while the field was built.
   const std::uint8_t step = f->next[static_cast<std::size_t>((zi + 1) * padW_ + col + 1)];
