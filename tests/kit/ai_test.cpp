@@ -232,6 +232,34 @@ TEST_F(AiTest, AgentsThatMeetFastStillPushApart) {
   EXPECT_LT(worst, 0.45f) << "agents went into each other";
 }
 
+// The pair list stands while the two agents that moved furthest could not yet have closed in on
+// each other by its margin: two that rush at each other, each at under that, count together.
+// Alone on an open floor, nothing else forces a new list; a pair touching at the end of a frame
+// must be in the list the next frame pushes with.
+TEST_F(AiTest, TwoAgentsRushingAtEachOtherAreListedBeforeTheyTouch) {
+  for (int tenths = 15; tenths <= 30; ++tenths) {
+    const float apart = 0.9f + 0.1f * static_cast<float>(tenths);
+    SCOPED_TRACE(apart);
+    LoadText(R"({"objects": [
+      {"name": "A", "position": [10, 0, 10], "components": {"TopDownController": {"radius": 0.45, "isZombie": true}}},
+      {"name": "B", "position": [)" + std::to_string(10 + apart) + R"(, 0, 10], "components": {"TopDownController": {"radius": 0.45, "isZombie": true}}}]})");
+    Frames(1);
+    auto* a = Get<kit::TopDownController>("A");
+    auto* b = Get<kit::TopDownController>("B");
+    a->SetMovement({6, 0, 0});
+    b->SetMovement({-6, 0, 0});
+    auto* crowd = kit::CrowdSystem::Find(world);
+    bool touching = false;
+    for (int f = 0; f < 30; ++f) {
+      Frames(1);
+      if (touching) {
+        ASSERT_GT(crowd->pairCount(), 0u) << "touching but not listed, frame " << f;
+      }
+      touching = a->object().position().FlatDistance(b->object().position()) < 0.9f;
+    }
+  }
+}
+
 TEST_F(AiTest, BrainsFollowTheirTransitions) {
   LoadText(R"({"objects": [{"name": "Z", "components": {"Character": {"isZombie": true}, "AIBrain": {"states": [
     {"name": "Wait", "actions": ["Idle"], "transitions": [{"decision": "TimeInState", "value": 0.5, "trueState": "Look"}]},

@@ -34,6 +34,7 @@ inline void Deinterleave(const float* p, F4& even, F4& odd) {
   odd = {_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 inline F4 Max(F4 a, F4 b) { return {_mm_max_ps(a.v, b.v)}; }
+inline F4 Min(F4 a, F4 b) { return {_mm_min_ps(a.v, b.v)}; }
 // 0, 1, 2, 3 plus a: the indices of four lanes starting at a.
 inline F4 Lanes(float a) { return {_mm_add_ps(_mm_set1_ps(a), _mm_setr_ps(0, 1, 2, 3))}; }
 inline F4 operator+(F4 a, F4 b) { return {_mm_add_ps(a.v, b.v)}; }
@@ -82,6 +83,7 @@ inline F4 operator*(F4 a, F4 b) { WAVEBREAK_F4_LANES(a.v[l] * b.v[l]); }
 inline F4 operator/(F4 a, F4 b) { WAVEBREAK_F4_LANES(a.v[l] / b.v[l]); }
 inline F4 Sqrt(F4 a) { WAVEBREAK_F4_LANES(std::sqrt(a.v[l])); }
 inline F4 Max(F4 a, F4 b) { WAVEBREAK_F4_LANES(a.v[l] > b.v[l] ? a.v[l] : b.v[l]); }
+inline F4 Min(F4 a, F4 b) { WAVEBREAK_F4_LANES(a.v[l] < b.v[l] ? a.v[l] : b.v[l]); }
 #undef WAVEBREAK_F4_LANES
 #define WAVEBREAK_M4_LANES(op)                                          \
   M4 r;                                                                 \

@@ -27,12 +27,13 @@ constexpr float kCoincident = 1e-5f;     // metres: closer than this, two agents
 constexpr float kPushesNoOne = -1e9f;    // the radius the pair search sees for an agent that does not collide
 constexpr int kReorderEvery = 4;         // rebuilds of the neighbour grid between two sorts of the agents into cell order
 // Metres: pairs of agents closer than their radii plus this are listed when the neighbour grid
-// is built; the list serves until an agent has moved half of it.
+// is built; the list serves until the two agents that moved furthest since could have closed
+// in on each other by it.
 constexpr float kPairMargin = 0.6f;
 // Metres the searches of the neighbour grid reach past an agent's radius: it stands while no
-// agent has moved more than half the pair margin.
-constexpr float kGridSlack = 0.5f;
-static_assert(kPairMargin / 2 <= kGridSlack);
+// agent has moved further than the pair margin.
+constexpr float kGridSlack = 0.6f;
+static_assert(kPairMargin <= kGridSlack);
 constexpr std::uint32_t kOrth = 10, kDiag = 14;  // flow field step costs, tenths of a metre
 // Flow field steps: 1-8 name a neighbour by these offsets (minus one), kNoStep none.
 constexpr int kStepX[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, kStepZ[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
@@ -916,7 +917,6 @@ void CrowdSystem::FindPairs() {
   pairCount_ = found;
   builtX_ = x_;
   builtZ_ = z_;
-  maxDrift2_ = 0;
   pairsStale_ = false;
   ++stats_.pairBuilds;
 }
@@ -990,14 +990,46 @@ void CrowdSystem::WalkNearWalls(std::uint32_t i, float mx, float mz, float len) 
   nz_[i] = nzp;
 }
 
+bool CrowdSystem::PairsOutrun() const {
+  using namespace engine::simd;
+  // Two agents that were not listed as a pair were further apart than their radii and the
+  // margin; they can touch only once their moves since add up to more than the margin. The two
+  // furthest moves bound every pair's: the player, the fastest walker, does not count twice.
+  const std::size_t n = x_.size();
+  if (builtX_.size() != n) return true;
+  const float *xs = x_.data(), *zs = z_.data(), *bx = builtX_.data(), *bz = builtZ_.data();
+  // Per lane the two furthest (squared), of different agents.
+  F4 first = Set(0), second = Set(0);
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const F4 ex = Load(xs + i) - Load(bx + i), ez = Load(zs + i) - Load(bz + i), d = ex * ex + ez * ez;
+    second = Max(second, Min(first, d));
+    first = Max(first, d);
+  }
+  float far[8];
+  Store(far, first);
+  Store(far + 4, second);
+  float top = 0, next = 0;
+  const auto take = [&](float d) {
+    next = std::max(next, std::min(top, d));
+    top = std::max(top, d);
+  };
+  for (float d : far) take(d);
+  for (; i < n; ++i) {
+    const float ex = xs[i] - bx[i], ez = zs[i] - bz[i];
+    take(ex * ex + ez * ez);
+  }
+  return std::sqrt(top) + std::sqrt(next) > kPairMargin;
+}
+
 void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
   const std::uint64_t began = Nanos();
   engine::World& w = world();
   const std::int64_t now = w.timeUnits();
   RefreshWalls();
   // The grid and its pairs stand until two agents could have closed in on each other by the
-  // margin, each by half of it, or agents came, went, jumped or changed.
-  if (pairsStale_ || 4 * maxDrift2_ > kPairMargin * kPairMargin) {
+  // margin, or agents came, went, jumped or changed.
+  if (pairsStale_ || PairsOutrun()) {
     // Agents drift away from the order their cells were sorted in; putting the dense arrays
     // back in cell order now and then keeps the step reading memory in sequence.
     if (++rebuildsSinceReorder_ >= kReorderEvery) {
@@ -1053,8 +1085,6 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
       nx_[i] = x + mx;
       nz_[i] = z + mz;
     }
-    const float ex = nx_[i] - builtX_[i], ez = nz_[i] - builtZ_[i];
-    maxDrift2_ = std::max(maxDrift2_, ex * ex + ez * ez);
     if (f & kZombie) {
       // Zombies skip measuring: their velocity is the one they asked for.
       vx_[i] = ix_[i] + kx_[i];
@@ -1159,15 +1189,6 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
     const std::uint32_t i = listed[k];
     WalkNearWalls(i, mxs[i], mzs[i], lens[i]);
   }
-  F4 drift = Set(0);
-  for (std::uint32_t g = 0; g < 4 * groups; g += 4) {
-    if (!groupOf[g / 4]) continue;
-    const F4 ex = Load(nxs + g) - Load(&builtX_[g]), ez = Load(nzs + g) - Load(&builtZ_[g]);
-    drift = Max(drift, ex * ex + ez * ez);
-  }
-  float drifts[4];
-  Store(drifts, drift);
-  maxDrift2_ = std::max({maxDrift2_, drifts[0], drifts[1], drifts[2], drifts[3]});
   for (std::uint32_t i = 4 * groups; i < n; ++i) stepOne(i);
 
   const std::uint64_t writeBegan = Nanos();

@@ -365,12 +365,13 @@ class CrowdSystem : public engine::Component {
   std::vector<float> pairRadii_, pairShareA_;
   std::size_t pairCount_ = 0;
   std::vector<float> builtX_, builtZ_;  // places at the last build
-  float maxDrift2_ = 0;                 // squared: the furthest an agent has moved since
   bool pairsStale_ = true;              // agents came, went, jumped or changed since
   int rebuildsSinceReorder_ = 0;
   std::vector<Push> push_;  // separation of each agent on this step
   void FindPairs();
   void Separate();
+  // Whether agents may have moved far enough since the last build to touch unlisted.
+  bool PairsOutrun() const;
   std::vector<std::uint32_t> dueStamp_;
   std::uint32_t stepStamp_ = 0;
   float maxRadius_ = 0.5f;
