@@ -7,6 +7,7 @@
 #include "platform/engine/world.h"
 
 namespace engine {
+
 void* Component::operator new(std::size_t size) {
   if (size > kLargestPooledBlock) return ::operator new(size);
   return TakePooledBlock(size);
