@@ -10,6 +10,10 @@
 namespace engine {
 namespace detail {
 
+BlockPool::~BlockPool() {
+  for (std::byte* r : regions_) FreeRegion(r);
+}
+
 void* BlockPool::Take(std::size_t size) {
   const std::size_t c = (size + kGrain - 1) / kGrain;
   std::lock_guard<std::mutex> lock(mutex_);
@@ -48,6 +52,7 @@ void BlockPool::Grow(std::size_t sizeClass) {
 std::byte* BlockPool::TakeChunk() {
   if (regionLeft_ < kChunkBytes) {
     region_ = NewRegion();
+    regions_.push_back(region_);
     regionLeft_ = kRegionBytes;
     use_.held += kRegionBytes;
   }
@@ -72,6 +77,14 @@ std::byte* BlockPool::NewRegion() {
   return region;
 #else
   return static_cast<std::byte*>(::operator new(kRegionBytes, std::align_val_t{64}));
+#endif
+}
+
+void BlockPool::FreeRegion(std::byte* region) {
+#if defined(__linux__)
+  munmap(region, kRegionBytes);
+#else
+  ::operator delete(region, std::align_val_t{64});
 #endif
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 
@@ -31,6 +32,8 @@ namespace detail {
 class BlockPool {
  public:
   BlockPool() = default;
+  // Gives its regions back to the system, and with them every block it handed out.
+  ~BlockPool();
   BlockPool(const BlockPool&) = delete;
   BlockPool& operator=(const BlockPool&) = delete;
   void* Take(std::size_t size);  // size: 1 to kLargestPooledBlock
@@ -47,9 +50,11 @@ class BlockPool {
   void Grow(std::size_t sizeClass);
   std::byte* TakeChunk();
   static std::byte* NewRegion();
+  static void FreeRegion(std::byte* region);
 
   std::mutex mutex_;
   std::array<Block*, kLargestPooledBlock / kGrain + 1> free_{};
+  std::vector<std::byte*> regions_;
   std::byte* region_ = nullptr;
   std::size_t regionLeft_ = 0;
   PoolUse use_;
