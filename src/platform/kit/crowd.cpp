@@ -495,9 +495,12 @@ bool CrowdSystem::LineWalkable(engine::Vec2 a, engine::Vec2 b, float radius) con
 }
 
 void CrowdSystem::ResolveWalls(float& x, float& z, float r) const {
-  if (mapW_ == 0 || ClearOfWalls(x, z, r)) return;
+  if (mapW_ == 0) return;
+  MapPlace p = PlaceOnMap(x, z);
+  if (ClearOfWalls(p, x, z, r)) return;
   for (int pass = 0; pass < 2; ++pass) {
     bool moved = false;
+    if (pass > 0) p = PlaceOnMap(x, z);
     const int c0 = static_cast<int>(std::floor(x - r)), c1 = static_cast<int>(std::floor(x + r));
     const int z0 = static_cast<int>(std::floor(z - r)), z1 = static_cast<int>(std::floor(z + r));
     // The push out of one blocked cell (c, zi) the circle overlaps.
@@ -532,7 +535,6 @@ void CrowdSystem::ResolveWalls(float& x, float& z, float r) const {
       }
       moved = true;
     };
-    const MapPlace p = PlaceOnMap(x, z);
     if (p.onMap && r < 1 && walk_[p.cell]) {
       // A circle under a cell's side on open floor reaches no further than the cell's eight
       // neighbours: only the walled ones, in the same order as the whole scan below.
@@ -1319,7 +1321,6 @@ void CrowdSystem::FinishField(FlowField& f, Dial& dial) {
 void CrowdSystem::ComputeField(FlowField& f) {
   // A build under way shares the dial and is dropped: it starts again when its cell is asked for.
   building_ = -1;
-  lastAsk_ = {};
   const std::uint64_t began = Nanos();
   StartDial(build_, f.targetCol, f.targetRow);
   RunDial(build_, static_cast<std::size_t>(-1));

@@ -295,21 +295,20 @@ class CrowdSystem : public engine::Component {
     const int col = static_cast<int>(onMap ? x : 0.0f), row = static_cast<int>(onMap ? z : 0.0f);
     return {onMap, col, row, static_cast<std::size_t>(row * mapW_ + col)};
   }
-  // Whole rings of open floor round the cell of (x, z): no wall is nearer than that. Off the map
-  // counts as walled.
-  float RingsOfFloor(float x, float z) const {
-    const MapPlace p = PlaceOnMap(x, z);
-    return p.onMap ? clearance_[p.cell] : 0.0f;
+  // True when no wall is nearer to (x, z), at p on the map, than reach: a move that short needs
+  // no wall test. First by the whole rings of open floor round the cell (off the map counts as
+  // walled), then by its walled neighbours.
+  bool ClearOfWalls(const MapPlace& p, float x, float z, float reach) const {
+    return (p.onMap ? clearance_[p.cell] : 0.0f) >= reach || NoWallWithin(p, x, z, reach);
   }
-  // True when no wall is nearer to (x, z) than reach: a move that short needs no wall test.
-  bool ClearOfWalls(float x, float z, float reach) const { return RingsOfFloor(x, z) >= reach || NoWallWithin(x, z, reach); }
-  // The same by the walled neighbours of the cell, for a reach under a cell's side; without a
-  // branch, as the step runs it over a list of places near walls.
-  bool NoWallWithin(float x, float z, float reach) const {
-    const MapPlace p = PlaceOnMap(x, z);
+  bool ClearOfWalls(float x, float z, float reach) const { return ClearOfWalls(PlaceOnMap(x, z), x, z, reach); }
+  // The same by the walled neighbours of the cell alone, for a reach under a cell's side; without
+  // a branch, as the step runs it over a list of places near walls.
+  bool NoWallWithin(const MapPlace& p, float x, float z, float reach) const {
     return p.onMap & (reach < 1) & (walk_[p.cell] != 0) &
            ((WallsWithin(x - static_cast<float>(p.col), z - static_cast<float>(p.row), reach) & wallsAround_[p.cell]) == 0);
   }
+  bool NoWallWithin(float x, float z, float reach) const { return NoWallWithin(PlaceOnMap(x, z), x, z, reach); }
   // The neighbours of a cell (bits as the flow field's steps, minus one) that come nearer than
   // reach to the place (fx, fz) inside it.
   static std::uint8_t WallsWithin(float fx, float fz, float reach) {
