@@ -317,7 +317,6 @@ class CrowdSystem : public engine::Component {
                                      (gx < reach) << 4 | (fx * fx + gz * gz < r2) << 5 | (gz < reach) << 6 |
                                      (gx * gx + gz * gz < r2) << 7);
   }
-  void SyncBeforeStep();
 
   // scheduler
   std::vector<Slot> slots_;
