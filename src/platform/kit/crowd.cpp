@@ -851,7 +851,7 @@ void CrowdSystem::FindPairs() {
   const std::size_t sorted = cellItems_.size();
   const std::uint32_t* items = cellItems_.data();
   const float *xs = sx_.data(), *zs = sz_.data(), *rs = sr_.data(), *hs = sh_.data();
-  const F4 zero = Set(0), half = Set(0.5f), margin = Set(kPairMargin);
+  const F4 zero = Set(0), margin = Set(kPairMargin);
   std::size_t found = 0;
   // The pair arrays only grow: room for `more` entries past the ones found.
   auto room = [&](std::size_t more) {
@@ -862,27 +862,22 @@ void CrowdSystem::FindPairs() {
     pairRadii_.resize(size);
     pairShareA_.resize(size);
   };
-  // The candidates from..to of agent k, four at a time. Every lane is written and only the
-  // listed ones advance the count: no branch on the distance.
+  // The candidates from..to of agent k, four at a time, as pairs of places in cell order. Every
+  // lane is written and only the listed ones advance the count: no branch on the distance. Of
+  // the candidates only about one in four is a pair: what the push needs of a pair is worked out
+  // afterwards, for the listed ones alone.
   auto run = [&](std::uint32_t k, std::uint32_t from, std::uint32_t to) {
     if (from >= to) return;
     room(to - from + 4);
-    const F4 kx = Set(xs[k]), kz = Set(zs[k]), kr = Set(rs[k]), kh = Set(hs[k]), end = Set(static_cast<float>(to));
+    const F4 kx = Set(xs[k]), kz = Set(zs[k]), kr = Set(rs[k]), end = Set(static_cast<float>(to));
     std::uint32_t *outA = pairA_.data(), *outB = pairB_.data();
-    float *outR = pairRadii_.data(), *outS = pairShareA_.data();
     for (std::uint32_t m = from; m < to; m += 4) {
       const F4 dx = kx - Load(xs + m), dz = kz - Load(zs + m), rr = kr + Load(rs + m), reach = rr + margin;
       // An agent that pushes no one has a negative radius.
       const int on = Bits((dx * dx + dz * dz < reach * reach) & (zero < rr) & (Lanes(static_cast<float>(m)) < end));
-      float radii[4], share[4];
-      Store(radii, rr);
-      // Players are not shoved by zombies; equals share the overlap.
-      Store(share, half + half * (Load(hs + m) - kh));
       for (std::uint32_t l = 0; l < 4; ++l) {
-        outA[found] = items[k];
-        outB[found] = m + l < to ? items[m + l] : 0;
-        outR[found] = radii[l];
-        outS[found] = share[l];
+        outA[found] = k;
+        outB[found] = m + l;
         found += static_cast<std::size_t>((on >> l) & 1);
       }
     }
@@ -908,6 +903,19 @@ void CrowdSystem::FindPairs() {
       run(k, a0, a1);
     }
     k0 = k1;
+  }
+  // From places in cell order to agents, with the pair's radii together and the share of an
+  // overlap that moves the first: players are not shoved by zombies; equals share it.
+  {
+    std::uint32_t *outA = pairA_.data(), *outB = pairB_.data();
+    float *outR = pairRadii_.data(), *outS = pairShareA_.data();
+    for (std::size_t p = 0; p < found; ++p) {
+      const std::uint32_t a = outA[p], b = outB[p];
+      outR[p] = rs[a] + rs[b];
+      outS[p] = 0.5f + 0.5f * (hs[b] - hs[a]);
+      outA[p] = items[a];
+      outB[p] = items[b];
+    }
   }
   // Whole lanes for the push: pairs that never push fill the last.
   room(4);
