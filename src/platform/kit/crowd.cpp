@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/engine/simd.h"
 #include "platform/engine/world.h"
@@ -659,9 +660,11 @@ void CrowdSystem::RemoveAgent(std::uint32_t id) {
 void CrowdSystem::ReorderAgents() {
   const std::size_t n = x_.size();
   if (n < 2 || cellOf_.size() != n) return;
-  std::vector<std::uint32_t> order;
-  order.reserve(n);
-  std::vector<std::uint8_t> taken(n, 0);
+  // Its tables stay from one sort to the next: fresh ones would each be new pages to fault in.
+  std::vector<std::uint32_t>& order = reorder_.order;
+  order.clear();
+  std::vector<std::uint8_t>& taken = reorder_.taken;
+  taken.assign(n, 0);
   for (std::uint32_t i : cellItems_)
     if (i < n && !taken[i]) {
       taken[i] = 1;
@@ -669,19 +672,28 @@ void CrowdSystem::ReorderAgents() {
     }
   for (std::uint32_t i = 0; i < n; ++i)
     if (!taken[i]) order.push_back(i);
+  std::vector<std::byte>& scratch = reorder_.bytes;
   auto permute = [&](auto& v) {
-    auto copy = v;
-    for (std::size_t k = 0; k < n; ++k) v[k] = copy[order[k]];
+    using T = typename std::remove_reference_t<decltype(v)>::value_type;
+    static_assert(std::is_trivially_copyable_v<T>);
+    scratch.resize(n * sizeof(T));
+    // Plain pointers: a byte store could be any vector's size, so each copy would reload them.
+    std::byte* out = scratch.data();
+    const T* in = v.data();
+    const std::uint32_t* from = order.data();
+    for (std::size_t k = 0; k < n; ++k) std::memcpy(out + k * sizeof(T), in + from[k], sizeof(T));
+    std::memcpy(v.data(), out, n * sizeof(T));
   };
-  permute(x_);
-  permute(z_);
-  permute(vx_);
-  permute(vz_);
-  permute(ix_);
-  permute(iz_);
-  permute(kx_);
-  permute(kz_);
-  permute(r_);
+  // The floats, most of the arrays, are gathered into a spare that then takes their place.
+  std::vector<float>& spare = reorder_.floats;
+  for (std::vector<float>* v : {&x_, &z_, &vx_, &vz_, &ix_, &iz_, &kx_, &kz_, &r_}) {
+    spare.resize(n);
+    float* out = spare.data();
+    const float* in = v->data();
+    const std::uint32_t* from = order.data();
+    for (std::size_t k = 0; k < n; ++k) out[k] = in[from[k]];
+    v->swap(spare);
+  }
   permute(flags_);
   permute(lastMove_);
   permute(written_);
@@ -689,8 +701,7 @@ void CrowdSystem::ReorderAgents() {
   permute(controller_);
   permute(health_);
   permute(character_);
-  permute(nx_);
-  permute(nz_);
+  // The step's scratch (the places after it, nx_ and nz_) is written before it is read.
   permute(idOfIndex_);
   for (std::uint32_t k = 0; k < n; ++k) indexOfId_[idOfIndex_[k]] = k;
   // The grid names the old places: the step rebuilds it at once.

@@ -5,6 +5,7 @@
 // enough), the walls taken from the map grid, shared flow fields per target cell, and the
 // shared scheduler that runs every throttled tick of the kit.
 #include <array>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -365,6 +366,13 @@ class CrowdSystem : public engine::Component {
   std::vector<float> builtX_, builtZ_;  // places at the last build
   bool pairsStale_ = true;              // agents came, went, jumped or changed since
   int rebuildsSinceReorder_ = 0;
+  struct ReorderTables {
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint8_t> taken;
+    std::vector<std::byte> bytes;
+    std::vector<float> floats;
+  };
+  ReorderTables reorder_;
   std::vector<Push> push_;  // separation of each agent on this step
   void FindPairs();
   void Separate();
