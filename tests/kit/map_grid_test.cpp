@@ -1,6 +1,8 @@
 // The map grid: the legend, cell queries and the special cells of the real test map; bad grids are
 // refused naming the file and the line; walls stop walkers at any speed.
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "kit/kit_fixture.h"
 #include "platform/kit/character.h"
@@ -135,6 +137,65 @@ TEST_F(MapGridTest, WallsStopACrowdPressingIntoThemAtAnySpeed) {
       EXPECT_LE(p.x, 3.0f - 0.4f + 1e-3f) << "speed " << speed << ", walker " << k;
       EXPECT_GE(p.x, 2.5f) << "speed " << speed << ", walker " << k;
     }
+  }
+}
+
+TEST_F(MapGridTest, ZombiesMeetWallsTogetherExactlyAsEachAlone) {
+  // Sixteen zombies, each shut in a room of its own, walk into walls, corners and the narrow
+  // way past a pillar at angles, speeds and sizes that differ: some fast enough to need
+  // substeps, one wider than a cell. The step takes those near a wall several at a time; each
+  // must end exactly where it ends when it walks alone.
+  constexpr int kZombies = 16, kRoom = 5, kSide = 4 * kRoom + 1, kFrames = 90;
+  std::string cells;
+  for (int r = 0; r < kSide; ++r) {
+    std::string row;
+    for (int c = 0; c < kSide; ++c) row += (r % kRoom == 0 || c % kRoom == 0 || (c % kRoom == 2 && r % kRoom == 1)) ? '#' : '.';
+    cells += (r ? ", \"" : "\"") + row + "\"";
+  }
+  const std::string map = R"({"name": "Map", "components": {"MapGrid": {"cells": [)" + cells + "]}}}";
+  struct Walker {
+    float x, z, radius;
+    engine::Vec3 move;
+  };
+  std::vector<Walker> walkers;
+  for (int k = 0; k < kZombies; ++k) {
+    const float radius = k == 5 ? 1.2f : (k % 3 == 0 ? 0.3f : k % 3 == 1 ? 0.45f : 0.65f);
+    const float speed = (k == 6 || k == 11) ? 40.0f : 0.8f + 0.4f * static_cast<float>(k);
+    // Two of them head for the one-cell notch beside their room's pillar, one too wide for it.
+    const float angle = (k == 1 || k == 2) ? 2.36f : 0.3f + 0.39f * static_cast<float>(k);
+    walkers.push_back({static_cast<float>(k % 4 * kRoom) + 3.0f, static_cast<float>(k / 4 * kRoom) + 3.0f, radius,
+                       {speed * std::cos(angle), 0, speed * std::sin(angle)}});
+  }
+  const auto objectOf = [&](int k) {
+    const Walker& w = walkers[static_cast<std::size_t>(k)];
+    return R"({"name": "Z)" + std::to_string(k) + R"(", "position": [)" + std::to_string(w.x) + ", 0, " + std::to_string(w.z) +
+           R"(], "components": {"Character": {"radius": )" + std::to_string(w.radius) +
+           R"(}, "TopDownController": {"isZombie": true}}})";
+  };
+  // Runs the zombies listed and gives where each ends.
+  const auto run = [&](const std::vector<int>& which) {
+    std::string objects = map;
+    for (int k : which) objects += ", " + objectOf(k);
+    LoadText(R"({"objects": [)" + objects + "]}");
+    Frames(1);
+    for (int k : which) Get<kit::TopDownController>("Z" + std::to_string(k))->SetMovement(walkers[static_cast<std::size_t>(k)].move);
+    Frames(kFrames);
+    std::vector<engine::Vec3> ends;
+    for (int k : which) ends.push_back(Find("Z" + std::to_string(k))->position());
+    return ends;
+  };
+  std::vector<int> all(kZombies);
+  for (int k = 0; k < kZombies; ++k) all[static_cast<std::size_t>(k)] = k;
+  const std::vector<engine::Vec3> together = run(all);
+  for (int k = 0; k < kZombies; ++k) {
+    const engine::Vec3 alone = run({k})[0], crowd = together[static_cast<std::size_t>(k)];
+    EXPECT_EQ(crowd.x, alone.x) << "zombie " << k;
+    EXPECT_EQ(crowd.z, alone.z) << "zombie " << k;
+    // And the walls held it in its room: the one squeezed at the notch between two corners
+    // that push it each way may stay a few millimetres in.
+    const Walker& w = walkers[static_cast<std::size_t>(k)];
+    EXPECT_LT(std::abs(crowd.x - w.x), 2.0f - w.radius + 0.02f) << "zombie " << k;
+    EXPECT_LT(std::abs(crowd.z - w.z), 2.0f - w.radius + 0.02f) << "zombie " << k;
   }
 }
 

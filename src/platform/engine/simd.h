@@ -52,6 +52,11 @@ inline void StoreInts(std::int32_t* out, F4 a) { _mm_storeu_si128(reinterpret_ca
 inline F4 Select(M4 m, F4 a, F4 b) { return {_mm_or_ps(_mm_and_ps(m.v, a.v), _mm_andnot_ps(m.v, b.v))}; }
 // One bit a lane, lane 0 lowest.
 inline int Bits(M4 m) { return _mm_movemask_ps(m.v); }
+// The mask with lane l true where bit l of bits is set.
+inline M4 FromBits(int bits) {
+  const __m128i lane = _mm_setr_epi32(1, 2, 4, 8);
+  return {_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(bits), lane), lane))};
+}
 
 #else
 
@@ -99,6 +104,7 @@ inline void StoreInts(std::int32_t* out, F4 a) {
   for (int l = 0; l < 4; ++l) out[l] = static_cast<std::int32_t>(a.v[l]);
 }
 inline int Bits(M4 m) { return (m.v[0] ? 1 : 0) | (m.v[1] ? 2 : 0) | (m.v[2] ? 4 : 0) | (m.v[3] ? 8 : 0); }
+inline M4 FromBits(int bits) { return {{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0}}; }
 
 #endif
 

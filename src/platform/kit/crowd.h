@@ -283,6 +283,8 @@ class CrowdSystem : public engine::Component {
   // substeps, for a move that may reach one.
   void Walk(std::uint32_t i, float mx, float mz, float len);
   void WalkNearWalls(std::uint32_t i, float mx, float mz, float len);
+  // The same for eight listed agents, with their moves and lengths by agent.
+  void WalkNearWallsEight(const std::uint32_t* agents, const float* mxs, const float* mzs, const float* lens);
   // Whether (x, z) is on the map, and its cell, column and row there (all 0 off the map, so that
   // lookups stay in bounds without a branch). Negative places count as off the map too: a cast
   // would round them towards it. On a map only.
