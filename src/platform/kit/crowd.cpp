@@ -299,6 +299,12 @@ void CrowdSystem::RunDueTicks() {
     // The components of a crowd are cold when their tick comes and each is reached through the
     // last: the slot far ahead, its component nearer, what the component's work reads nearest.
     constexpr std::size_t kSlotAhead = 16, kClientAhead = 8, kPartsAhead = 4;
+    // A crowd's steers read one byte each of the field towards its target, all over the map: the
+    // whole field is asked for at once (a few hundred lines) rather than missed byte by byte.
+    if (kind == Tick::PathfinderMyupdate && !due_.empty() && lastAsk_.field < fields_.size()) {
+      const std::vector<std::uint8_t>& steps = fields_[lastAsk_.field].next;
+      for (std::size_t b = 0; b < steps.size(); b += 64) __builtin_prefetch(steps.data() + b);
+    }
     for (std::size_t j = 0; j < due_.size(); ++j) {
       if (j + kSlotAhead < due_.size()) {
         // A slot may straddle two lines: both ends.
