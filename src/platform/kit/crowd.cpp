@@ -1504,6 +1504,11 @@ bool CrowdSystem::RunDial(Dial& dial, std::size_t budget) {
   for (; pending > 0; ++dial.d, dial.bucketPos = 0) {
     const std::uint32_t d = dial.d;
     auto& bucket = buckets_[d % kRing];
+    // Step costs 10 and 14 leave many distances with no cell at all (every odd one).
+    if (dial.bucketPos == bucket.size()) {
+      bucket.clear();
+      continue;
+    }
     // A cell of this bucket adds at most four to each of the two buckets its steps reach. Room
     // is made first and the cells written through plain pointers: a byte store could otherwise
     // be any vector's size, and every push would reload it.
