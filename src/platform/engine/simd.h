@@ -57,6 +57,21 @@ inline M4 FromBits(int bits) {
   const __m128i lane = _mm_setr_epi32(1, 2, 4, 8);
   return {_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(bits), lane), lane))};
 }
+// out[0..3] = v.
+inline void StoreSame(std::uint32_t* out, std::uint32_t v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_set1_epi32(static_cast<int>(v)));
+}
+// Lists first + l for the lanes l set in bits (of four), lowest first, at out[0..]: all four
+// entries are written, those past the listed ones with anything. Gives how many were listed.
+inline int ListLanes(std::uint32_t* out, std::uint32_t first, int bits) {
+  alignas(16) static constexpr std::int32_t kPacked[16][4] = {
+      {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0}, {1, 2, 0, 0}, {0, 1, 2, 0},
+      {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0}, {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3}};
+  static constexpr std::uint8_t kCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  const __m128i packed = _mm_load_si128(reinterpret_cast<const __m128i*>(kPacked[bits & 15]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi32(_mm_set1_epi32(static_cast<int>(first)), packed));
+  return kCount[bits & 15];
+}
 
 #else
 
@@ -105,6 +120,16 @@ inline void StoreInts(std::int32_t* out, F4 a) {
 }
 inline int Bits(M4 m) { return (m.v[0] ? 1 : 0) | (m.v[1] ? 2 : 0) | (m.v[2] ? 4 : 0) | (m.v[3] ? 8 : 0); }
 inline M4 FromBits(int bits) { return {{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0}}; }
+inline void StoreSame(std::uint32_t* out, std::uint32_t v) {
+  for (int l = 0; l < 4; ++l) out[l] = v;
+}
+inline int ListLanes(std::uint32_t* out, std::uint32_t first, int bits) {
+  int n = 0;
+  for (int l = 0; l < 4; ++l) out[l] = first;
+  for (int l = 0; l < 4; ++l)
+    if (bits & (1 << l)) out[n++] = first + static_cast<std::uint32_t>(l);
+  return n;
+}
 
 #endif
 

@@ -892,11 +892,8 @@ void CrowdSystem::FindPairs() {
       const F4 dx = kx - Load(xs + m), dz = kz - Load(zs + m), rr = kr + Load(rs + m), reach = rr + margin;
       // An agent that pushes no one has a negative radius.
       const int on = Bits((dx * dx + dz * dz < reach * reach) & (zero < rr) & (Lanes(static_cast<float>(m)) < end));
-      for (std::uint32_t l = 0; l < 4; ++l) {
-        outA[found] = k;
-        outB[found] = m + l;
-        found += static_cast<std::size_t>((on >> l) & 1);
-      }
+      StoreSame(outA + found, k);
+      found += static_cast<std::size_t>(ListLanes(outB + found, m, on));
     }
   };
   // Cell by cell: a row of the grid is contiguous in cell order, so the neighbours ahead of an
