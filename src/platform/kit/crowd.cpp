@@ -879,23 +879,6 @@ void CrowdSystem::FindPairs() {
     pairRadii_.resize(size);
     pairShareA_.resize(size);
   };
-  // The candidates from..to of agent k, four at a time, as pairs of places in cell order. Every
-  // lane is written and only the listed ones advance the count: no branch on the distance. Of
-  // the candidates only about one in four is a pair: what the push needs of a pair is worked out
-  // afterwards, for the listed ones alone.
-  auto run = [&](std::uint32_t k, std::uint32_t from, std::uint32_t to) {
-    if (from >= to) return;
-    room(to - from + 4);
-    const F4 kx = Set(xs[k]), kz = Set(zs[k]), kr = Set(rs[k]), end = Set(static_cast<float>(to));
-    std::uint32_t *outA = pairA_.data(), *outB = pairB_.data();
-    for (std::uint32_t m = from; m < to; m += 4) {
-      const F4 dx = kx - Load(xs + m), dz = kz - Load(zs + m), rr = kr + Load(rs + m), reach = rr + margin;
-      // An agent that pushes no one has a negative radius.
-      const int on = Bits((dx * dx + dz * dz < reach * reach) & (zero < rr) & (Lanes(static_cast<float>(m)) < end));
-      StoreSame(outA + found, k);
-      found += static_cast<std::size_t>(ListLanes(outB + found, m, on));
-    }
-  };
   // Cell by cell: a row of the grid is contiguous in cell order, so the neighbours ahead of an
   // agent are two runs, the rest of its own row up to the next cell and the three cells above.
   // Only the occupied cells: most of a map's cells are empty.
@@ -911,10 +894,29 @@ void CrowdSystem::FindPairs() {
       a0 = cellStart_[row + static_cast<std::size_t>(gw + c0)];
       a1 = cellStart_[row + static_cast<std::size_t>(gw + c1) + 1];
     }
+    // Room for every agent of the cell: its candidates, and the four entries a run's last
+    // group writes past them.
+    room(static_cast<std::size_t>(k1 - k0) * (sameEnd - k0 + a1 - a0 + 8));
+    std::uint32_t *outA = pairA_.data(), *outB = pairB_.data();
     for (std::uint32_t k = k0; k < k1; ++k) {
       if (rs[k] < 0) continue;
-      run(k, k + 1, sameEnd);
-      run(k, a0, a1);
+      const F4 kx = Set(xs[k]), kz = Set(zs[k]), kr = Set(rs[k]);
+      // The candidates from..to, four at a time, as pairs of places in cell order. Every lane
+      // is written and only the listed ones advance the count: no branch on the distance. Of
+      // the candidates only about one in four is a pair: what the push needs of a pair is worked
+      // out afterwards, for the listed ones alone.
+      const auto scan = [&](std::uint32_t from, std::uint32_t to) {
+        const F4 end = Set(static_cast<float>(to));
+        for (std::uint32_t m = from; m < to; m += 4) {
+          const F4 dx = kx - Load(xs + m), dz = kz - Load(zs + m), rr = kr + Load(rs + m), reach = rr + margin;
+          // An agent that pushes no one has a negative radius.
+          const int on = Bits((dx * dx + dz * dz < reach * reach) & (zero < rr) & (Lanes(static_cast<float>(m)) < end));
+          StoreSame(outA + found, k);
+          found += static_cast<std::size_t>(ListLanes(outB + found, m, on));
+        }
+      };
+      scan(k + 1, sameEnd);
+      scan(a0, a1);
     }
     k0 = k1;
   }
