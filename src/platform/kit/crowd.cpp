@@ -796,33 +796,41 @@ void CrowdSystem::BuildNeighbourGrid() {
   cellOf_.resize(n);
   // Counting sort: counts per cell, running totals (each cell's end), then each agent placed
   // at its cell's end moving down, in reverse, so a cell keeps the agents' order.
-  const float inv = 1.0f / cellSize_;
+  // Plain pointers and values: a store to any of the arrays could otherwise be a store to the
+  // grid's own fields, and each agent would read them all again.
+  const float inv = 1.0f / cellSize_, x0 = gridX0_, z0 = gridZ0_;
+  const int lastCol = gridW_ - 1, lastRow = gridH_ - 1, width = gridW_;
+  const float *xs = x_.data(), *zs = z_.data(), *rs = r_.data();
+  const std::uint8_t* flags = flags_.data();
+  std::uint32_t *cellOf = cellOf_.data(), *start = cellStart_.data();
   for (std::size_t i = 0; i < n; ++i) {
-    if (!(flags_[i] & kEnabled)) {
-      cellOf_[i] = kUnreachable;
+    if (!(flags[i] & kEnabled)) {
+      cellOf[i] = kUnreachable;
       continue;
     }
-    int cx = std::clamp(static_cast<int>((x_[i] - gridX0_) * inv), 0, gridW_ - 1);
-    int cz = std::clamp(static_cast<int>((z_[i] - gridZ0_) * inv), 0, gridH_ - 1);
-    auto c = static_cast<std::uint32_t>(cz * gridW_ + cx);
-    cellOf_[i] = c;
-    ++cellStart_[c];
+    const int cx = std::clamp(static_cast<int>((xs[i] - x0) * inv), 0, lastCol);
+    const int cz = std::clamp(static_cast<int>((zs[i] - z0) * inv), 0, lastRow);
+    const auto c = static_cast<std::uint32_t>(cz * width + cx);
+    cellOf[i] = c;
+    ++start[c];
   }
-  for (std::size_t c = 1; c < cells; ++c) cellStart_[c] += cellStart_[c - 1];
-  const std::uint32_t placed = cells ? cellStart_[cells - 1] : 0;
-  cellStart_[cells] = placed;
+  for (std::size_t c = 1; c < cells; ++c) start[c] += start[c - 1];
+  const std::uint32_t placed = cells ? start[cells - 1] : 0;
+  start[cells] = placed;
   cellItems_.resize(placed);
   for (auto* v : {&sx_, &sz_, &sr_, &sh_}) v->resize(placed + 3);
+  std::uint32_t* items = cellItems_.data();
+  float *sxs = sx_.data(), *szs = sz_.data(), *srs = sr_.data(), *shs = sh_.data();
   for (std::size_t i = n; i-- > 0;) {
-    std::uint32_t c = cellOf_[i];
+    const std::uint32_t c = cellOf[i];
     if (c == kUnreachable) continue;
-    std::uint32_t k = --cellStart_[c];
-    cellItems_[k] = static_cast<std::uint32_t>(i);
+    const std::uint32_t k = --start[c];
+    items[k] = static_cast<std::uint32_t>(i);
     // Cell-ordered copies: the neighbours of a cell are read from contiguous memory.
-    sx_[k] = x_[i];
-    sz_[k] = z_[i];
-    sr_[k] = (flags_[i] & kCollisions) ? r_[i] : kPushesNoOne;
-    sh_[k] = (flags_[i] & kHeavy) ? 1.0f : 0.0f;
+    sxs[k] = xs[i];
+    szs[k] = zs[i];
+    srs[k] = (flags[i] & kCollisions) ? rs[i] : kPushesNoOne;
+    shs[k] = (flags[i] & kHeavy) ? 1.0f : 0.0f;
   }
 }
 
