@@ -928,26 +928,48 @@ void CrowdSystem::FindPairs() {
     }
     k0 = k1;
   }
-  // From places in cell order to agents, with the pair's radii together and the share of an
-  // overlap that moves the first: players are not shoved by zombies; equals share it.
+  // From places in cell order to agents, with the pair's radii together. Equals share an
+  // overlap; a player is not shoved by zombies, so of a pair of a player and a zombie the one
+  // moves all of it: those few pairs go last, with the share that moves the first, so that the
+  // push of the many needs none.
+  std::size_t equals = 0;
+  unequal_.clear();
   {
     std::uint32_t *outA = pairA_.data(), *outB = pairB_.data();
-    float *outR = pairRadii_.data(), *outS = pairShareA_.data();
+    float* outR = pairRadii_.data();
     for (std::size_t p = 0; p < found; ++p) {
       const std::uint32_t a = outA[p], b = outB[p];
-      outR[p] = rs[a] + rs[b];
-      outS[p] = 0.5f + 0.5f * (hs[b] - hs[a]);
-      outA[p] = items[a];
-      outB[p] = items[b];
+      if (hs[a] != hs[b]) [[unlikely]] {
+        unequal_.push_back({items[a], items[b], rs[a] + rs[b], 0.5f + 0.5f * (hs[b] - hs[a])});
+        continue;
+      }
+      outR[equals] = rs[a] + rs[b];
+      outA[equals] = items[a];
+      outB[equals] = items[b];
+      ++equals;
     }
   }
-  // Whole lanes for the push: pairs that never push fill the last.
-  room(4);
-  for (; found % 4; ++found) {
-    pairA_[found] = pairB_[found] = 0;
-    pairRadii_[found] = -1;
-    pairShareA_[found] = 0;
+  // Whole lanes for the push: pairs that never push fill the last of each part.
+  const auto pad = [&](std::size_t& at) {
+    room(4);
+    for (; at % 4; ++at) {
+      pairA_[at] = pairB_[at] = 0;
+      pairRadii_[at] = -1;
+      pairShareA_[at] = 0;
+    }
+  };
+  pad(equals);
+  equalPairs_ = equals;
+  found = equals;
+  room(unequal_.size() + 4);
+  for (const UnequalPair& u : unequal_) {
+    pairA_[found] = u.a;
+    pairB_[found] = u.b;
+    pairRadii_[found] = u.radii;
+    pairShareA_[found] = u.shareA;
+    ++found;
   }
+  pad(found);
   pairCount_ = found;
   builtX_ = x_;
   builtZ_ = z_;
@@ -960,43 +982,56 @@ void CrowdSystem::Separate() {
   const float *xs = x_.data(), *zs = z_.data(), *radii = pairRadii_.data(), *shares = pairShareA_.data();
   const std::uint32_t *pa = pairA_.data(), *pb = pairB_.data();
   Push* pp = push_.data();
-  const F4 zero = Set(0), one = Set(1), relax = Set(kRelax), tiny = Set(kCoincident);
+  const F4 zero = Set(0), one = Set(1), half = Set(0.5f), relax = Set(kRelax), tiny = Set(kCoincident);
   // Four pairs at a time and no branch on the overlap: the square roots and divisions of many
-  // pairs are under way at once instead of each waiting on the last.
-  for (std::size_t p = 0; p < pairCount_; p += 4) {
-    const std::uint32_t *a = pa + p, *b = pb + p;
-    const F4 dx = Gather(xs, a) - Gather(xs, b), dz = Gather(zs, a) - Gather(zs, b);
-    const F4 d = Sqrt(dx * dx + dz * dz);
-    const F4 overlap = Max(Load(radii + p) - d, zero);
-    const F4 push = overlap * relax / Max(d, tiny), share = Load(shares + p);
-    float ax[4], az[4], bx[4], bz[4];
-    Store(ax, dx * push * share);
-    Store(az, dz * push * share);
-    Store(bx, dx * push * (one - share));
-    Store(bz, dz * push * (one - share));
-    if (const int on = Bits((d < tiny) & (zero < overlap))) [[unlikely]] {
-      // Exactly on top of each other: split along a direction fixed by the pair.
-      float over[4];
-      Store(over, overlap);
+  // pairs are under way at once instead of each waiting on the last. Equals first, each moved
+  // by half the push.
+  const auto pushPairs = [&](std::size_t from, std::size_t to, auto equals) {
+    for (std::size_t p = from; p < to; p += 4) {
+      const std::uint32_t *a = pa + p, *b = pb + p;
+      const F4 dx = Gather(xs, a) - Gather(xs, b), dz = Gather(zs, a) - Gather(zs, b);
+      const F4 d = Sqrt(dx * dx + dz * dz);
+      const F4 overlap = Max(Load(radii + p) - d, zero);
+      const F4 push = overlap * relax / Max(d, tiny);
+      float ax[4], az[4], bx[4], bz[4];
+      if constexpr (equals) {
+        Store(ax, dx * push * half);
+        Store(az, dz * push * half);
+      } else {
+        const F4 share = Load(shares + p);
+        Store(ax, dx * push * share);
+        Store(az, dz * push * share);
+        Store(bx, dx * push * (one - share));
+        Store(bz, dz * push * (one - share));
+      }
+      if (const int on = Bits((d < tiny) & (zero < overlap))) [[unlikely]] {
+        // Exactly on top of each other: split along a direction fixed by the pair.
+        float over[4];
+        Store(over, overlap);
+        for (int l = 0; l < 4; ++l) {
+          if (!(on & (1 << l))) continue;
+          const std::uint32_t lo = std::min(a[l], b[l]), hi = std::max(a[l], b[l]);
+          const float ang = static_cast<float>((lo * 2654435761u + hi) % 6283u) * 0.001f;
+          const float sign = a[l] == lo ? 1.0f : -1.0f, f = over[l] * kRelax;
+          const float sa = equals ? 0.5f : shares[p + static_cast<std::size_t>(l)];
+          const float ux = sign * std::cos(ang) * f, uz = sign * std::sin(ang) * f;
+          ax[l] = ux * sa;
+          az[l] = uz * sa;
+          bx[l] = ux * (1 - sa);
+          bz[l] = uz * (1 - sa);
+        }
+      }
       for (int l = 0; l < 4; ++l) {
-        if (!(on & (1 << l))) continue;
-        const std::uint32_t lo = std::min(a[l], b[l]), hi = std::max(a[l], b[l]);
-        const float ang = static_cast<float>((lo * 2654435761u + hi) % 6283u) * 0.001f;
-        const float sign = a[l] == lo ? 1.0f : -1.0f, f = over[l] * kRelax, sa = shares[p + static_cast<std::size_t>(l)];
-        const float ux = sign * std::cos(ang) * f, uz = sign * std::sin(ang) * f;
-        ax[l] = ux * sa;
-        az[l] = uz * sa;
-        bx[l] = ux * (1 - sa);
-        bz[l] = uz * (1 - sa);
+        pp[a[l]].x += ax[l];
+        pp[a[l]].z += az[l];
+        // Equals: the same push, the other way (a split of coincident ones too: half is exact).
+        pp[b[l]].x -= equals ? ax[l] : bx[l];
+        pp[b[l]].z -= equals ? az[l] : bz[l];
       }
     }
-    for (int l = 0; l < 4; ++l) {
-      pp[a[l]].x += ax[l];
-      pp[a[l]].z += az[l];
-      pp[b[l]].x -= bx[l];
-      pp[b[l]].z -= bz[l];
-    }
-  }
+  };
+  pushPairs(0, equalPairs_, std::true_type{});
+  pushPairs(equalPairs_, pairCount_, std::false_type{});
 }
 
 void CrowdSystem::Walk(std::uint32_t i, float mx, float mz, float len) {

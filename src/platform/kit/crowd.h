@@ -365,6 +365,12 @@ class CrowdSystem : public engine::Component {
   std::vector<std::uint32_t> pairA_, pairB_;
   std::vector<float> pairRadii_, pairShareA_;
   std::size_t pairCount_ = 0;
+  std::size_t equalPairs_ = 0;  // the first pairs, whose agents share an overlap equally
+  struct UnequalPair {
+    std::uint32_t a, b;
+    float radii, shareA;
+  };
+  std::vector<UnequalPair> unequal_;  // scratch of the pair search
   std::vector<float> builtX_, builtZ_;  // places at the last build
   bool pairsStale_ = true;              // agents came, went, jumped or changed since
   int rebuildsSinceReorder_ = 0;
