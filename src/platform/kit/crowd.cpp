@@ -26,6 +26,7 @@ constexpr std::size_t kMaxFields = 8;    // flow fields kept at once (one per ta
 constexpr float kSightRange = 8.0f;      // metres: closer than this, a visible target is walked to straight
 constexpr float kCoincident = 1e-5f;     // metres: closer than this, two agents count as on top of each other
 constexpr float kPushesNoOne = -1e9f;    // the radius the pair search sees for an agent that does not collide
+constexpr float kOnTheWall = 1e-12f;     // square metres: a centre this near a wall cell is inside it
 constexpr int kReorderEvery = 4;         // rebuilds of the neighbour grid between two sorts of the agents into cell order
 // Metres: pairs of agents closer than their radii plus this are listed when the neighbour grid
 // is built; the list serves until the two agents that moved furthest since could have closed
@@ -39,6 +40,12 @@ constexpr std::uint32_t kOrth = 10, kDiag = 14;  // flow field step costs, tenth
 // Flow field steps: 1-8 name a neighbour by these offsets (minus one), kNoStep none.
 constexpr int kStepX[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, kStepZ[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 constexpr std::uint8_t kNoStep = 0;
+
+// Substeps shorter than the radius for a move of len: no wall is ever skipped, whatever the speed.
+int Substeps(float len, float r) {
+  const float maxStep = std::max(0.05f, std::min(r, 0.45f));
+  return std::max(1, static_cast<int>(std::ceil(len / maxStep)));
+}
 
 std::uint64_t Nanos() {
   return static_cast<std::uint64_t>(
@@ -517,7 +524,7 @@ void CrowdSystem::ResolveWalls(float& x, float& z, float r) const {
       const float ddx = x - qx, ddz = z - qz;
       const float d2 = ddx * ddx + ddz * ddz;
       if (d2 >= r * r) return;
-      if (d2 > 1e-12f) {
+      if (d2 > kOnTheWall) {
         const float d = std::sqrt(d2);
         const float push = (r - d) / d;
         x += ddx * push;
@@ -1045,9 +1052,7 @@ void CrowdSystem::Walk(std::uint32_t i, float mx, float mz, float len) {
 
 void CrowdSystem::WalkNearWalls(std::uint32_t i, float mx, float mz, float len) {
   const float x = x_[i], z = z_[i], r = r_[i];
-  // Substeps shorter than the radius: no wall is ever skipped, whatever the speed.
-  const float maxStep = std::max(0.05f, std::min(r, 0.45f));
-  const int steps = std::max(1, static_cast<int>(std::ceil(len / maxStep)));
+  const int steps = Substeps(len, r);
   const float stx = mx / static_cast<float>(steps), stz = mz / static_cast<float>(steps);
   float nxp = x, nzp = z;
   for (int s = 0; s < steps; ++s) {
@@ -1068,12 +1073,11 @@ void CrowdSystem::WalkNearWallsEight(const std::uint32_t* agents, const float* m
   // open, its centre inside a wall) walks the long way instead.
   constexpr int kLanes = 8;
   float x[kLanes], z[kLanes], r[kLanes];
-  unsigned simple = 0, pushing = 0;  // of those, the lanes whose next pass may push
+  unsigned simple = 0, pushing = 0;  // the lanes of that case; of them, those whose next pass may push
   for (int l = 0; l < kLanes; ++l) {
     const std::uint32_t i = agents[l];
     r[l] = r_[i];
-    const float maxStep = std::max(0.05f, std::min(r[l], 0.45f));
-    const bool one = std::max(1, static_cast<int>(std::ceil(lens[i] / maxStep))) == 1;
+    const bool one = Substeps(lens[i], r[l]) == 1;
     x[l] = x_[i] + mxs[i];
     z[l] = z_[i] + mzs[i];
     simple |= static_cast<unsigned>(one & (r[l] < 1)) << l;
@@ -1082,7 +1086,7 @@ void CrowdSystem::WalkNearWallsEight(const std::uint32_t* agents, const float* m
   }
   unsigned fallback = 0;
   F4 xs[2] = {Load(x), Load(x + 4)}, zs[2] = {Load(z), Load(z + 4)};
-  const F4 rs[2] = {Load(r), Load(r + 4)}, r2[2] = {rs[0] * rs[0], rs[1] * rs[1]}, one = Set(1), tiny = Set(1e-12f);
+  const F4 rs[2] = {Load(r), Load(r + 4)}, r2[2] = {rs[0] * rs[0], rs[1] * rs[1]}, one = Set(1), tiny = Set(kOnTheWall);
   for (int pass = 0; pass < 2 && pushing; ++pass) {
     // Each lane's cell and its walled neighbours; which of those the circle's box reaches.
     for (int h = 0; h < 2; ++h) {
