@@ -28,7 +28,7 @@ void GivePooledBlock(void* p, std::size_t size);
 PoolUse PooledBytes();
 
 namespace detail {
-// The pool behind those; one shared by the whole program, made once and never destroyed.
+// The pool behind those: the shared one is made once and never destroyed (tests make their own).
 class BlockPool {
  public:
   BlockPool() = default;

@@ -697,16 +697,7 @@ void CrowdSystem::ReorderAgents() {
     for (std::size_t k = 0; k < n; ++k) std::memcpy(out + k * sizeof(T), in + from[k], sizeof(T));
     std::memcpy(v.data(), out, n * sizeof(T));
   };
-  // The floats, most of the arrays, are gathered into a spare that then takes their place.
-  std::vector<float>& spare = reorder_.floats;
-  for (std::vector<float>* v : {&x_, &z_, &vx_, &vz_, &ix_, &iz_, &kx_, &kz_, &r_}) {
-    spare.resize(n);
-    float* out = spare.data();
-    const float* in = v->data();
-    const std::uint32_t* from = order.data();
-    for (std::size_t k = 0; k < n; ++k) out[k] = in[from[k]];
-    v->swap(spare);
-  }
+  for (std::vector<float>* v : {&x_, &z_, &vx_, &vz_, &ix_, &iz_, &kx_, &kz_, &r_}) permute(*v);
   permute(flags_);
   permute(lastMove_);
   permute(written_);
@@ -1080,9 +1071,10 @@ void CrowdSystem::WalkNearWallsEight(const std::uint32_t* agents, const float* m
     const bool one = Substeps(lens[i], r[l]) == 1;
     x[l] = x_[i] + mxs[i];
     z[l] = z_[i] + mzs[i];
-    simple |= static_cast<unsigned>(one & (r[l] < 1)) << l;
+    const bool fast = one & (r[l] < 1);
+    simple |= static_cast<unsigned>(fast) << l;
     // A lane clear of walls where it lands is done.
-    pushing |= static_cast<unsigned>(one & (r[l] < 1) && !ClearOfWalls(x[l], z[l], r[l])) << l;
+    pushing |= static_cast<unsigned>(fast && !ClearOfWalls(x[l], z[l], r[l])) << l;
   }
   unsigned fallback = 0;
   F4 xs[2] = {Load(x), Load(x + 4)}, zs[2] = {Load(z), Load(z + 4)};

@@ -378,7 +378,6 @@ class CrowdSystem : public engine::Component {
     std::vector<std::uint32_t> order;
     std::vector<std::uint8_t> taken;
     std::vector<std::byte> bytes;
-    std::vector<float> floats;
   };
   ReorderTables reorder_;
   std::vector<Push> push_;  // separation of each agent on this step
