@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/engine/hash.h"
 #include "platform/engine/log.h"
 
 // A stored key is base64url (no padding) of: a 32-bit tag (a keyed hash of the key) followed by
@@ -22,31 +23,17 @@ namespace {
 constexpr std::size_t kTagBytes = 4;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
-constexpr uint64_t Mix(uint64_t z) {
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-uint64_t Fnv(uint64_t h, std::string_view bytes) {
-  for (const char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001B3ull;
-  }
-  return h;
-}
-
-uint64_t KeyHash(uint64_t seed, std::string_view key) { return Mix(Fnv(0xCBF29CE484222325ull ^ seed, key) ^ key.size()); }
+uint64_t KeyHash(uint64_t seed, std::string_view key) { return Mix64(HashBytes(0xCBF29CE484222325ull ^ seed, key) ^ key.size()); }
 
 uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash); }
 
 uint32_t ValueMask(uint64_t hash, bool isFloat) {
-  return static_cast<uint32_t>(Mix(hash ^ (isFloat ? 0x9E3779B97F4A7C15ull : 0xD1B54A32D192ED03ull)) >> 16);
+  return static_cast<uint32_t>(Mix64(hash ^ (isFloat ? kGoldenGamma : 0xD1B54A32D192ED03ull)) >> 16);
 }
 
 class Stream {
  public:
-  Stream(uint64_t seed, uint32_t tag) : state_(Mix(seed ^ (uint64_t{tag} * 0xA24BAED4963EE407ull)) | 1) {}
+  Stream(uint64_t seed, uint32_t tag) : state_(Mix64(seed ^ (uint64_t{tag} * 0xA24BAED4963EE407ull)) | 1) {}
   unsigned char Next() {
     if (left_ == 0) {
       state_ ^= state_ >> 12;
@@ -153,7 +140,7 @@ std::optional<std::string> Unscramble(uint64_t seed, std::string_view stored) {
 }  // namespace
 
 ScrambledSettings::ScrambledSettings(PersistentSettings& store, std::string scrambleKey)
-    : store_(store), seed_(Mix(Fnv(0x84222325CBF29CE4ull, scrambleKey))) {}
+    : store_(store), seed_(Mix64(HashBytes(0x84222325CBF29CE4ull, scrambleKey))) {}
 
 bool ScrambledSettings::HasKey(std::string_view key) const {
   if (key.size() > kMaxKeyBytes) return false;

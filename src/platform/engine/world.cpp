@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/engine/hash.h"
 #include "platform/engine/log.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/reflection.h"
@@ -23,17 +24,11 @@ std::int64_t SecondsToUnits(float seconds) {
 // ---------------------------------------------------------------- random
 
 namespace {
-std::uint64_t SplitMix(std::uint64_t& x) {
-  std::uint64_t z = (x += 0x9e3779b97f4a7c15ull);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  return z ^ (z >> 31);
-}
 std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
-  for (auto& s : s_) s = SplitMix(seed);
+  for (auto& s : s_) s = SplitMix64(seed);
 }
 
 std::uint64_t Random::Next() {
