@@ -14,7 +14,7 @@
 
 namespace game {
 
-engine::Ref<HordeManagerScript> HordeManagerScript::instance;
+HordeManagerScript* HordeManagerScript::Instance(const engine::World& world) { return world.Unique<HordeManagerScript>(); }
 
 namespace {
 
@@ -90,14 +90,14 @@ float ClampTo(float v, float lo, float hi) {
   return v;
 }
 
-PlayerPrefsManagerScript* Profile() { return PlayerPrefsManagerScript::instance.Get(); }
+PlayerPrefsManagerScript* Profile(const engine::World& w) { return PlayerPrefsManagerScript::Instance(w); }
 
 }  // namespace
 
 engine::ScrambledSettings& HordeManagerScript::Store() const { return world().prefs(); }
 
 void HordeManagerScript::Awake() {
-  if (!instance) instance = RefTo(this);
+  world().ClaimUnique(*this);
 }
 
 void HordeManagerScript::Start() { StartRoutine(DelayedStart()); }
@@ -118,7 +118,7 @@ engine::Routine HordeManagerScript::DelayedStart() {
   _XP = Store().GetFloat("PlayerXP");
   XPtoNextLevel();
   // Without a profile manager these keep the scene's values.
-  PlayerPrefsManagerScript* profile = Profile();
+  PlayerPrefsManagerScript* profile = Profile(world());
   if (profile) {
     dealerSkill = profile->dealerSkill;
     _dealer_default = profile->dealer_default;
@@ -258,7 +258,7 @@ void HordeManagerScript::FinishWave() {
   const float exact = static_cast<float>(MONEY_PER_WAVE) +
                       (static_cast<float>(Wave_Number) * 0.35f) * static_cast<float>(MONEY_PER_WAVE);
   const int waveMoney = static_cast<int>(std::nearbyint(exact));
-  if (PlayerPrefsManagerScript* profile = Profile()) profile->UpdatePlayerMoney(kWaveClearedMoney);
+  if (PlayerPrefsManagerScript* profile = Profile(world())) profile->UpdatePlayerMoney(kWaveClearedMoney);
   UpdatePlayerXP(kWaveClearedXp);
   To_Spawn.clear();
   _in_wave = false;
@@ -465,7 +465,7 @@ void HordeManagerScript::DeathPanel() {
   _player_died = true;
   SetText(XPGAINED, (world().device().Portuguese() ? "Ganhou: \n\n" : "You gained: \n\n") +
                         RealText(total_xp_gained_game) + " XP\n" + std::to_string(_money_earned) + " $");
-  if (PlayerPrefsManagerScript* profile = Profile()) {
+  if (PlayerPrefsManagerScript* profile = Profile(world())) {
     profile->UpdatePlayerMoney(_money_earned);
     profile->DecrementRateTime();
   }
@@ -489,7 +489,7 @@ engine::Routine HordeManagerScript::FinishedGame() {
   // The prize replaces the kill money, which victory does not pay.
   if (const Prize* prize = PrizeFor(_max_waves)) {
     UpdatePlayerXP(static_cast<float>(prize->xp));
-    if (PlayerPrefsManagerScript* profile = Profile()) profile->UpdatePlayerMoney(prize->money);
+    if (PlayerPrefsManagerScript* profile = Profile(world())) profile->UpdatePlayerMoney(prize->money);
     SetText(End_Rewards, world().device().Portuguese() ? prize->portuguese : prize->english);
   }
 }
@@ -507,7 +507,7 @@ void HordeManagerScript::PrizeMoneyShop(int x) {
 void HordeManagerScript::DoubleReward() {
   const Prize* prize = PrizeFor(_max_waves);
   if (!prize) return;
-  PlayerPrefsManagerScript* profile = Profile();
+  PlayerPrefsManagerScript* profile = Profile(world());
   // The 8-wave prize pays its money before its experience; the others the other way round.
   if (prize->waves == 8) {
     if (profile) profile->UpdatePlayerMoney(prize->money);
@@ -522,7 +522,7 @@ void HordeManagerScript::DoubleReward() {
 void HordeManagerScript::DoubleXPGained() {
   // Passed by value: the gain is what the game had gathered before this call adds to it.
   UpdatePlayerXP(total_xp_gained_game);
-  if (PlayerPrefsManagerScript* profile = Profile()) profile->UpdatePlayerMoney(_money_earned);
+  if (PlayerPrefsManagerScript* profile = Profile(world())) profile->UpdatePlayerMoney(_money_earned);
   Show(RewardsDoubledDeath, true);
 }
 
@@ -544,7 +544,10 @@ void RegisterHordeManagerScript() {
       .Register<H>("HordeManagerScript")
       .Computed(
           "instance",
-          [](const H&) { return engine::EncodeObjectRef(H::instance ? H::instance.object() : engine::ObjectRef{}); })
+          [](const H& h) {
+            const H* one = H::Instance(h.world());
+            return engine::EncodeObjectRef(one ? one->objectRef() : engine::ObjectRef{});
+          })
       .Field("Wave_Number", &H::Wave_Number)
       .Field("_max_waves", &H::_max_waves)
       .Field("Count_Down", &H::Count_Down)

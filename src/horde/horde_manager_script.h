@@ -20,8 +20,8 @@ namespace game {
 
 class HordeManagerScript : public engine::Component {
  public:
-  // The manager of the running map; reads empty once its object is removed with the scene.
-  static engine::Ref<HordeManagerScript> instance;
+  // The manager of the world's running map; null once its object is removed with the scene.
+  static HordeManagerScript* Instance(const engine::World& world);
 
   // ---- wave cycle
   int Wave_Number = 1;                         // counted from 1; _max_waves + 1 once the last wave is cleared

@@ -19,13 +19,13 @@ constexpr int kMedkitHealPerMedicLevel = 2;
 constexpr float kPaidDisposalDelay = 0.1f;    // seconds of game time
 constexpr float kUnpaidDisposalDelay = 0.5f;  // seconds of game time
 
-HordeManagerScript* Horde() { return HordeManagerScript::instance.Get(); }
+HordeManagerScript* Horde(const engine::World& w) { return HordeManagerScript::Instance(w); }
 
 }  // namespace
 
 void Health::OnInitialized() {
   if (PLAYER) {
-    if (PlayerPrefsManagerScript* p = PlayerPrefsManagerScript::instance.Get()) {
+    if (PlayerPrefsManagerScript* p = PlayerPrefsManagerScript::Instance(world())) {
       medicskill = p->MedicSkill + p->medic_default;
       berserkskill = p->NinjaAncestrySkill + p->ninja_default;
       fighterskill = p->FighterSkill + p->fighter_default;
@@ -50,7 +50,7 @@ int Health::ModifyIncomingDamage(int damage) {
 void Health::OnLethalDamage(engine::Object* /*instigator*/) {
   // One AddBlingBling per counted kill: it pays, counts the kill and may end the wave.
   if (_cash == 0 || _barrel) return;
-  if (HordeManagerScript* h = Horde()) {
+  if (HordeManagerScript* h = Horde(world())) {
     h->AddBlingBling(_cash);
     h->UpdatePlayerXP(static_cast<float>(XP_To_Give));
   }
@@ -60,7 +60,7 @@ void Health::OnLethalDamage(engine::Object* /*instigator*/) {
 void Health::OnKillStarting() {
   kit::Character* c = character();
   if (c && c->kind == kit::CharacterKind::Player)
-    if (HordeManagerScript* h = Horde()) h->DeathPanel();
+    if (HordeManagerScript* h = Horde(world())) h->DeathPanel();
 }
 
 void Health::Dispose() {
@@ -74,7 +74,7 @@ void Health::Dispose() {
 }
 
 void Health::EndGame() {
-  if (HordeManagerScript* h = Horde()) h->StartRoutine(h->FinishedGame());
+  if (HordeManagerScript* h = Horde(world())) h->StartRoutine(h->FinishedGame());
 }
 
 engine::Routine Health::DesactivaAfter() {

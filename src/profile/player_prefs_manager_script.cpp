@@ -11,7 +11,9 @@
 
 namespace game {
 
-engine::Ref<PlayerPrefsManagerScript> PlayerPrefsManagerScript::instance;
+PlayerPrefsManagerScript* PlayerPrefsManagerScript::Instance(const engine::World& world) {
+  return world.Unique<PlayerPrefsManagerScript>();
+}
 
 namespace {
 
@@ -60,10 +62,7 @@ constexpr int kMaxBoughtSkill = 5;
 engine::ScrambledSettings& PlayerPrefsManagerScript::Store() const { return world().prefs(); }
 
 void PlayerPrefsManagerScript::Awake() {
-  if (!instance)
-    instance = RefTo(this);
-  else
-    world().Remove(&object());
+  if (!world().ClaimUnique(*this)) world().Remove(&object());
   // A scene may set a shorter list; every character number must have its flag.
   _characters.resize(kCharacters, 0);
   if (!world().settings()) {
@@ -231,7 +230,10 @@ void RegisterPlayerPrefsManagerScript() {
       .Register<P>("PlayerPrefsManagerScript")
       .Computed(
           "instance",
-          [](const P&) { return engine::EncodeObjectRef(P::instance ? P::instance.object() : engine::ObjectRef{}); })
+          [](const P& p) {
+            const P* one = P::Instance(p.world());
+            return engine::EncodeObjectRef(one ? one->objectRef() : engine::ObjectRef{});
+          })
       .Field("_player_prefab_index", &P::_player_prefab_index)
       .Field("MaxZ", &P::MaxZ)
       .Field("_favourite_map", &P::_favourite_map)

@@ -15,8 +15,8 @@ namespace game {
 
 class PlayerPrefsManagerScript : public engine::Component {
  public:
-  // The manager of the running scene; reads empty once its object is removed with the scene.
-  static engine::Ref<PlayerPrefsManagerScript> instance;
+  // The manager of the world's running scene; null once its object is removed with the scene.
+  static PlayerPrefsManagerScript* Instance(const engine::World& world);
 
   static constexpr int kCharacters = 25;
 

@@ -83,7 +83,7 @@ TEST(ProfileLoad, FirstLaunchInTheMenuWritesEveryFirstRunValue) {
   EXPECT_EQ(p._rated_times, 5);
   EXPECT_EQ(p._characters,
             (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(PlayerPrefsManagerScript::instance.Get(), &p);
+  EXPECT_EQ(PlayerPrefsManagerScript::Instance(g.world()), &p);
 }
 
 TEST(ProfileLoad, HordeMapLoadTouchesNoMapOrOwnershipKey) {
@@ -139,20 +139,20 @@ TEST(ProfileLoad, SecondManagerLoadsThenRemovesItself) {
   ASSERT_EQ(both.size(), 2u);
   EXPECT_EQ(both[0]->Dinheiro, 777);
   EXPECT_EQ(both[1]->Dinheiro, 777);
-  EXPECT_EQ(PlayerPrefsManagerScript::instance.Get(), both[0]);
+  EXPECT_EQ(PlayerPrefsManagerScript::Instance(g.world()), both[0]);
 
   g.Run(1);
   auto left = g.world().FindComponents<PlayerPrefsManagerScript>();
   ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(PlayerPrefsManagerScript::instance.Get(), left[0]);
+  EXPECT_EQ(PlayerPrefsManagerScript::Instance(g.world()), left[0]);
 }
 
 TEST(ProfileLoad, InstanceReadsEmptyOnceItsSceneIsGone) {
   Game g;
   g.LoadText(ProfileScene(json::object()));
-  ASSERT_TRUE(PlayerPrefsManagerScript::instance);
+  ASSERT_TRUE(PlayerPrefsManagerScript::Instance(g.world()));
   g.LoadText(R"({"name": "empty", "objects": []})");
-  EXPECT_FALSE(PlayerPrefsManagerScript::instance);
+  EXPECT_FALSE(PlayerPrefsManagerScript::Instance(g.world()));
 }
 
 TEST(ProfileLoad, ThresholdFollowsTheLoadedLevel) {

@@ -412,6 +412,24 @@ std::vector<Object*> World::FindByComponentName(std::string_view typeName, bool 
   return out;
 }
 
+Component* World::FindUnique(const std::type_info& type) const {
+  for (const UniqueEntry& e : uniques_)
+    if (e.type == type && e.object.Get()) return e.component;
+  return nullptr;
+}
+
+bool World::Claim(const std::type_info& type, Component& c) {
+  for (UniqueEntry& e : uniques_)
+    if (e.type == type) {
+      if (e.object.Get()) return e.component == &c;
+      e.object = c.objectRef();
+      e.component = &c;
+      return true;
+    }
+  uniques_.push_back({std::type_index(type), c.objectRef(), &c});
+  return true;
+}
+
 // ---------------------------------------------------------------- the frame
 
 void World::RunStarts() {

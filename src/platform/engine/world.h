@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -137,6 +139,18 @@ class World {
   }
   std::vector<Object*> FindByComponentName(std::string_view typeName, bool includeInactive = false) const;
 
+  // ---- the one component of a kind in this world (the crowd system, a scene's managers): kept
+  // by type here, so that two worlds in one process never see each other's.
+  template <class T>
+  T* Unique() const {
+    return static_cast<T*>(FindUnique(typeid(T)));
+  }
+  // Makes c the world's one T unless a live one is already there; true when c is the one now.
+  template <class T>
+  bool ClaimUnique(T& c) {
+    return Claim(typeid(T), c);
+  }
+
   // ---- the frame
   // One fixed 60 Hz frame: input, start and per-frame callbacks, physics and triggers, routines,
   // removals.
@@ -237,6 +251,8 @@ class World {
   };
   using WaiterQueue = std::priority_queue<Waiter, std::vector<Waiter>, std::greater<Waiter>>;
 
+  Component* FindUnique(const std::type_info& type) const;
+  bool Claim(const std::type_info& type, Component& c);
   void FreeRoutine(std::uint32_t slot);
   void ResumeDue(WaiterQueue& q, std::int64_t now);
   void RunStarts();
@@ -274,6 +290,13 @@ class World {
   bool stepping_ = false;
   std::shared_ptr<SceneData> deferredScene_;
   int deferredSceneNumber_ = -1;
+
+  struct UniqueEntry {
+    std::type_index type;
+    ObjectRef object;  // guards the pointer: the component lives as long as its object
+    Component* component;
+  };
+  std::vector<UniqueEntry> uniques_;
 
   std::vector<SoundEvent> soundLog_, frameSounds_;
   std::vector<EffectEvent> frameEffects_;

@@ -52,15 +52,6 @@ std::uint64_t Nanos() {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-struct SystemEntry {
-  engine::World* world;
-  engine::Ref<CrowdSystem> system;
-};
-std::vector<SystemEntry>& Systems() {
-  static std::vector<SystemEntry> v;
-  return v;
-}
-
 // Ticks run kind by kind in this order on a frame, so that what thinks runs before what walks:
 // brains, aiming and pathfinders choose, characters and movement hand the choice to the
 // controllers, and the controllers move last, all in one crowd step.
@@ -182,26 +173,17 @@ CrowdSystem::CrowdSystem() {
 }
 CrowdSystem::~CrowdSystem() = default;
 
-CrowdSystem* CrowdSystem::Find(engine::World& world) {
-  for (auto& e : Systems())
-    if (e.world == &world)
-      if (CrowdSystem* s = e.system.Get()) return s;
-  return nullptr;
-}
+CrowdSystem* CrowdSystem::Find(engine::World& world) { return world.Unique<CrowdSystem>(); }
 
 CrowdSystem& CrowdSystem::For(engine::World& world) {
   if (CrowdSystem* s = Find(world)) return *s;
-  // Entries of removed systems (scene changes, worlds gone) are dropped here.
-  auto& all = Systems();
-  all.erase(std::remove_if(all.begin(), all.end(), [](const SystemEntry& e) { return !e.system.Get(); }), all.end());
-  // Its Awake enters it in the table.
+  // Its Awake makes it the world's one.
   return *world.CreateObject("CrowdSystem")->Add<CrowdSystem>();
 }
 
 void CrowdSystem::Awake() {
   // One per world: a second one (placed in a scene by mistake) stays idle.
-  if (Find(world())) return;
-  Systems().push_back({&world(), RefTo(this)});
+  if (!world().ClaimUnique(*this)) return;
   StartRoutine(Drive());
 }
 
