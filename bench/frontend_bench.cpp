@@ -21,7 +21,7 @@
 #include "platform/engine/world.h"
 #include "platform/kit/health.h"
 #include "platform/kit/map_grid.h"
-#include "services/game_components.h"
+#include "rules/registration.h"
 
 namespace {
 

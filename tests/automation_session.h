@@ -12,7 +12,7 @@
 #include "platform/engine/persistent_settings.h"
 #include "platform/engine/scrambled_settings.h"
 #include "platform/engine/world.h"
-#include "services/game_components.h"
+#include "rules/registration.h"
 
 namespace testing_support {
 

@@ -14,14 +14,13 @@
 
 #include "app/cli.h"
 #include "app/ops.h"
-#include "frontend/null/headless.h"
 #include "platform/engine/automation.h"
 #include "platform/engine/log.h"
 #include "platform/engine/persistent_settings.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/scrambled_settings.h"
 #include "platform/engine/world.h"
-#include "services/game_components.h"
+#include "rules/registration.h"
 #ifdef WAVEBREAK_HAVE_SDL
 #include "frontend/sdl/window_frontend.h"
 #endif

@@ -5,7 +5,7 @@
 
 #include "platform/engine/object.h"
 #include "platform/engine/world.h"
-#include "services/game_components.h"
+#include "rules/registration.h"
 
 using namespace engine;
 

@@ -6,7 +6,7 @@
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
-#include "services/game_components.h"
+#include "rules/registration.h"
 
 using namespace engine;
 

@@ -8,7 +8,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/world.h"
-#include "services/game_components.h"
+#include "rules/registration.h"
 
 namespace kittest {
 

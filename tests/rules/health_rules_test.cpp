@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "horde_harness.h"
-#include "kit_rules/health.h"
 #include "platform/engine/reflection.h"
+#include "rules/kit_rules/health.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Playing the horde fixture map: start-up, waves cleared by kills, rest times skipped.
 #include <string>
 
-#include "horde/horde_manager_script.h"
+#include "rules/horde/horde_manager_script.h"
 #include "rules_harness.h"
 
 namespace rules_test {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "horde_harness.h"
-#include "profile/player_prefs_manager_script.h"
+#include "rules/profile/player_prefs_manager_script.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "profile/player_prefs_manager_script.h"
+#include "rules/profile/player_prefs_manager_script.h"
 #include "rules_harness.h"
 
 namespace {

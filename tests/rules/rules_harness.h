@@ -15,7 +15,7 @@
 #include "platform/engine/scrambled_settings.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
-#include "services/game_components.h"
+#include "rules/registration.h"
 
 namespace rules_test {
 

@@ -1,16 +1,16 @@
-#include "horde/horde_manager_script.h"
+#include "rules/horde/horde_manager_script.h"
 
 #include <cmath>
 #include <string>
 
-#include "horde/number_text.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/scrambled_settings.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
-#include "profile/player_prefs_manager_script.h"
-#include "profile/progression.h"
+#include "rules/horde/number_text.h"
+#include "rules/profile/player_prefs_manager_script.h"
+#include "rules/profile/progression.h"
 
 namespace game {
 

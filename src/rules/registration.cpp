@@ -1,10 +1,10 @@
-#include "services/game_components.h"
+#include "rules/registration.h"
 
-#include "horde/horde_manager_script.h"
-#include "kit_rules/health.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
-#include "profile/player_prefs_manager_script.h"
+#include "rules/horde/horde_manager_script.h"
+#include "rules/kit_rules/health.h"
+#include "rules/profile/player_prefs_manager_script.h"
 
 namespace game {
 

@@ -1,12 +1,12 @@
-#include "kit_rules/health.h"
+#include "rules/kit_rules/health.h"
 
-#include "horde/horde_manager_script.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/kit/character.h"
-#include "profile/player_prefs_manager_script.h"
+#include "rules/horde/horde_manager_script.h"
+#include "rules/profile/player_prefs_manager_script.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "horde/number_text.h"
+#include "rules/horde/number_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "profile/player_prefs_manager_script.h"
+#include "rules/profile/player_prefs_manager_script.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "platform/engine/reflection.h"
 #include "platform/engine/scrambled_settings.h"
 #include "platform/engine/world.h"
-#include "profile/progression.h"
+#include "rules/profile/progression.h"
 
 namespace game {
 
