@@ -1,5 +1,5 @@
-// Objects and components in the running world: lifecycle, removal, references, triggers,
-// random numbers and background scene loading.
+// Objects and components in the running world: lifecycle, removal, references, two worlds side
+// by side, triggers, random numbers and background scene loading.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -176,6 +176,41 @@ TEST_F(WorldTest, TriggerNoticesMatchTheOverlapsOfACrowdMovingAcrossCells) {
     ASSERT_EQ(inside, expected) << "frame " << frame;
   }
   g_inside = nullptr;
+}
+
+TEST_F(WorldTest, TwoWorldsNeverSeeEachOthersObjects) {
+  World other;
+  Object* mine = world.CreateObject("Mine");
+  Object* theirs = other.CreateObject("Theirs");
+  // Both are the first object of their world, so they share an id, and nothing else.
+  ASSERT_EQ(mine->id(), theirs->id());
+  EXPECT_EQ(world.ById(mine->id()), mine);
+  EXPECT_EQ(other.ById(theirs->id()), theirs);
+  EXPECT_NE(mine->ref(), theirs->ref());
+  EXPECT_EQ(&mine->ref().table->world(), &world);
+  EXPECT_EQ(world.FindObject("Theirs"), nullptr);
+
+  // Each world keeps its own one component of a kind.
+  auto* a = mine->Add<Recorder>();
+  auto* b = theirs->Add<Recorder>();
+  EXPECT_TRUE(world.ClaimUnique(*a));
+  EXPECT_TRUE(other.ClaimUnique(*b));
+  EXPECT_EQ(world.Unique<Recorder>(), a);
+  EXPECT_EQ(other.Unique<Recorder>(), b);
+  auto* second = world.CreateObject("Second")->Add<Recorder>();
+  EXPECT_FALSE(world.ClaimUnique(*second)) << "a live one is already there";
+
+  // A reference of a removed object reads empty in its world; the other world's object stays.
+  const ObjectRef mineRef = mine->ref();
+  const std::uint32_t id = mine->id();
+  world.Remove(mine);
+  world.Step();
+  EXPECT_FALSE(mineRef);
+  EXPECT_EQ(world.ById(id), nullptr);
+  EXPECT_EQ(world.Unique<Recorder>(), nullptr) << "its object is gone";
+  EXPECT_TRUE(world.ClaimUnique(*second));
+  EXPECT_EQ(other.ById(theirs->id()), theirs);
+  EXPECT_EQ(other.Unique<Recorder>(), b);
 }
 
 TEST_F(WorldTest, RandomRangesKeepTheirBounds) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,11 +69,13 @@ inline void Load(engine::World& world, const nlohmann::json& scene, const std::s
   world.Step();
 }
 
-// Renders through the public offscreen road (a PNG file) and reads the pixels back.
-inline Picture Render(engine::World& world, int w, int h, const std::string& file = "last.png") {
+// Renders through the public offscreen road (a PNG file) and reads the pixels back; `clock`
+// pins the animations' moment (seconds of unscaled time) where two pictures must match.
+inline Picture Render(engine::World& world, int w, int h, const std::string& file = "last.png",
+                      std::optional<double> clock = std::nullopt) {
   Picture p;
   std::string path = ShotDir() + file, error;
-  if (!frontend::RenderToPng(world, path, w, h, &error)) {
+  if (!frontend::RenderToPng(world, path, w, h, &error, clock)) {
     ADD_FAILURE() << "RenderToPng failed: " << error;
     return p;
   }

@@ -91,7 +91,8 @@ TEST_F(HudTest, LongTextIsWrappedAndShrunkToFit) {
 }
 
 TEST_F(HudTest, AHiddenPanelDrawsNothing) {
-  Picture hidden = Render(world, 1280, 720);
+  const double moment = world.unscaledTime();
+  Picture hidden = Render(world, 1280, 720, "last.png", moment);
   engine::Object& panel = Find("HUD/HiddenPanel");
   panel.SetActive(true);
   Picture shown = Render(world, 1280, 720, "hud_panel_shown.png");
@@ -100,10 +101,13 @@ TEST_F(HudTest, AHiddenPanelDrawsNothing) {
   EXPECT_GT(d.inside, box.w * box.h / 2) << "the shown panel should cover its rectangle";
   EXPECT_EQ(d.outside, 0);
 
-  // Between frames, as a scene change would: the picture without the panel at all.
+  // The picture without the panel at all, once a frame has removed it: a frame that moves no game
+  // time, drawn at the first picture's moment, so nothing else moves.
   panel.SetActive(false);
-  world.DestroyNow(&panel);
-  Picture absent = Render(world, 1280, 720);
+  world.Remove(&panel);
+  world.SetTimeScale(0);
+  world.Step();
+  Picture absent = Render(world, 1280, 720, "last.png", moment);
   EXPECT_EQ(Compare(hidden, absent, SDL_Rect{0, 0, 0, 0}).outside, 0) << "an inactive panel changed the picture";
 }
 

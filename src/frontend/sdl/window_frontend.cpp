@@ -65,7 +65,8 @@ bool WindowAvailable(std::string* why) {
   return true;
 }
 
-bool RenderToPng(engine::World& world, const std::string& path, int width, int height, std::string* error) {
+bool RenderToPng(engine::World& world, const std::string& path, int width, int height, std::string* error,
+                 std::optional<double> clock) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
     if (error) *error = "the picture size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
     return false;
@@ -83,7 +84,7 @@ bool RenderToPng(engine::World& world, const std::string& path, int width, int h
     ok = painter->Open(error);
     if (ok) {
       FrameOptions o;
-      o.clock = world.unscaledTime();
+      o.clock = clock.value_or(world.unscaledTime());
       // A screenshot only looks: the window (if any) still gets this frame's effects.
       o.consumeEffects = false;
       painter->Draw(renderer, world, width, height, o);

@@ -2,6 +2,7 @@
 // The desktop window: draws the world and its UI, feeds keyboard, mouse, touch and gamepad
 // input into it, plays its sounds and music, and takes screenshots. It only reads the world and
 // feeds input; game state changes only through the world's own roads.
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -21,7 +22,9 @@ struct WindowOptions {
 bool WindowAvailable(std::string* why);
 // Opens the window and runs the world until it asks to quit or the window closes; returns the exit status.
 int RunWindow(engine::World& world, const WindowOptions& options);
-// Draws the current frame of the world offscreen (software renderer, no display needed) to a PNG.
-bool RenderToPng(engine::World& world, const std::string& path, int width, int height, std::string* error);
+// Draws the current frame of the world offscreen (software renderer, no display needed) to a PNG,
+// its animations at `clock` seconds of unscaled time (by default, the world's own).
+bool RenderToPng(engine::World& world, const std::string& path, int width, int height, std::string* error,
+                 std::optional<double> clock = std::nullopt);
 
 }  // namespace frontend

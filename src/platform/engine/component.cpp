@@ -53,12 +53,12 @@ void Component::StartRoutine(Routine routine) {
     h.destroy();
     return;
   }
-  std::uint32_t slot = world().AdoptRoutine(h, this);
-  world().ResumeRoutine(slot);
+  RoutineScheduler& routines = world().routines();
+  routines.Resume(routines.Adopt(h, *this));
 }
 
 void Component::StopAllRoutines() {
-  if (object_) world().StopRoutines(this);
+  if (object_) world().routines().Stop(*this);
 }
 
 int Component::RunningRoutineCount() const { return static_cast<int>(routines_.size()); }

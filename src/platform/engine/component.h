@@ -68,6 +68,7 @@ class Component {
   friend class World;
   friend class Object;
   friend class SceneBuilder;
+  friend class RoutineScheduler;
   Object* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;

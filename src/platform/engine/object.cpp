@@ -6,21 +6,6 @@
 #include "platform/engine/world.h"
 
 namespace engine {
-namespace {
-using Slot = detail::ObjectSlot;
-// Slot 0 is never handed out, so id 0 means "no object" to tools.
-std::vector<Slot>& Slots() {
-  static std::vector<Slot> slots(1);
-  return slots;
-}
-void Publish(const std::vector<Slot>& slots) {
-  detail::g_objectSlots = {slots.data(), static_cast<std::uint32_t>(slots.size())};
-}
-std::vector<std::uint32_t>& FreeSlots() {
-  static std::vector<std::uint32_t> free;
-  return free;
-}
-}  // namespace
 
 void* Object::operator new(std::size_t size, std::align_val_t) {
   // Final, so every object has this size; its alignment divides the size, as pooled blocks need.
@@ -30,34 +15,26 @@ void* Object::operator new(std::size_t size, std::align_val_t) {
 
 void Object::operator delete(void* p, std::align_val_t) { GivePooledBlock(p, sizeof(Object)); }
 
-ObjectRef AllocateObjectSlot(Object* o) {
-  auto& slots = Slots();
-  auto& free = FreeSlots();
+ObjectTable::Handle ObjectTable::Allocate(Object* o) {
   std::uint32_t index;
-  if (!free.empty()) {
-    index = free.back();
-    free.pop_back();
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
   } else {
-    index = static_cast<std::uint32_t>(slots.size());
-    slots.push_back({});
-    Publish(slots);
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back({});
+    Publish();
   }
-  slots[index].object = o;
-  return ObjectRef{index, slots[index].generation};
+  slots_[index].object = o;
+  return {index, slots_[index].generation};
 }
 
-void ReleaseObjectSlot(ObjectRef r) {
-  auto& slots = Slots();
-  if (r.index >= slots.size() || slots[r.index].generation != r.generation) return;
-  slots[r.index].object = nullptr;
-  // Generation 0 is the empty reference; skip it when the counter wraps.
-  if (++slots[r.index].generation == 0) slots[r.index].generation = 1;
-  FreeSlots().push_back(r.index);
-}
-
-Object* ObjectById(std::uint32_t id) {
-  auto& slots = Slots();
-  return id < slots.size() ? slots[id].object : nullptr;
+void ObjectTable::Release(std::uint32_t index, std::uint32_t generation) {
+  if (index >= slots_.size() || slots_[index].generation != generation) return;
+  slots_[index].object = nullptr;
+  // Generation 0 is never live; skip it when the counter wraps.
+  if (++slots_[index].generation == 0) slots_[index].generation = 1;
+  free_.push_back(index);
 }
 
 Object::~Object() = default;
@@ -84,7 +61,7 @@ void Object::SetPosition(Vec3 p) {
   Vec3 delta = p - position_;
   position_ = p;
   if (delta == Vec3{}) return;
-  if (firstCollider_ && OutsideColliderCell(p)) world_->CollidersMoved(*this);
+  if (firstCollider_ && OutsideColliderCell(p)) world_->triggers().ObjectMoved(*this);
   for (auto& c : children_)
     if (Object* o = c.Get()) o->SetPosition(o->position_ + delta);
 }

@@ -109,6 +109,7 @@ class alignas(64) Object final {
   friend class World;
   friend class SceneBuilder;
   friend class Component;
+  friend class TriggerBroadPhase;
   explicit Object(World& w) : world_(&w) {}
   void RefreshActiveInHierarchy(bool parentActive);
 

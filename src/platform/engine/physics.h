@@ -22,6 +22,7 @@ class Collider : public Component {
   bool isTrigger = false;
   Vec3 center;  // offset from the object's position, metres
 
+  // Orders overlaps; 0 until the collider first takes part in a world's broad phase.
   std::uint64_t key() const { return key_; }
   Vec3 worldCenter() const;
   // Half extents on the ground plane of the bounding box, for the broad phase.
@@ -35,11 +36,11 @@ class Collider : public Component {
   explicit Collider(bool sphere);
 
  private:
-  friend class World;
+  friend class TriggerBroadPhase;
   // Where the broad phase keeps it: with the triggers, in a cell of the grid, or with the few
   // that are too big for a cell.
   enum class Place : std::uint8_t { None, Unplaced, Trigger, Cell, Oversize };
-  std::uint64_t key_;
+  std::uint64_t key_ = 0;
   bool registered_ = false;
   bool sphere_ = false;
   Place place_ = Place::None;

@@ -1,6 +1,6 @@
 #include "platform/engine/routine.h"
 
-#include "platform/engine/world.h"
+#include "platform/engine/routine_scheduler.h"
 
 namespace engine {
 
@@ -17,10 +17,10 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-void Wait::await_suspend(Routine::Handle h) const { h.promise().world->WaitScaled(h.promise().slot, seconds); }
+void Wait::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitScaled(h.promise().slot, seconds); }
 void WaitUnscaled::await_suspend(Routine::Handle h) const {
-  h.promise().world->WaitUnscaledFor(h.promise().slot, seconds);
+  h.promise().scheduler->WaitUnscaled(h.promise().slot, seconds);
 }
-void NextFrame::await_suspend(Routine::Handle h) const { h.promise().world->WaitNextFrame(h.promise().slot); }
+void NextFrame::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitNextFrame(h.promise().slot); }
 
 }  // namespace engine

@@ -8,13 +8,12 @@
 
 namespace engine {
 
-class World;
-class Component;
+class RoutineScheduler;
 
 class Routine {
  public:
   struct promise_type {
-    World* world = nullptr;
+    RoutineScheduler* scheduler = nullptr;
     std::uint32_t slot = 0;
     std::exception_ptr error;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }

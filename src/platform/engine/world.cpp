@@ -12,10 +12,6 @@
 
 namespace engine {
 
-ObjectRef AllocateObjectSlot(Object* o);
-void ReleaseObjectSlot(ObjectRef r);
-Object* ObjectById(std::uint32_t id);
-
 std::int64_t SecondsToUnits(float seconds) {
   if (!(seconds > 0)) return 0;
   return std::llround(static_cast<double>(seconds) * kTimeUnitsPerSecond);
@@ -71,11 +67,7 @@ World::World(WorldOptions options) : random_(options.seed) {
   device_.language = options.language;
 }
 
-World::~World() {
-  ClearScene();
-  for (std::uint32_t i = 0; i < routines_.size(); ++i)
-    if (routines_[i].handle) routines_[i].handle.destroy();
-}
+World::~World() { ClearScene(); }
 
 ScrambledSettings& World::prefs() const {
   if (!settings_) throw std::logic_error("no settings store is attached to the world");
@@ -84,7 +76,8 @@ ScrambledSettings& World::prefs() const {
 
 Object* World::NewObject(bool isTemplate) {
   auto* o = new Object(*this);
-  o->self_ = AllocateObjectSlot(o);
+  const ObjectTable::Handle h = slots_.Allocate(o);
+  o->self_ = ObjectRef{&slots_, h.index, h.generation};
   o->isTemplate_ = isTemplate;
   auto& list = isTemplate ? templates_ : objects_;
   o->listIndex_ = list.size();
@@ -183,7 +176,7 @@ void World::Deactivate(Object& o) {
       c->enableNotified_ = false;
       c->OnDisable();
     }
-    StopRoutines(c);
+    routines_.Stop(*c);
   }
 }
 
@@ -276,7 +269,7 @@ void World::Remove(Object* o) {
 void World::Remove(Object* o, float delaySeconds) {
   if (!o) return;
   if (delaySeconds <= 0) return Remove(o);
-  delayedRemovals_.push({time_ + SecondsToUnits(delaySeconds), o->self_});
+  delayedRemovals_.push({clock_.time + SecondsToUnits(delaySeconds), o->self_});
 }
 
 void World::DestroyNow(Object* root) {
@@ -290,10 +283,8 @@ void World::DestroyNow(Object* root) {
   for (Object* o : all)
     for (auto& c : o->components_) {
       if (o->live_ && c->awoken_) c->OnDestroy();
-      StopRoutines(c.get());
-      // A routine still on the call stack is freed later; it must not touch its owner again.
-      for (auto& s : routines_)
-        if (s.owner == c.get()) s.owner = nullptr;
+      routines_.Stop(*c);
+      routines_.Forget(*c);
       if (c->updaterIndex_ >= 0) {
         updaters_[static_cast<std::size_t>(c->updaterIndex_)] = nullptr;
         c->updaterIndex_ = -1;
@@ -308,13 +299,13 @@ void World::DestroyNow(Object* root) {
       if (o == x) o = nullptr;
   for (Object* o : all) {
     Unlist(o);
-    ReleaseObjectSlot(o->self_);
+    slots_.Release(o->self_.index, o->self_.generation);
   }
   for (Object* o : all) delete o;
 }
 
 void World::FinishRemovals() {
-  while (!delayedRemovals_.empty() && delayedRemovals_.top().wake <= time_) {
+  while (!delayedRemovals_.empty() && delayedRemovals_.top().wake <= clock_.time) {
     ObjectRef r = delayedRemovals_.top().object;
     delayedRemovals_.pop();
     Remove(r.Get());
@@ -343,7 +334,7 @@ void World::ClearScene() {
   pendingStarts_.clear();
   pendingRemovals_.clear();
   delayedRemovals_ = {};
-  overlaps_.clear();
+  triggers_.ForgetOverlaps();
   updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), nullptr), updaters_.end());
   for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updaterIndex_ = static_cast<std::int64_t>(i);
 }
@@ -393,8 +384,7 @@ Object* World::FindTemplate(std::string_view name) const {
 }
 
 Object* World::ById(std::uint32_t id) const {
-  Object* o = ObjectById(id);
-  return o && &o->world() == this ? o : nullptr;
+  return slots_.ById(id);
 }
 
 std::vector<Object*> World::FindByComponentName(std::string_view typeName, bool includeInactive) const {
@@ -462,10 +452,10 @@ void World::RunUpdates() {
 
 void World::Step() {
   stepping_ = true;
-  ++frame_;
-  lastDelta_ = std::llround(static_cast<double>(timeScale_) * kUnitsPerFrame);
-  time_ += lastDelta_;
-  unscaledTime_ += kUnitsPerFrame;
+  ++clock_.frame;
+  clock_.lastDelta = std::llround(static_cast<double>(clock_.timeScale) * kUnitsPerFrame);
+  clock_.time += clock_.lastDelta;
+  clock_.unscaledTime += kUnitsPerFrame;
 
   // 1. controls
   InputState next = pendingInput_;
@@ -481,28 +471,10 @@ void World::Step() {
 
   // 3. bodies move, then trigger notices from overlap changes
   IntegrateBodies();
-  UpdateTriggers();
+  triggers_.Update();
 
   // 4. routines whose waits end on this frame
-  std::vector<Waiter> due;
-  auto collect = [&](WaiterQueue& q, std::int64_t now) {
-    std::vector<Waiter> later;
-    while (!q.empty() && q.top().wake <= now) {
-      Waiter w = q.top();
-      q.pop();
-      (w.minFrame <= frame_ ? due : later).push_back(w);
-    }
-    for (auto& w : later) q.push(w);
-  };
-  collect(scaledWaiters_, time_);
-  collect(unscaledWaiters_, unscaledTime_);
-  due.insert(due.end(), nextFrame_.begin(), nextFrame_.end());
-  nextFrame_.clear();
-  // Resume in the order the waits began.
-  std::sort(due.begin(), due.end(), [](const Waiter& a, const Waiter& b) { return a.seq < b.seq; });
-  for (auto& w : due)
-    if (w.slot < routines_.size() && routines_[w.slot].generation == w.generation && routines_[w.slot].handle)
-      ResumeRoutine(w.slot);
+  routines_.ResumeDue();
 
   // 5. removals
   FinishRemovals();
@@ -522,91 +494,6 @@ void World::Step() {
     }
   }
   if (afterStep) afterStep(*this);
-}
-
-// ---------------------------------------------------------------- routines
-
-std::uint32_t World::AdoptRoutine(Routine::Handle h, Component* owner) {
-  std::uint32_t slot;
-  if (!freeRoutines_.empty()) {
-    slot = freeRoutines_.back();
-    freeRoutines_.pop_back();
-  } else {
-    slot = static_cast<std::uint32_t>(routines_.size());
-    routines_.push_back({});
-  }
-  RoutineSlot& s = routines_[slot];
-  s.handle = h;
-  s.owner = owner;
-  s.running = false;
-  s.cancelled = false;
-  h.promise().world = this;
-  h.promise().slot = slot;
-  owner->routines_.push_back(slot);
-  ++liveRoutines_;
-  return slot;
-}
-
-void World::ResumeRoutine(std::uint32_t slot) {
-  Routine::Handle h = routines_[slot].handle;
-  routines_[slot].running = true;
-  h.resume();
-  RoutineSlot& s = routines_[slot];  // the table may have grown meanwhile
-  s.running = false;
-  if (h.done() || s.cancelled) {
-    if (h.promise().error) {
-      try {
-        std::rethrow_exception(h.promise().error);
-      } catch (const std::exception& e) {
-        LogError(std::string("a routine failed: ") + e.what());
-      } catch (...) {
-        LogError("a routine failed");
-      }
-    }
-    FreeRoutine(slot);
-  }
-}
-
-void World::FreeRoutine(std::uint32_t slot) {
-  RoutineSlot& s = routines_[slot];
-  if (!s.handle) return;
-  s.handle.destroy();
-  s.handle = nullptr;
-  if (s.owner) {
-    auto& list = s.owner->routines_;
-    list.erase(std::remove(list.begin(), list.end(), slot), list.end());
-  }
-  s.owner = nullptr;
-  if (++s.generation == 0) s.generation = 1;
-  freeRoutines_.push_back(slot);
-  --liveRoutines_;
-}
-
-void World::StopRoutines(Component* owner) {
-  auto slots = owner->routines_;
-  for (std::uint32_t slot : slots) {
-    RoutineSlot& s = routines_[slot];
-    if (s.owner != owner) continue;
-    if (s.running)
-      s.cancelled = true;
-    else
-      FreeRoutine(slot);
-  }
-}
-
-void World::WaitScaled(std::uint32_t slot, float seconds) {
-  if (routines_[slot].cancelled) return;
-  scaledWaiters_.push({time_ + SecondsToUnits(seconds), ++waitSeq_, slot, routines_[slot].generation, frame_ + 1});
-}
-
-void World::WaitUnscaledFor(std::uint32_t slot, float seconds) {
-  if (routines_[slot].cancelled) return;
-  unscaledWaiters_.push({unscaledTime_ + SecondsToUnits(seconds), ++waitSeq_, slot, routines_[slot].generation, frame_ + 1});
-}
-
-void World::WaitNextFrame(std::uint32_t slot) {
-  if (routines_[slot].cancelled) return;
-  nextFrame_.push_back({0, ++waitSeq_, slot, routines_[slot].generation, 0});
 }
 
 // ---------------------------------------------------------------- services
@@ -678,7 +565,7 @@ void World::ReplaceScene(const SceneData& scene, int number) {
   pendingStarts_.clear();
   pendingRemovals_.clear();
   delayedRemovals_ = {};
-  overlaps_.clear();
+  triggers_.ForgetOverlaps();
   currentScene_ = number;
   for (Object* o : roots) MakeLive(*o);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The running game: objects, the fixed-step frame loop, game time, routines, random numbers,
-// input, sounds and effects for the frontends, the device, settings and scene loading.
+// The running game: objects, the fixed-step frame loop, game time, random numbers, input, sounds
+// and effects for the frontends, the device, settings and scene loading. Its routines and its
+// trigger broad phase are members of their own (routine_scheduler.h, trigger_broad_phase.h).
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -15,23 +16,20 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/game_clock.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/object_ref.h"
+#include "platform/engine/routine_scheduler.h"
+#include "platform/engine/trigger_broad_phase.h"
 
 namespace engine {
 
 class ScrambledSettings;
 class Collider;
 class Rigidbody;
+class SceneBuilder;
 struct SceneData;
-
-// Game time is counted in whole units of 1/60000 s, so that waits never drift: a 60 Hz frame at
-// time scale 1 is exactly 1000 units.
-inline constexpr std::int64_t kTimeUnitsPerSecond = 60000;
-inline constexpr std::int64_t kUnitsPerFrame = 1000;
-inline constexpr int kFramesPerSecond = 60;
-std::int64_t SecondsToUnits(float seconds);
 
 enum class Language { English, Portuguese };
 
@@ -108,6 +106,15 @@ class World {
   // References inside the copied hierarchy point to the copy.
   Object* Instantiate(const Object& original, Vec3 position, Object* parent = nullptr);
   Object* Instantiate(const Object& original) { return Instantiate(original, original.position()); }
+  // A copy that setUp(copy) names, places and fills before it comes alive, so that its own
+  // creation callbacks already see what setUp gave it.
+  template <class SetUp>
+  Object* InstantiateWith(const Object& original, SetUp&& setUp) {
+    Object* copy = Copy(original, nullptr, false);
+    setUp(*copy);
+    MakeLive(*copy);
+    return copy;
+  }
   // Removal happens at the end of the frame (or after the delay, in scaled game time).
   void Remove(Object* o);
   void Remove(Object* o, float delaySeconds);
@@ -155,25 +162,17 @@ class World {
   // One fixed 60 Hz frame: input, start and per-frame callbacks, physics and triggers, routines,
   // removals.
   void Step();
-  std::int64_t frame() const { return frame_; }
-  std::int64_t timeUnits() const { return time_; }
-  float time() const { return static_cast<float>(static_cast<double>(time_) / kTimeUnitsPerSecond); }
-  float unscaledTime() const { return static_cast<float>(static_cast<double>(unscaledTime_) / kTimeUnitsPerSecond); }
-  float deltaTime() const { return static_cast<float>(static_cast<double>(lastDelta_) / kTimeUnitsPerSecond); }
+  std::int64_t frame() const { return clock_.frame; }
+  std::int64_t timeUnits() const { return clock_.time; }
+  float time() const { return static_cast<float>(static_cast<double>(clock_.time) / kTimeUnitsPerSecond); }
+  float unscaledTime() const { return static_cast<float>(static_cast<double>(clock_.unscaledTime) / kTimeUnitsPerSecond); }
+  float deltaTime() const { return static_cast<float>(static_cast<double>(clock_.lastDelta) / kTimeUnitsPerSecond); }
   float unscaledDeltaTime() const { return 1.0f / kFramesPerSecond; }
-  float timeScale() const { return timeScale_; }
-  void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+  float timeScale() const { return clock_.timeScale; }
+  void SetTimeScale(float s) { clock_.timeScale = s < 0 ? 0 : s; }
   // Called after every step, for frontends and tools that watch the world.
   std::function<void(World&)> afterStep;
-
-  // ---- routines (used by Component and the awaitables)
-  std::uint32_t AdoptRoutine(Routine::Handle h, Component* owner);
-  void ResumeRoutine(std::uint32_t slot);
-  void StopRoutines(Component* owner);
-  void WaitScaled(std::uint32_t slot, float seconds);
-  void WaitUnscaledFor(std::uint32_t slot, float seconds);
-  void WaitNextFrame(std::uint32_t slot);
-  int RoutineCount() const { return liveRoutines_; }
+  int RoutineCount() const { return routines_.count(); }
 
   // ---- services
   Random& random() { return random_; }
@@ -209,16 +208,25 @@ class World {
   void ReplaceScene(const SceneData& scene, int number);
   void ClearScene();
 
-  // ---- colliders (triggers.cpp)
-  void RegisterCollider(Collider* c);
-  void UnregisterCollider(Collider* c);
-  const std::vector<Collider*>& colliders() const { return colliders_; }
-  // An object with registered colliders moved: keeps the broad phase's buckets current.
-  void CollidersMoved(Object& o);
+ private:
+  // Object, Component and the colliders tell the world of their lifecycle; the scene builder
+  // makes and removes objects outside a frame.
+  friend class Object;
+  friend class Component;
+  friend class Collider;
+  friend class Rigidbody;
+  friend class SceneBuilder;
+
+  struct DelayedRemoval {
+    std::int64_t wake;
+    ObjectRef object;
+    bool operator>(const DelayedRemoval& o) const { return wake > o.wake; }
+  };
+
+  RoutineScheduler& routines() { return routines_; }
+  TriggerBroadPhase& triggers() { return triggers_; }
   void RegisterBody(Rigidbody* b);
   void UnregisterBody(Rigidbody* b);
-
-  // ---- used by Object and the scene loader
   void ObjectActivated(Object& o);
   void ObjectDeactivated(Object& o);
   void MakeLive(Object& root);
@@ -229,35 +237,10 @@ class World {
   void DestroyNow(Object* o);
   void ComponentAdded(Object& o, Component& c);
 
- private:
-  struct RoutineSlot {
-    Routine::Handle handle;
-    Component* owner = nullptr;
-    std::uint32_t generation = 1;
-    bool running = false;
-    bool cancelled = false;
-  };
-  struct Waiter {
-    std::int64_t wake;
-    std::uint64_t seq;
-    std::uint32_t slot, generation;
-    std::int64_t minFrame;
-    bool operator>(const Waiter& o) const { return wake != o.wake ? wake > o.wake : seq > o.seq; }
-  };
-  struct DelayedRemoval {
-    std::int64_t wake;
-    ObjectRef object;
-    bool operator>(const DelayedRemoval& o) const { return wake > o.wake; }
-  };
-  using WaiterQueue = std::priority_queue<Waiter, std::vector<Waiter>, std::greater<Waiter>>;
-
   Component* FindUnique(const std::type_info& type) const;
   bool Claim(const std::type_info& type, Component& c);
-  void FreeRoutine(std::uint32_t slot);
-  void ResumeDue(WaiterQueue& q, std::int64_t now);
   void RunStarts();
   void RunUpdates();
-  void UpdateTriggers();
   void IntegrateBodies();
   void FinishRemovals();
   void Activate(Object& o);
@@ -271,6 +254,7 @@ class World {
   InputState input_, pendingInput_;
   ScrambledSettings* settings_ = nullptr;
 
+  ObjectTable slots_{*this};
   std::vector<Object*> objects_;    // live objects, in creation order
   std::vector<Object*> templates_;  // the scene's templates
   std::vector<std::pair<Object*, Component*>> pendingStarts_;
@@ -278,15 +262,8 @@ class World {
   std::vector<ObjectRef> pendingRemovals_;
   std::priority_queue<DelayedRemoval, std::vector<DelayedRemoval>, std::greater<DelayedRemoval>> delayedRemovals_;
 
-  std::int64_t frame_ = 0, time_ = 0, unscaledTime_ = 0, lastDelta_ = 0;
-  float timeScale_ = 1;
-
-  std::vector<RoutineSlot> routines_;
-  std::vector<std::uint32_t> freeRoutines_;
-  int liveRoutines_ = 0;
-  std::uint64_t waitSeq_ = 0;
-  WaiterQueue scaledWaiters_, unscaledWaiters_;
-  std::vector<Waiter> nextFrame_;
+  GameClock clock_;
+  RoutineScheduler routines_{clock_};
   bool stepping_ = false;
   std::shared_ptr<SceneData> deferredScene_;
   int deferredSceneNumber_ = -1;
@@ -301,35 +278,8 @@ class World {
   std::vector<SoundEvent> soundLog_, frameSounds_;
   std::vector<EffectEvent> frameEffects_;
 
-  std::vector<Collider*> colliders_;
+  TriggerBroadPhase triggers_;
   std::vector<Rigidbody*> bodies_;
-  // The trigger broad phase. Triggers are few and tested every frame; the other colliders (a
-  // whole crowd's bodies) stay in square cells by where their object stands, moved between cells
-  // as their objects move, so a frame touches only what stands near a trigger.
-  struct Overlap {
-    std::uint64_t a, b;  // collider keys, a < b when both are triggers; else a is the trigger
-    ObjectRef objectA, objectB;
-    Collider *colliderA, *colliderB;  // valid while their objects live
-  };
-  void PlaceCollider(Collider* c);
-  void UnplaceCollider(Collider* c);
-  void PlaceNewColliders();
-  std::vector<Collider*> unplaced_, triggers_, oversize_;
-  // Cells by key in one open-addressed table: a crowd refiles hundreds of bodies a frame.
-  class ColliderCells {
-   public:
-    std::vector<Collider*>& operator[](std::uint64_t key);
-    const std::vector<Collider*>* Find(std::uint64_t key) const;
-
-   private:
-    std::size_t Slot(std::uint64_t key) const;
-    std::vector<std::uint64_t> keys_;
-    std::vector<std::uint32_t> index_;  // into cells_, for the keys in use
-    std::vector<std::vector<Collider*>> cells_;
-  };
-  ColliderCells solidCells_;
-  float cellReach_ = 0;  // how far a collider kept in a cell reaches from its object's position
-  std::vector<Overlap> overlaps_, nowOverlaps_;  // sorted by keys
 
   int currentScene_ = -1;
   int pendingSceneNumber_ = -1;

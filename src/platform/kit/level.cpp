@@ -21,11 +21,12 @@ void LevelManager::InstantiatePlayableCharacters() {
     const engine::Object* tmpl = ChoosePlayerTemplate(i, *entry);
     if (!tmpl) continue;
     // Named and tagged before it comes alive, so its own start-up already sees both.
-    engine::Object* made = world().Copy(*tmpl, nullptr, false);
-    made->name = entry->name;
-    made->tag = "Player";
-    made->SetPosition(StartPosition() + spacing * static_cast<float>(i));
-    world().MakeLive(*made);
+    const engine::Vec3 at = StartPosition() + spacing * static_cast<float>(i);
+    engine::Object* made = world().InstantiateWith(*tmpl, [&](engine::Object& o) {
+      o.name = entry->name;
+      o.tag = "Player";
+      o.SetPosition(at);
+    });
     players.push_back(made->ref());
   }
 }

@@ -272,20 +272,20 @@ void ProjectileWeapon::UseWeapon() {
     float a = base;
     if (spread > 0) a += world().random().RangeFloat(-spread * 0.5f, spread * 0.5f) * engine::kDegToRad;
     // Set up before it comes alive, so its creation hook sees this weapon's damage.
-    engine::Object* copy = world().Copy(*tmpl, nullptr, false);
-    copy->SetPosition(origin);
-    if (auto* pr = copy->Get<Projectile>()) {
-      pr->direction = {std::sin(a), 0, std::cos(a)};
-      pr->speed = projectileSpeed;
-      pr->remainingRange = range;
-      if (!projectileLook.empty()) pr->look = projectileLook;
-    }
-    if (auto* td = copy->Get<TouchDamage>()) {
-      td->damage = damage;
-      td->owner = shooter;
-      if (knockback > 0) td->knockbackForce = knockback;
-    }
-    world().MakeLive(*copy);
+    world().InstantiateWith(*tmpl, [&](engine::Object& copy) {
+      copy.SetPosition(origin);
+      if (auto* pr = copy.Get<Projectile>()) {
+        pr->direction = {std::sin(a), 0, std::cos(a)};
+        pr->speed = projectileSpeed;
+        pr->remainingRange = range;
+        if (!projectileLook.empty()) pr->look = projectileLook;
+      }
+      if (auto* td = copy.Get<TouchDamage>()) {
+        td->damage = damage;
+        td->owner = shooter;
+        if (knockback > 0) td->knockbackForce = knockback;
+      }
+    });
     ++shotsFired;
   }
 }
