@@ -1,4 +1,4 @@
-#include "frontend/sdl/sound_synth.h"
+#include "frontend/synth/synth.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
-namespace frontend {
+namespace synth {
 namespace {
 
 // The per-sample primitives below are forced inline: GCC at -O2 otherwise leaves some as calls
@@ -1998,6 +1998,6 @@ std::optional<SynthClip> SynthesizeClip(std::string_view name, int sampleRate) {
   return std::nullopt;
 }
 
-}  // namespace frontend
+}  // namespace synth
 
 #undef WB_HOT
