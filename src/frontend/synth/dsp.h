@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frontend/synth/synth.h"
+#include "platform/engine/hash.h"
 
 // The per-sample primitives are forced inline: GCC at -O2 otherwise leaves some as calls in the
 // hottest loops, which costs a third of the synthesis time.
@@ -28,12 +29,7 @@ inline constexpr double kTwoPi = 2.0 * kPi;
 // output on every platform, unlike the std:: distributions.
 class Rng {
  public:
-  explicit Rng(std::uint64_t seed) {
-    std::uint64_t z = seed + 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    state_ = z ^ (z >> 31);
-  }
+  explicit Rng(std::uint64_t seed) : state_(engine::SplitMix64(seed)) {}
   WB_HOT std::uint32_t Next() {
     state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
     return static_cast<std::uint32_t>(state_ >> 32);
