@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frontend/sdl/sound_synth.h"
+#include "frontend/synth/synth.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
@@ -29,7 +29,7 @@ void Put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
 }
 
 // A clip as a WAV file in memory, so that the mixer converts it to the device's format.
-std::vector<std::uint8_t> AsWav(const SynthClip& c) {
+std::vector<std::uint8_t> AsWav(const synth::SynthClip& c) {
   const auto dataBytes = static_cast<std::uint32_t>(c.samples.size() * sizeof(std::int16_t));
   const auto channels = static_cast<std::uint16_t>(c.channels);
   std::vector<std::uint8_t> b;
@@ -84,8 +84,8 @@ bool AudioPlayer::Open() {
   Mix_ReserveChannels(2);  // 0 and 1 carry the music, so one-shots never cut it
   pending_ = std::async(std::launch::async, [] {
     WavFiles out;
-    for (const std::string& name : SynthClipNames())
-      if (auto clip = SynthesizeClip(name, kRate)) out.emplace_back(name, AsWav(*clip));
+    for (const std::string& name : synth::SynthClipNames())
+      if (auto clip = synth::SynthesizeClip(name, kRate)) out.emplace_back(name, AsWav(*clip));
     return out;
   });
   return true;

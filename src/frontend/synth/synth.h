@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace frontend {
+namespace synth {
 
 // Interleaved signed 16-bit PCM. One-shots start and end in silence; looping clips (the music)
 // are seamless from their last frame back to their first.
@@ -27,4 +27,4 @@ const std::vector<std::string>& SynthClipNames();
 // threads at once.
 std::optional<SynthClip> SynthesizeClip(std::string_view name, int sampleRate = 44100);
 
-}  // namespace frontend
+}  // namespace synth

@@ -1,4 +1,4 @@
-#include "frontend/sdl/sound_synth.h"
+#include "frontend/synth/synth.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 
 namespace {
 
-using frontend::SynthClip;
-using frontend::SynthClipNames;
-using frontend::SynthesizeClip;
+using synth::SynthClip;
+using synth::SynthClipNames;
+using synth::SynthesizeClip;
 
 // Synthesised once and shared: the music tracks are most of the work.
 const std::map<std::string, SynthClip>& AllClips() {
