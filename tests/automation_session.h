@@ -3,6 +3,7 @@
 // folder: what the whole-game tests use to play as a test player would.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -24,10 +25,10 @@ class AutomationSession {
     world_.SetSettings(&prefs_);
     app::AddGameOps(automation_, world_);
   }
-  // One command; the test fails when the reply is not ok.
+  // One command; a reply that is not ok ends the calling test with both.
   nlohmann::json Do(const nlohmann::json& command) {
     nlohmann::json reply = nlohmann::json::parse(automation_.Handle(command.dump()));
-    EXPECT_EQ(reply["ok"], true) << command << " -> " << reply;
+    if (reply["ok"] != true) throw std::runtime_error(command.dump() + " -> " + reply.dump());
     return reply;
   }
   nlohmann::json State() { return Do({{"op", "state"}, {"component", "HordeManagerScript"}})["fields"]; }

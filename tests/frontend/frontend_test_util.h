@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,7 +58,7 @@ inline std::string ShotDir() {
 
 inline nlohmann::json ReadFixture(const std::string& name) {
   std::ifstream in(std::string(WAVEBREAK_TEST_FIXTURES) + "/frontend/" + name);
-  EXPECT_TRUE(in.good()) << name;
+  if (!in) throw std::runtime_error("cannot read the fixture " + name);
   return nlohmann::json::parse(in);
 }
 
@@ -75,15 +76,10 @@ inline Picture Render(engine::World& world, int w, int h, const std::string& fil
                       std::optional<double> clock = std::nullopt) {
   Picture p;
   std::string path = ShotDir() + file, error;
-  if (!frontend::RenderToPng(world, path, w, h, &error, clock)) {
-    ADD_FAILURE() << "RenderToPng failed: " << error;
-    return p;
-  }
+  // A picture that cannot be made ends the calling test: every comparison after it would be void.
+  if (!frontend::RenderToPng(world, path, w, h, &error, clock)) throw std::runtime_error("RenderToPng failed: " + error);
   SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) {
-    ADD_FAILURE() << "cannot read back " << path << ": " << IMG_GetError();
-    return p;
-  }
+  if (!loaded) throw std::runtime_error("cannot read back " + path + ": " + IMG_GetError());
   SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
   p.w = s->w;
@@ -105,7 +101,7 @@ class LivePainter {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     std::string error;
-    EXPECT_TRUE(painter_.Open(&error)) << error;
+    if (!painter_.Open(&error)) throw std::runtime_error("the painter did not open: " + error);
   }
   ~LivePainter() {
     SDL_DestroyRenderer(renderer_);

@@ -179,7 +179,7 @@ TEST(HealthRules, PlayersDeathShowsTheDeathPanelFirst) {
 TEST(HealthRules, BossKilledAsTheWavesLastZombieWinsOnce) {
   Game g;
   auto& h = StartHordeMap(g);
-  rules_test::PlayToBossWave(g, h);
+  ASSERT_TRUE(rules_test::PlayToBossWave(g, h));
   h.Bosses.resize(1);  // the clown: a boss that pays 500
   ASSERT_TRUE(g.RunUntil([&] { return rules_test::CopiesOf(g, "Clown") == 1; }, 60));
   g.Run(1);  // its health starts

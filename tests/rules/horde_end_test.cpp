@@ -54,7 +54,7 @@ TEST(HordeKills, TutorialsLastKillEndsNoWave) {
 TEST(HordeKills, HordeModeEndsOnItsSeventiethKillOnly) {
   Game g;
   auto& h = StartHordeMap(g);
-  rules_test::PlayToBossWave(g, h);
+  ASSERT_TRUE(rules_test::PlayToBossWave(g, h));
   h.Bosses.resize(1);  // the clown: an alive count of 1
   g.RunSeconds(0.1f);
   h.horde = true;  // as the horde boss switches it on
@@ -188,7 +188,7 @@ TEST(HordeEnd, VideoPaysTheEndRewardAgain) {
 TEST(HordeEnd, HordeBeatenOnTheWavesLastKillWinsOnce) {
   Game g;
   auto& h = StartHordeMap(g);
-  rules_test::PlayToBossWave(g, h);
+  ASSERT_TRUE(rules_test::PlayToBossWave(g, h));
   h.Bosses.resize(1);
   g.RunSeconds(0.1f);
   h.horde = true;

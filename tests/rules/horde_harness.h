@@ -19,8 +19,9 @@ inline game::HordeManagerScript& StartHordeMap(Game& g) {
 
 // Waits for the wave's planning to end, which shows the remaining zombies; the boss wave plans
 // nothing.
-inline bool WaitForPlanning(Game& g, game::HordeManagerScript& h) {
-  return g.RunUntil([&] { return h.Wave_Number == h._max_waves || g.Shown("HUD/Zombies_Remaining_Text"); }, 60 * 30);
+inline ::testing::AssertionResult WaitForPlanning(Game& g, game::HordeManagerScript& h) {
+  return g.RunUntil([&] { return h.Wave_Number == h._max_waves || g.Shown("HUD/Zombies_Remaining_Text"); }, 60 * 30)
+         << " (the planning of wave " << h.Wave_Number << ")";
 }
 
 // Every zombie of the wave still to be killed dies, paying nothing.
@@ -29,21 +30,24 @@ inline void KillTheRest(game::HordeManagerScript& h) {
 }
 
 // From the get-ready count-down or a rest time to the start of the next wave.
-inline bool WaitForWave(Game& g, game::HordeManagerScript& h) {
+inline ::testing::AssertionResult WaitForWave(Game& g, game::HordeManagerScript& h) {
   if (!h._in_wave) h.SkipShop();
   int wave = h.Wave_Number;
   bool getReady = h._first_time;
-  return g.RunUntil([&] { return getReady ? !h._first_time : (h._in_wave && h.Wave_Number == wave); }, 60 * 10);
+  return g.RunUntil([&] { return getReady ? !h._first_time : (h._in_wave && h.Wave_Number == wave); }, 60 * 10)
+         << " (the start of wave " << wave << ")";
 }
 
-// Plays the waves before the boss wave and stops when the boss wave begins.
-inline void PlayToBossWave(Game& g, game::HordeManagerScript& h) {
-  ASSERT_TRUE(WaitForWave(g, h));
+// Plays the waves before the boss wave and stops when the boss wave begins; a failure for the
+// caller to assert when a wave did not come.
+inline ::testing::AssertionResult PlayToBossWave(Game& g, game::HordeManagerScript& h) {
+  if (auto started = WaitForWave(g, h); !started) return started;
   while (h.Wave_Number < h._max_waves) {
-    ASSERT_TRUE(WaitForPlanning(g, h));
+    if (auto planned = WaitForPlanning(g, h); !planned) return planned;
     KillTheRest(h);
-    ASSERT_TRUE(WaitForWave(g, h));
+    if (auto next = WaitForWave(g, h); !next) return next;
   }
+  return ::testing::AssertionSuccess();
 }
 
 // Root copies of a template that the manager placed in the world.

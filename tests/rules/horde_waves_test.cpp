@@ -124,7 +124,7 @@ TEST(HordeSpawning, BossWaveBringsOneBossAndCountsTheThirdAsTen) {
     SCOPED_TRACE(seed);
     Game g(engine::Language::English, seed);
     auto& h = StartHordeMap(g);
-    rules_test::PlayToBossWave(g, h);
+    ASSERT_TRUE(rules_test::PlayToBossWave(g, h));
     g.RunSeconds(0.1f);
     EXPECT_EQ(g.Text("HUD/Zombies_Remaining_Text"), "Boss");
     EXPECT_TRUE(g.Shown("HUD/Zombies_Remaining_Text"));
@@ -143,7 +143,7 @@ TEST(HordeSpawning, BossWaveBringsOneBossAndCountsTheThirdAsTen) {
 TEST(HordeSpawning, EscortJoinsEveryFifteenSecondsWhileFewAreAlive) {
   Game g;
   auto& h = StartHordeMap(g);
-  rules_test::PlayToBossWave(g, h);
+  ASSERT_TRUE(rules_test::PlayToBossWave(g, h));
   h.Bosses.resize(1);  // always the clown: an alive count of 1
   auto groups = [&] {
     int n = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,28 +48,32 @@ class Game {
     for (int f = 0; f < frames; ++f) world_.Step();
   }
   void RunSeconds(float seconds) { Run(static_cast<int>(seconds * engine::kFramesPerSecond + 0.5f)); }
-  // Steps until the condition holds; false when it did not within the frames given.
-  bool RunUntil(const std::function<bool()>& done, int maxFrames) {
+  // Steps until the condition holds; a failure for the caller to assert when it did not within
+  // the frames given.
+  ::testing::AssertionResult RunUntil(const std::function<bool()>& done, int maxFrames) {
     for (int f = 0; f < maxFrames; ++f) {
-      if (done()) return true;
+      if (done()) return ::testing::AssertionSuccess();
       world_.Step();
     }
-    return done();
+    if (done()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the condition did not hold within " << maxFrames << " frames";
   }
 
+  // The object at the path; a missing one ends the calling test.
   engine::Object& Object(const std::string& path) {
     engine::Object* o = world_.FindByPath(path);
-    if (!o) ADD_FAILURE() << "no object " << path;
+    if (!o) throw std::runtime_error("no object " + path);
     return *o;
   }
   std::string Text(const std::string& path) { return Object(path).Get<engine::Text>()->text; }
   bool Shown(const std::string& path) { return Object(path).activeSelf(); }
 
+  // The scene's one component of a type; none or several end the calling test.
   template <class T>
   T& Only() {
     auto all = world_.FindComponents<T>(true);
-    if (all.size() != 1) ADD_FAILURE() << all.size() << " components of the asked type";
-    return *all.at(0);
+    if (all.size() != 1) throw std::runtime_error(std::to_string(all.size()) + " components of the asked type, not one");
+    return *all.front();
   }
 
  private:

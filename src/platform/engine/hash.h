@@ -25,6 +25,8 @@ constexpr std::uint64_t HashCombine(std::uint64_t h, std::uint64_t v) { return M
 // 32 well-mixed bits of a small key (a cell, an index): the top half of Mix64.
 constexpr std::uint32_t Hash32(std::uint64_t key) { return static_cast<std::uint32_t>(Mix64(key + kGoldenGamma) >> 32); }
 
+inline constexpr std::uint64_t kBytesBasis = 0xCBF29CE484222325ull;  // FNV-1a's offset basis
+
 // Bytes into 64 bits (FNV-1a from `basis`); mix the result before using its low bits.
 constexpr std::uint64_t HashBytes(std::uint64_t basis, std::string_view bytes) {
   for (const char c : bytes) {

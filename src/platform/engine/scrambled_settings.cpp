@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t kTagBytes = 4;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
-uint64_t KeyHash(uint64_t seed, std::string_view key) { return Mix64(HashBytes(0xCBF29CE484222325ull ^ seed, key) ^ key.size()); }
+uint64_t KeyHash(uint64_t seed, std::string_view key) { return Mix64(HashBytes(kBytesBasis ^ seed, key) ^ key.size()); }
 
 uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash); }
 

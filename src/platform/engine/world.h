@@ -176,6 +176,7 @@ class World {
 
   // ---- services
   Random& random() { return random_; }
+  const Random& random() const { return random_; }
   Device& device() { return device_; }
   const Device& device() const { return device_; }
   InputState& input() { return input_; }
