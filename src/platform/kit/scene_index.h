@@ -1,7 +1,9 @@
 #pragma once
 // The scene index: lists of the components the kit looks up all over a scene, so that no lookup
 // needs a walk over every object. One per world, on a hidden object.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,10 @@ class SceneIndex : public engine::Component {
  public:
   SceneIndex() = default;
   SceneIndex(const SceneIndex&) = delete;
+  // From the heap, not the components' pools: a crowd's components lie there side by side in the
+  // order its ticks visit them, and one block more of their size would shift them all.
+  static void* operator new(std::size_t size) { return ::operator new(size); }
+  static void operator delete(void* p, std::size_t size) { ::operator delete(p, size); }
 
   // The world's index, created on a hidden object when first asked for.
   static SceneIndex& For(engine::World& world);
