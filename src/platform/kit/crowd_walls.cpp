@@ -16,7 +16,7 @@ void CrowdWalls::MapGone(MapGrid* m) {
   Refresh();
 }
 
-void CrowdWalls::Take(const MapGrid* m) {
+void CrowdWalls::TakeWalls(const MapGrid* m) {
   wallsOf_ = m;
   ++version_;
   if (!m) {

@@ -25,7 +25,7 @@ class CrowdWalls {
     const MapGrid* m = map_.Get();
     if (m && !m->loaded()) m = nullptr;
     if (m == wallsOf_ && (!m || m->revision() == wallsRevision_)) return;
-    Take(m);
+    TakeWalls(m);
   }
   // Counts the changes of the walls: what is made from them keeps the count it was made for.
   std::uint32_t version() const { return version_; }
@@ -101,7 +101,8 @@ class CrowdWalls {
     const float maxStep = std::max(0.05f, std::min(r, 0.45f));
     return std::max(1, static_cast<int>(std::ceil(len / maxStep)));
   }
-  void Take(const MapGrid* m);
+  // The walls of m, a loaded map (none: open floor), and their tables.
+  void TakeWalls(const MapGrid* m);
   void ResolveWalls(float& x, float& z, float r) const;
   // The neighbours of a cell (bits as the flow field's steps, minus one) that come nearer than
   // reach to the place (fx, fz) inside it.

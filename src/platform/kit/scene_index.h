@@ -27,7 +27,7 @@ class SceneIndex : public engine::Component {
 
   // The world's index, created on a hidden object when first asked for.
   static SceneIndex& For(engine::World& world);
-  // The world's index if it exists (never creates one: used while objects are being removed).
+  // The world's index if it exists (never creates one).
   static SceneIndex* Find(engine::World& world);
 
   void Awake() override;
