@@ -171,7 +171,7 @@ void CrowdChase(benchmark::State& state) {
   r.steerMean = msPerFrame(&kit::CrowdStats::steerNanos);
   r.fieldMean = msPerFrame(&kit::CrowdStats::fieldNanos);
   r.pairBuilds = perFrame(last.pairBuilds, first.pairBuilds);
-  r.pairs = static_cast<double>(crowd->pairCount());
+  r.pairs = static_cast<double>(crowd->grid().pairCount());
   for (std::size_t k = 0; k < kit::kTickKinds; ++k) {
     r.tickMean[k] = perFrame(last.tickNanos[k], first.tickNanos[k]) / 1e6;
     r.tickWorks[k] = perFrame(last.tickWorks[k], first.tickWorks[k]);

@@ -77,7 +77,7 @@ TEST_F(AiTest, OneFlowFieldServesAWholeCrowd) {
     LoadText(Ring(sizes[k], 12));
     Seconds(3);
     auto* crowd = kit::CrowdSystem::Find(world);
-    computed[k] = crowd->fieldsComputed();
+    computed[k] = crowd->stats().fields;
     EXPECT_EQ(crowd->fieldCount(), 1u);
   }
   // The player stands still: the field is redone on the pathfinders' cadence, however many walk.
@@ -111,7 +111,7 @@ TEST_F(AiTest, AZombieFollowsAMovingTargetWhileItsFieldIsRefreshedOverSeveralFra
   // it, up and away from the gap.
   hero->SetPosition({130.5f, 0, 20});
   Frames(10);  // past the pathfinder's next look
-  const std::uint64_t first = crowd->fieldsComputed(), whole = crowd->stats().wholeFields;
+  const std::uint64_t first = crowd->stats().fields, whole = crowd->stats().wholeFields;
   bool reached = false, throughTheGap = false;
   for (int f = 0; f < 60 * 40 && !reached; ++f) {
     hero->SetPosition({130.5f + std::min(f, 600) * 0.01f, 0, 20 + 15 * std::sin(f * 0.01f)});
@@ -123,7 +123,7 @@ TEST_F(AiTest, AZombieFollowsAMovingTargetWhileItsFieldIsRefreshedOverSeveralFra
   }
   EXPECT_TRUE(reached) << "the zombie never caught the walking target";
   EXPECT_TRUE(throughTheGap);
-  EXPECT_GT(crowd->fieldsComputed(), first + 10) << "fields were not refreshed as the target walked";
+  EXPECT_GT(crowd->stats().fields, first + 10) << "fields were not refreshed as the target walked";
   // Walking, the target never outran the fields near it: each new one came a slice a frame.
   EXPECT_EQ(crowd->stats().wholeFields, whole);
 }
@@ -253,7 +253,7 @@ TEST_F(AiTest, TwoAgentsRushingAtEachOtherAreListedBeforeTheyTouch) {
     for (int f = 0; f < 30; ++f) {
       Frames(1);
       if (touching) {
-        ASSERT_GT(crowd->pairCount(), 0u) << "touching but not listed, frame " << f;
+        ASSERT_GT(crowd->grid().pairCount(), 0u) << "touching but not listed, frame " << f;
       }
       touching = a->object().position().FlatDistance(b->object().position()) < 0.9f;
     }

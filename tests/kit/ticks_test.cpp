@@ -153,12 +153,12 @@ TEST_F(TicksTest, RemovedObjectEndsItsTicks) {
   Frames(5);
   auto* crowd = kit::CrowdSystem::Find(world);
   ASSERT_NE(crowd, nullptr);
-  EXPECT_EQ(crowd->TicksRunning(kit::Tick::MyupdateZombie), 1u);
+  EXPECT_EQ(crowd->ticks().TicksRunning(kit::Tick::MyupdateZombie), 1u);
   world.Remove(Find("Z"));
   Frames(20);
-  EXPECT_EQ(crowd->TicksRunning(kit::Tick::MyupdateZombie), 0u);
-  EXPECT_EQ(crowd->TicksRunning(kit::Tick::BrainMyupdate), 0u);
-  EXPECT_EQ(crowd->TicksRunning(kit::Tick::MyupdateZ), 0u);
+  EXPECT_EQ(crowd->ticks().TicksRunning(kit::Tick::MyupdateZombie), 0u);
+  EXPECT_EQ(crowd->ticks().TicksRunning(kit::Tick::BrainMyupdate), 0u);
+  EXPECT_EQ(crowd->ticks().TicksRunning(kit::Tick::MyupdateZ), 0u);
   EXPECT_EQ(crowd->agentCount(), 1u);  // the player's controller is left
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/world.h"
 #include "platform/kit/character.h"
 #include "platform/kit/health.h"
+#include "platform/kit/scene_index.h"
 #include "platform/kit/weapons.h"
 
 namespace kit {
@@ -114,8 +115,8 @@ void AIBrain::Start() {
   CacheParts();
   Compile();
   if (!states.empty()) Enter(0);
-  tick_.Begin(*this, *this, Tick::BrainMyupdate);
-  if (program_->shoots) aimTick_.Begin(*this, *this, Tick::AimMyupdate);
+  BeginTick(ticks_[kBrainTick], Tick::BrainMyupdate);
+  if (program_->shoots) BeginTick(ticks_[kAimTick], Tick::AimMyupdate);
 }
 
 int AIBrain::StateIndex(const std::string& name) const {
@@ -145,7 +146,7 @@ float AIBrain::timeInState() const {
 
 engine::Object* AIBrain::Target() {
   if (engine::Object* t = target.Get(); t && t->activeInHierarchy()) return t;
-  engine::Object* found = targetTag.empty() ? nullptr : CrowdSystem::For(world()).FindTagged(targetTag);
+  engine::Object* found = targetTag.empty() ? nullptr : SceneIndex::For(world()).FindTagged(targetTag);
   target = found ? found->ref() : engine::ObjectRef{};
   return found;
 }
@@ -263,19 +264,6 @@ void AIBrain::AimAtTarget() {
   aim->SetCurrentAim((t->position() - object().position()).Flat());
 }
 
-void AIBrain::OnEnable() {
-  tick_.Enabled(*this, *this);
-  aimTick_.Enabled(*this, *this);
-}
-void AIBrain::OnDisable() {
-  tick_.Disabled(*this);
-  aimTick_.Disabled(*this);
-}
-void AIBrain::OnDestroy() {
-  tick_.End();
-  aimTick_.End();
-}
-
 // ---------------------------------------------------------------- Pathfinder
 
 CrowdSystem& Pathfinder::Crowd() {
@@ -289,7 +277,7 @@ void Pathfinder::Start() {
   crowd_ = {};
   movement_ = object().Get<CharacterMovement>();
   controller_ = object().Get<TopDownController>();
-  tick_.Begin(*this, *this, Tick::PathfinderMyupdate);
+  BeginTick(tick_, Tick::PathfinderMyupdate);
 }
 
 void Pathfinder::OnTick(Tick) {
@@ -314,15 +302,11 @@ void Pathfinder::PrefetchTick(Tick) {
   if (movement_) __builtin_prefetch(&movement_->movementVector, 1);
 }
 
-void Pathfinder::OnEnable() { tick_.Enabled(*this, *this); }
-void Pathfinder::OnDisable() { tick_.Disabled(*this); }
-void Pathfinder::OnDestroy() { tick_.End(); }
-
 // ---------------------------------------------------------------- WaypointPath, PathFollower
 
 void WaypointPath::Start() {
   origin_ = object().position();
-  tick_.Begin(*this, *this, Tick::PathMyupdate);
+  BeginTick(tick_, Tick::PathMyupdate);
 }
 
 engine::Vec3 WaypointPath::CurrentPoint() const {
@@ -345,10 +329,6 @@ void WaypointPath::OnTick(Tick) {
   }
 }
 
-void WaypointPath::OnEnable() { tick_.Enabled(*this, *this); }
-void WaypointPath::OnDisable() { tick_.Disabled(*this); }
-void WaypointPath::OnDestroy() { tick_.End(); }
-
 WaypointPath* PathFollower::Path() const {
   if (engine::Object* o = path.Get()) return o->Get<WaypointPath>();
   return object().Get<WaypointPath>();
@@ -356,7 +336,7 @@ WaypointPath* PathFollower::Path() const {
 
 void PathFollower::Start() {
   lastMove_ = world().timeUnits();
-  tick_.Begin(*this, *this, Tick::FollowerMyupdate);
+  BeginTick(tick_, Tick::FollowerMyupdate);
 }
 
 void PathFollower::OnTick(Tick) {
@@ -378,10 +358,6 @@ void PathFollower::OnTick(Tick) {
   float step = std::min(pos.FlatDistance(goal), speed * dt);
   object().SetPosition(pos + engine::Vec3{dir.x, 0, dir.y} * step);
 }
-
-void PathFollower::OnEnable() { tick_.Enabled(*this, *this); }
-void PathFollower::OnDisable() { tick_.Disabled(*this); }
-void PathFollower::OnDestroy() { tick_.End(); }
 
 }  // namespace kit
 

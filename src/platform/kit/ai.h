@@ -1,8 +1,10 @@
 #pragma once
 // AI: a brain of states with actions and transitions (data from the scene), the pathfinder that
 // walks a character to its target along the shared flow fields, and waypoint paths.
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/engine/math.h"
 #include "platform/kit/codec.h"
 #include "platform/kit/crowd.h"
+#include "platform/kit/ticked_component.h"
 
 namespace kit {
 
@@ -40,7 +43,7 @@ struct AIState {
 
 // The states of an AI character. Every 0.1 s (after a first wait of 0.1 s) the current state's
 // actions run and its transitions are tried in order; the first that names another state wins.
-class AIBrain : public engine::Component, public TickClient {
+class AIBrain : public TickedComponent<> {
  public:
   std::vector<AIState> states;  // the first is where the brain starts
   bool brainActive = true;
@@ -59,16 +62,15 @@ class AIBrain : public engine::Component, public TickClient {
   float timeInState() const;
   engine::Object* Target();
   std::uint32_t updates() const { return updates_; }
-  const TickRunner& tickRunner() const { return tick_; }
+  const TickRunner& tickRunner() const { return ticks_[kBrainTick]; }
 
   void Awake() override;
   void Start() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
   void OnTick(Tick tick) override;
 
  private:
+  static constexpr std::size_t kBrainTick = 0, kAimTick = 1;
+  std::span<TickRunner> TickRunners() override { return ticks_; }
   enum class Action : std::uint8_t { Idle, ChaseTarget, AttackInRange, ShootTarget };
   enum class Decision : std::uint8_t { TargetWithinDistance, TargetOutOfDistance, TargetDead, HasTarget, TimeInState };
   // The states turned into numbers once: actions and decisions as enums, the states a
@@ -125,12 +127,12 @@ class AIBrain : public engine::Component, public TickClient {
   engine::ObjectRef partsOf_;  // the target whose parts are cached
   Health* targetHealth_ = nullptr;
   Character* targetCharacter_ = nullptr;
-  TickRunner tick_, aimTick_;
+  std::array<TickRunner, 2> ticks_;  // the brain's and the aim's
 };
 
 // Walks its character to a target along the shortest way round the walls: steers the movement
 // towards the next waypoint every 0.12 s.
-class Pathfinder : public engine::Component, public TickClient {
+class Pathfinder : public TickedComponent<> {
  public:
   engine::ObjectRef target;
   float stopDistance = 0.2f;  // metres from the target where it stops
@@ -138,14 +140,12 @@ class Pathfinder : public engine::Component, public TickClient {
   std::uint32_t steps = 0;
 
   void Start() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
   void OnTick(Tick tick) override;
   void PrefetchTick(Tick tick) override;
   const TickRunner& tickRunner() const { return tick_; }
 
  private:
+  std::span<TickRunner> TickRunners() override { return {&tick_, 1}; }
   CrowdSystem& Crowd();
   CharacterMovement* movement_ = nullptr;  // same object
   TopDownController* controller_ = nullptr;
@@ -154,7 +154,7 @@ class Pathfinder : public engine::Component, public TickClient {
 };
 
 // A list of points (relative to where the object starts) walked in order, once or round and round.
-class WaypointPath : public engine::Component, public TickClient {
+class WaypointPath : public TickedComponent<> {
  public:
   std::vector<engine::Vec3> points;
   bool loop = true;                // back to the first point after the last
@@ -167,32 +167,28 @@ class WaypointPath : public engine::Component, public TickClient {
   bool Guard() const { return !points.empty() && !endReached && canMove; }
 
   void Start() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
   void OnTick(Tick tick) override;
   const TickRunner& tickRunner() const { return tick_; }
 
  private:
+  std::span<TickRunner> TickRunners() override { return {&tick_, 1}; }
   engine::Vec3 origin_;
   TickRunner tick_;
 };
 
 // Moves its object along a waypoint path (on the same object unless `path` names one): through the
 // character's movement when it has one, else straight at `speed`.
-class PathFollower : public engine::Component, public TickClient {
+class PathFollower : public TickedComponent<> {
  public:
   engine::ObjectRef path;
   float speed = 2;  // metres per second, for objects without a movement ability
 
   void Start() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
   void OnTick(Tick tick) override;
   const TickRunner& tickRunner() const { return tick_; }
 
  private:
+  std::span<TickRunner> TickRunners() override { return {&tick_, 1}; }
   WaypointPath* Path() const;
   std::int64_t lastMove_ = 0;
   TickRunner tick_;

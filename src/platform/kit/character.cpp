@@ -66,7 +66,7 @@ void Character::Initialization() {
   }
   for (CharacterAbility* a : abilities()) a->Initialization();
   initialized_ = true;
-  tick_.Begin(*this, *this, isZombie ? Tick::MyupdateZombie : Tick::MyupdatePlayer);
+  BeginTick(tick_, isZombie ? Tick::MyupdateZombie : Tick::MyupdatePlayer);
 }
 
 void Character::FindAbilities() {
@@ -137,9 +137,6 @@ void Character::PrefetchTick(Tick) {
   if (animator_) __builtin_prefetch(animator_);
   object().PrefetchTransform();
 }
-void Character::OnEnable() { tick_.Enabled(*this, *this); }
-void Character::OnDisable() { tick_.Disabled(*this); }
-void Character::OnDestroy() { tick_.End(); }
 
 // ---------------------------------------------------------------- abilities
 
@@ -152,7 +149,7 @@ bool CharacterAbility::AbilityAuthorized() const {
   return abilityPermitted && enabled() && character_ && character_->IsAlive();
 }
 
-void CharacterMovement::Initialization() { tick_.Begin(*this, *this, Tick::MovementMyupdate); }
+void CharacterMovement::Initialization() { BeginTick(tick_, Tick::MovementMyupdate); }
 
 void CharacterMovement::SetMovement(engine::Vec2 d) {
   // Steering asks with unit directions: no square root for those.
@@ -194,9 +191,6 @@ void CharacterMovement::UpdateAnimator(engine::Animator& a) {
 }
 
 void CharacterMovement::OnTick(Tick) { HandleMovement(); }
-void CharacterMovement::OnEnable() { tick_.Enabled(*this, *this); }
-void CharacterMovement::OnDisable() { tick_.Disabled(*this); }
-void CharacterMovement::OnDestroy() { tick_.End(); }
 
 // ---------------------------------------------------------------- TopDownController
 
@@ -209,7 +203,7 @@ void TopDownController::Awake() {
 void TopDownController::Start() {
   Register();
   started_ = true;
-  tick_.Begin(*this, *this, isZombie ? Tick::MyupdateZ : Tick::ControllerMyupdate);
+  BeginTick(tick_, isZombie ? Tick::MyupdateZ : Tick::ControllerMyupdate);
 }
 
 void TopDownController::Register() {
@@ -228,22 +222,22 @@ void TopDownController::Unregister() {
 void TopDownController::OnEnable() {
   if (started_) {
     Register();
-    crowd()->SetAgentFlag(agent_, CrowdSystem::kEnabled, true);
+    crowd()->SetAgentFlag(agent_, kAgentEnabled, true);
   }
-  tick_.Enabled(*this, *this);
+  TickedComponent::OnEnable();
 }
 
 void TopDownController::OnDisable() {
   if (!object().activeInHierarchy() || object().isBeingRemoved())
     Unregister();
   else if (CrowdSystem* c = crowd(); c && registered())
-    c->SetAgentFlag(agent_, CrowdSystem::kEnabled, false);
-  tick_.Disabled(*this);
+    c->SetAgentFlag(agent_, kAgentEnabled, false);
+  TickedComponent::OnDisable();
 }
 
 void TopDownController::OnDestroy() {
   Unregister();
-  tick_.End();
+  TickedComponent::OnDestroy();
 }
 
 void TopDownController::SetMovement(engine::Vec3 v) {
@@ -274,12 +268,12 @@ engine::Vec3 TopDownController::velocity() const {
 
 void TopDownController::SetCollisions(bool on) {
   collisionsEnabled = on;
-  if (CrowdSystem* c = crowd(); c && registered()) c->SetAgentFlag(agent_, CrowdSystem::kCollisions, on);
+  if (CrowdSystem* c = crowd(); c && registered()) c->SetAgentFlag(agent_, kAgentCollisions, on);
 }
 
 void TopDownController::SetFreeMovement(bool on) {
   freeMovement = on;
-  if (CrowdSystem* c = crowd(); c && registered()) c->SetAgentFlag(agent_, CrowdSystem::kFreeMovement, on);
+  if (CrowdSystem* c = crowd(); c && registered()) c->SetAgentFlag(agent_, kAgentFreeMovement, on);
 }
 
 void TopDownController::AddImpact(engine::Vec3 dv) {

@@ -11,6 +11,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/reflection.h"
 #include "platform/kit/crowd.h"
+#include "platform/kit/ticked_component.h"
 
 namespace engine {
 class Animator;
@@ -30,7 +31,7 @@ enum class CharacterCondition { Alive, Dead };
 
 // A playable or AI character. Its abilities (components derived from CharacterAbility on the
 // same object) are processed on the character's tick: early, normal and late, then the animator.
-class Character : public engine::Component, public TickClient {
+class Character : public TickedComponent<> {
  public:
   CharacterKind kind = CharacterKind::AI;
   CharacterCondition condition = CharacterCondition::Alive;
@@ -95,13 +96,11 @@ class Character : public engine::Component, public TickClient {
 
   void Awake() override;
   void Start() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
   void OnTick(Tick tick) override;
   void PrefetchTick(Tick tick) override;
 
  private:
+  std::span<TickRunner> TickRunners() override { return {&tick_, 1}; }
   void OnDeath();
   void FindAbilities();
   std::vector<CharacterAbility*> manyAbilities_;
@@ -138,7 +137,7 @@ class CharacterAbility : public engine::Component {
 };
 
 // Walking: turns the wanted direction into the controller's movement at the walk speed.
-class CharacterMovement : public CharacterAbility, public TickClient {
+class CharacterMovement : public TickedComponent<CharacterAbility> {
  public:
   float walkSpeed = 6;           // metres per second at full stick
   engine::Vec2 movementVector;   // wanted direction on the ground plane, length up to 1
@@ -157,20 +156,18 @@ class CharacterMovement : public CharacterAbility, public TickClient {
   void ProcessAbility() override;
   void ResetAbility() override;
   void UpdateAnimator(engine::Animator& a) override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
   void OnTick(Tick tick) override;
   const TickRunner& tickRunner() const { return tick_; }
 
  private:
+  std::span<TickRunner> TickRunners() override { return {&tick_, 1}; }
   TickRunner tick_;
 };
 
 // The 3D character controller of a top-down game: walks its object on the floor, stops at walls
 // without tunnelling at any speed, and keeps crowds from overlapping. Its hot data lives in the
 // crowd system; this component is the handle the scene and the other components see.
-class TopDownController : public engine::Component, public TickClient {
+class TopDownController : public TickedComponent<> {
  public:
 
   bool isZombie = false;          // zombie variant of the tick: skips measuring and grounding
@@ -203,6 +200,7 @@ class TopDownController : public engine::Component, public TickClient {
 
  private:
   static constexpr std::uint32_t kNoAgent = 0xffffffffu;
+  std::span<TickRunner> TickRunners() override { return {&tick_, 1}; }
   void Register();
   void Unregister();
   CrowdSystem* crowd() const { return crowd_.Get(); }

@@ -9,6 +9,7 @@
 #include "platform/kit/crowd.h"
 #include "platform/kit/feedbacks.h"
 #include "platform/kit/health.h"
+#include "platform/kit/scene_index.h"
 
 namespace kit {
 
@@ -144,7 +145,7 @@ void Projectile::Update() {
   float best = 2;  // fraction of the step; above 1: nothing met
   bool wall = false;
   engine::Vec2 wallHit;
-  if (crowd.ShotBlocked(p.Flat(), q.Flat(), wallHit)) {
+  if (crowd.walls().ShotBlocked(p.Flat(), q.Flat(), wallHit)) {
     best = step > 0 ? (wallHit - p.Flat()).Length() / step : 0;
     wall = true;
   }
@@ -162,7 +163,7 @@ void Projectile::Update() {
       target = o;
       wall = false;
     }
-    for (const auto& ref : crowd.damageables()) {
+    for (const auto& ref : SceneIndex::For(world()).damageables()) {
       Health* h = ref.Get();
       if (!h || !h->object().activeInHierarchy()) continue;
       float t;
@@ -223,7 +224,7 @@ void Explosion::Explode() {
   crowd.AgentsInCircle(center.Flat(), radius, near);
   for (std::uint32_t i : near)
     if (crowd.AgentEnabled(i) && crowd.AgentHealth(i)) hit.push_back(crowd.AgentObject(i)->ref());
-  for (const auto& ref : crowd.damageables())
+  for (const auto& ref : SceneIndex::For(world()).damageables())
     if (Health* h = ref.Get(); h && h->object().activeInHierarchy() && h->object().position().FlatDistance(center) <= radius + 0.5f)
       hit.push_back(h->object().ref());
   auto* td = object().Get<TouchDamage>();

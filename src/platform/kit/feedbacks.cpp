@@ -1,7 +1,7 @@
 #include "platform/kit/feedbacks.h"
 
 #include "platform/engine/world.h"
-#include "platform/kit/crowd.h"
+#include "platform/kit/scene_index.h"
 
 namespace kit {
 
@@ -22,7 +22,7 @@ bool Feedbacks::Play(const std::string& name, engine::Vec3 position, float inten
 void Feedbacks::PlayHere(std::string name) { Play(name, object().position(), 1); }
 
 void Feedbacks::Awake() {
-  if (sceneWide) CrowdSystem::For(world()).AddFeedbacks(*this);
+  if (sceneWide) SceneIndex::For(world()).AddFeedbacks(*this);
 }
 
 void PlayNamedFeedback(engine::Object& source, const std::string& name, engine::Vec3 position, float intensity) {
@@ -30,8 +30,8 @@ void PlayNamedFeedback(engine::Object& source, const std::string& name, engine::
   engine::World& w = source.world();
   w.PlayEffect({name, position, intensity, {}});
   if (auto* own = source.Get<Feedbacks>(); own && own->Play(name, position, intensity)) return;
-  if (CrowdSystem* crowd = CrowdSystem::Find(w))
-    if (Feedbacks* scene = crowd->sceneFeedbacks()) scene->Play(name, position, intensity);
+  if (SceneIndex* index = SceneIndex::Find(w))
+    if (Feedbacks* scene = index->sceneFeedbacks()) scene->Play(name, position, intensity);
 }
 
 }  // namespace kit

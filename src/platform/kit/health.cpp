@@ -6,7 +6,7 @@
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
 #include "platform/kit/character.h"
-#include "platform/kit/crowd.h"
+#include "platform/kit/scene_index.h"
 #include "platform/kit/feedbacks.h"
 
 namespace kit {
@@ -56,7 +56,7 @@ void Health::Initialization() {
   invulnerable = false;
   RefreshHealthBar(false);
   // Objects that the crowd does not carry are tested by projectiles from this list.
-  if (!controller_) CrowdSystem::For(world()).AddDamageable(*this);
+  if (!controller_) SceneIndex::For(world()).AddDamageable(*this);
   OnInitialized();
 }
 

@@ -5,7 +5,7 @@
 #include "platform/engine/physics.h"
 #include "platform/engine/world.h"
 #include "platform/kit/character.h"
-#include "platform/kit/crowd.h"
+#include "platform/kit/scene_index.h"
 #include "platform/kit/weapons.h"
 
 namespace kit {
@@ -25,7 +25,7 @@ std::string Inventory::name() const { return object().name; }
 
 void Inventory::Awake() {
   FitSlots();
-  CrowdSystem::For(world()).AddInventory(*this);
+  SceneIndex::For(world()).AddInventory(*this);
 }
 
 void Inventory::FitSlots() {
@@ -164,11 +164,11 @@ Character* Inventory::Owner() const {
   for (engine::Object* o = &object(); o; o = o->parent())
     if (auto* c = o->Get<Character>()) return c;
   // An inventory standing on its own in the scene belongs to the player.
-  if (engine::Object* p = CrowdSystem::For(world()).FindTagged("Player")) return p->Get<Character>();
+  if (engine::Object* p = SceneIndex::For(world()).FindTagged("Player")) return p->Get<Character>();
   return nullptr;
 }
 
-std::vector<Inventory*> AllInventories(engine::World& world) { return CrowdSystem::For(world).inventories(); }
+std::vector<Inventory*> AllInventories(engine::World& world) { return SceneIndex::For(world).inventories(); }
 
 Inventory* FindInventory(engine::World& world, const std::string& name, const engine::Object* owner) {
   if (name.empty()) return nullptr;

@@ -250,13 +250,14 @@ void RegisterKitComponents() {
       .Computed("agents", [](const CrowdSystem& c) { return c.agentCount(); })
       .Computed("flowFields", [](const CrowdSystem& c) { return c.fieldCount(); })
       .Computed("stats", [](const CrowdSystem& c) {
-        const CrowdStats& s = c.stats();
+        const CrowdStats s = c.stats();
         return engine::Json{{"moveNanos", s.moveNanos}, {"steerNanos", s.steerNanos}, {"fieldNanos", s.fieldNanos},
                             {"moves", s.moves}, {"steers", s.steers}, {"fields", s.fields}};
       })
       .Computed("ticks", [](const CrowdSystem& c) {
         engine::Json j = engine::Json::object();
-        for (std::size_t k = 0; k < kTickKinds; ++k) j[TickName(static_cast<Tick>(k))] = c.TicksRunning(static_cast<Tick>(k));
+        for (std::size_t k = 0; k < kTickKinds; ++k)
+          j[TickName(static_cast<Tick>(k))] = c.ticks().TicksRunning(static_cast<Tick>(k));
         return j;
       });
   RegisterCharacters(r);

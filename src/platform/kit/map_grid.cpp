@@ -95,10 +95,10 @@ MapGrid::MapGrid() {
 MapGrid::MapGrid(const MapGrid& o)
     : Component(o), file{o.file.value, this}, cells{o.cells.value, this}, theme(o.theme), grid_(o.grid_) {}
 
-void MapGrid::Awake() { CrowdSystem::For(world()).SetMap(this); }
+void MapGrid::Awake() { CrowdSystem::For(world()).walls().SetMap(this); }
 
 void MapGrid::OnDestroy() {
-  if (CrowdSystem* c = CrowdSystem::Find(world())) c->MapGone(this);
+  if (CrowdSystem* c = CrowdSystem::Find(world())) c->walls().MapGone(this);
 }
 
 void MapGrid::LoadText(const std::string& text, const std::string& source) {
@@ -179,7 +179,7 @@ bool MapGrid::HasShop() const {
 
 MapGrid* FindMapGrid(engine::World& world) {
   CrowdSystem* crowd = CrowdSystem::Find(world);
-  return crowd ? crowd->map() : nullptr;
+  return crowd ? crowd->walls().map() : nullptr;
 }
 
 }  // namespace kit

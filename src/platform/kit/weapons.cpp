@@ -392,7 +392,7 @@ void WeaponModelSwitcher::Start() {
       if (engine::Object* m = bindings.front().model.Get()) m->SetActive(true);
     return;
   }
-  tick_.Begin(*this, *this, Tick::SwitcherMyupdate);
+  BeginTick(tick_, Tick::SwitcherMyupdate);
 }
 
 void WeaponModelSwitcher::OnTick(Tick) {
@@ -405,9 +405,5 @@ void WeaponModelSwitcher::OnTick(Tick) {
   for (const auto& b : bindings)
     if (engine::Object* m = b.model.Get()) m->SetActive(b.weaponID == w->weaponID);
 }
-
-void WeaponModelSwitcher::OnEnable() { tick_.Enabled(*this, *this); }
-void WeaponModelSwitcher::OnDisable() { tick_.Disabled(*this); }
-void WeaponModelSwitcher::OnDestroy() { tick_.End(); }
 
 }  // namespace kit

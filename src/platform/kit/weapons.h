@@ -2,6 +2,7 @@
 // Weapons: the handle-weapon ability that holds and fires them, the weapon state machine with
 // its projectile and melee kinds, the aim, and the switcher that shows the held weapon's model.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 #include "platform/engine/math.h"
 #include "platform/kit/character.h"
 #include "platform/kit/codec.h"
-#include "platform/kit/crowd.h"
+#include "platform/kit/ticked_component.h"
 
 namespace kit {
 
@@ -188,19 +189,17 @@ struct WeaponModelBinding {
 
 // Shows the model bound to the held weapon and hides the others. For zombies it shows the first
 // bound model once and never ticks.
-class WeaponModelSwitcher : public engine::Component, public TickClient {
+class WeaponModelSwitcher : public TickedComponent<> {
  public:
   std::vector<WeaponModelBinding> bindings;
   bool isZombie = false;
 
   void Start() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
   void OnTick(Tick tick) override;
   const TickRunner& tickRunner() const { return tick_; }
 
  private:
+  std::span<TickRunner> TickRunners() override { return {&tick_, 1}; }
   TickRunner tick_;
 };
 
