@@ -76,17 +76,6 @@ void AIBrain::Awake() {
   if (!startsEnabled) SetEnabled(false);
 }
 
-std::shared_ptr<const AIBrain::Program> AIBrain::Intern(Program p) {
-  // Few distinct programs exist at once (one per kind of brain); the list forgets the unused.
-  static std::vector<std::weak_ptr<const Program>> known;
-  std::erase_if(known, [](const std::weak_ptr<const Program>& w) { return w.expired(); });
-  for (const auto& w : known)
-    if (auto shared = w.lock(); shared && *shared == p) return shared;
-  auto made = std::make_shared<const Program>(std::move(p));
-  known.push_back(made);
-  return made;
-}
-
 void AIBrain::Compile() {
   Program p;
   for (std::size_t si = 0; si < states.size(); ++si) {
@@ -108,7 +97,8 @@ void AIBrain::Compile() {
     ps.stepCount = static_cast<std::uint32_t>(p.steps.size()) - ps.firstStep;
     p.states.push_back(ps);
   }
-  program_ = Intern(std::move(p));
+  // Few distinct programs exist at once in a world, one per kind of brain.
+  program_ = SceneIndex::For(world()).Intern(std::move(p));
 }
 
 void AIBrain::Start() {

@@ -93,7 +93,6 @@ class AIBrain : public TickedComponent<> {
     bool shoots = false;
     bool operator==(const Program&) const = default;
   };
-  static std::shared_ptr<const Program> Intern(Program p);
   void Compile();
   void Enter(int state);
   void Exit();

@@ -3,8 +3,12 @@
 // needs a walk over every object. One per world, on a hidden object.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -42,6 +46,19 @@ class SceneIndex : public engine::Component {
   // The first active object with the tag, cached: brains of a whole crowd look up one player.
   engine::Object* FindTagged(const std::string& tag);
 
+  // One shared copy of equal values in this world (the brains of one kind share one program);
+  // copies nobody holds any more are forgotten.
+  template <class T>
+  std::shared_ptr<const T> Intern(T value) {
+    auto& known = interned_[std::type_index(typeid(T))];
+    std::erase_if(known, [](const std::weak_ptr<const void>& w) { return w.expired(); });
+    for (const auto& w : known)
+      if (auto shared = std::static_pointer_cast<const T>(w.lock()); shared && *shared == value) return shared;
+    auto made = std::make_shared<const T>(std::move(value));
+    known.push_back(made);
+    return made;
+  }
+
  private:
   std::vector<engine::Ref<Health>> damageables_;
   std::vector<engine::Ref<Inventory>> inventories_;
@@ -52,6 +69,7 @@ class SceneIndex : public engine::Component {
     std::int64_t missFrame = -1;
   };
   std::vector<TagCache> tags_;
+  std::unordered_map<std::type_index, std::vector<std::weak_ptr<const void>>> interned_;
 };
 
 }  // namespace kit
