@@ -102,7 +102,7 @@ class LivePainter {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     std::string error;
-    EXPECT_TRUE(painter_.Open(&error)) << error;
+    EXPECT_TRUE(painter_.Open(WAVEBREAK_DEFAULT_ASSETS, &error)) << error;
   }
   ~LivePainter() {
     SDL_DestroyRenderer(renderer_);
