@@ -96,7 +96,7 @@ void Draw(benchmark::State& state, SDL_Renderer* renderer) {
   auto world = MakeWorld(static_cast<int>(state.range(0)));
   frontend::FramePainter painter;
   std::string error;
-  if (!painter.Open(&error)) {
+  if (!painter.Open(world->assetsDir(), &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -153,7 +153,9 @@ void BM_BakeMap(benchmark::State& state) {
   std::stringstream text;
   text << in.rdbuf();
   kit::GridData grid = kit::GridData::Parse(text.str(), "maps/map14.txt");
-  for (auto _ : state) benchmark::DoNotOptimize(frontend::BakeMap(grid, "city", static_cast<int>(state.range(0))));
+  const frontend::MapThemes themes = frontend::MapThemes::Read(WAVEBREAK_DEFAULT_ASSETS);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(frontend::BakeMap(grid, themes.Named("city"), static_cast<int>(state.range(0))));
   state.counters["cells"] = grid.width() * grid.height();
 }
 BENCHMARK(BM_BakeMap)->Arg(33)->Unit(benchmark::kMillisecond);

@@ -32,10 +32,14 @@ def stretch(margin=0):
     return {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0], "sizeDelta": [-2 * margin, -2 * margin]}
 
 
-def text(name, r, value, size=28, color=WHITE, align="center", active=True, bold=False, en=None, pt=None):
+def text(name, r, value, size=28, color=WHITE, align="center", active=True, bold=False):
     comps = {"RectTransform": r, "Text": {"text": value, "fontSize": size, "color": color, "alignment": align, "bold": bold}}
-    if en is not None:
-        comps["LocalizedText"] = {"english": en, "portuguese": pt}
+    return {"name": name, "active": active, "components": comps}
+
+
+def label(name, r, key, size=28, color=WHITE, align="center", active=True, bold=False):
+    # A fixed label: its words come from assets/texts/texts.json in the device's language.
+    comps = {"RectTransform": r, "Text": {"key": key, "fontSize": size, "color": color, "alignment": align, "bold": bold}}
     return {"name": name, "active": active, "components": comps}
 
 
@@ -46,10 +50,10 @@ def image(name, r, sprite="", color=WHITE, active=True, children=None):
     return o
 
 
-def button(name, r, en, pt, on_click, active=True, color="#2b6cb0"):
+def button(name, r, key, on_click, active=True, color="#2b6cb0"):
     return {"name": name, "active": active,
             "components": {"RectTransform": r, "Image": {"sprite": "button", "color": color}, "Button": {"onClick": on_click}},
-            "children": [text(name + "_Label", stretch(), en, 28, bold=True, en=en, pt=pt)]}
+            "children": [label(name + "_Label", stretch(), key, 28, bold=True)]}
 
 
 def manager_call(method, args=None):
@@ -79,58 +83,50 @@ def hud_template():
         text("Zombies_Remaining_Text", rect(top, [0, -64], [420, 40], [0.5, 1]), "0", 32, "#fc8181", active=False),
         {"name": "Get_Ready", "active": False,
          "components": {"RectTransform": rect(centre, [0, 140], [640, 96]), "Image": {"sprite": "panel", "color": "#000000b0"}},
-         "children": [text("Get_Ready_Label", stretch(), "GET READY!", 56, "#fbd38d", bold=True,
-                           en="GET READY!", pt="PREPARE-SE!")]},
+         "children": [label("Get_Ready_Label", stretch(), "hud.get_ready", 56, "#fbd38d", bold=True)]},
         text("CountDownTimer", rect(centre, [0, 30], [320, 120]), "5", 96, WHITE, bold=True),
         {"name": "MaxZ_Panel", "components": {"RectTransform": rect(top_right, [-20, -16], [300, 92], [1, 1]),
                                               "Image": {"sprite": "panel", "color": "#00000080"}},
          "children": [
-             text("MaxZ_Label", rect([0, 1], [12, -8], [200, 30], [0, 1]), "Zombie cap", 22, "#e2e8f0", "left",
-                  en="Zombie cap", pt="Limite de zombies"),
+             label("MaxZ_Label", rect([0, 1], [12, -8], [200, 30], [0, 1]), "hud.zombie_cap", 22, "#e2e8f0", "left"),
              text("MaxZ", rect([1, 1], [-12, -8], [70, 30], [1, 1]), "1", 24, WHITE, "right", bold=True),
              {"name": "SliderMaxZombies",
               "components": {"RectTransform": rect([0.5, 0], [0, 26], [270, 26]),
                              "Slider": {"minValue": 1, "maxValue": 40, "wholeNumbers": True, "value": 1,
                                         }}},
          ]},
-        button("SHOPBUTTON", rect(bottom_right, [-130, 120], [220, 72]), "SHOP", "LOJA", [], active=False, color="#2f855a"),
-        button("SKIP", rect(bottom_right, [-130, 36], [220, 60]), "SKIP", "PULAR", [],
-               active=False, color="#9c4221"),
+        button("SHOPBUTTON", rect(bottom_right, [-130, 120], [220, 72]), "hud.shop", [], active=False, color="#2f855a"),
+        button("SKIP", rect(bottom_right, [-130, 36], [220, 60]), "hud.skip", [], active=False, color="#9c4221"),
         {"name": "SHOPWAYPOINT", "active": False, "components": {"RectTransform": stretch()},
          "children": [image("WaypointIndicator", rect([0, 0], [640, 360], [64, 64]), "waypoint", "#68d391")]},
         {"name": "SHOP", "active": False,
          "components": dict({"RectTransform": stretch(60), "Image": {"sprite": "panel", "color": "#101820e8"}}, **panel_anim()),
          "children": [
-             text("SHOP_Title", rect([0.5, 1], [0, -20], [600, 56], [0.5, 1]), "SHOP", 44, "#9ae6b4", bold=True,
-                  en="SHOP", pt="LOJA"),
+             label("SHOP_Title", rect([0.5, 1], [0, -20], [600, 56], [0.5, 1]), "hud.shop", 44, "#9ae6b4", bold=True),
              text("CashSTORE", rect([1, 1], [-24, -24], [360, 44], [1, 1]), "Cash: 0 $", 30, "#7ee07e", "right"),
          ]},
         {"name": "WinPanel", "active": False,
          "components": dict({"RectTransform": rect(centre, [0, 0], [660, 440]), "Image": {"sprite": "panel", "color": "#0b1e14f0"}},
                             **panel_anim()),
          "children": [
-             text("Win_Title", rect([0.5, 1], [0, -24], [600, 70], [0.5, 1]), "VICTORY!", 60, "#fbd38d", bold=True,
-                  en="VICTORY!", pt="VITÓRIA!"),
+             label("Win_Title", rect([0.5, 1], [0, -24], [600, 70], [0.5, 1]), "hud.victory", 60, "#fbd38d", bold=True),
              text("End_Rewards", rect(centre, [0, 10], [560, 200]), "", 32, WHITE),
-             text("DOUBLE_PRIZE", rect(centre, [0, -100], [560, 40]), "Rewards doubled!", 28, "#68d391",
-                  active=False, en="Rewards doubled!", pt="Prémios dobrados!"),
-             button("Win_Again", rect([0.5, 0], [-150, 56], [260, 64]), "Play again", "Jogar de novo",
-                    []),
-             button("Win_Menu", rect([0.5, 0], [150, 56], [260, 64]), "Menu", "Menu",
+             label("DOUBLE_PRIZE", rect(centre, [0, -100], [560, 40]), "hud.rewards_doubled", 28, "#68d391",
+                   active=False),
+             button("Win_Again", rect([0.5, 0], [-150, 56], [260, 64]), "hud.play_again", []),
+             button("Win_Menu", rect([0.5, 0], [150, 56], [260, 64]), "hud.menu",
                     [{"target": ".", "component": "SceneChanger", "method": "Load", "arg": 0}], color="#4a5568"),
          ]},
         {"name": "Death_Panel", "active": False,
          "components": dict({"RectTransform": rect(centre, [0, 0], [660, 440]), "Image": {"sprite": "panel", "color": "#2a0b0bf0"}},
                             **panel_anim()),
          "children": [
-             text("Death_Title", rect([0.5, 1], [0, -24], [600, 70], [0.5, 1]), "YOU DIED", 60, "#fc8181", bold=True,
-                  en="YOU DIED", pt="MORRESTE"),
+             label("Death_Title", rect([0.5, 1], [0, -24], [600, 70], [0.5, 1]), "hud.you_died", 60, "#fc8181", bold=True),
              text("XPGAINED", rect(centre, [0, 10], [560, 200]), "", 32, WHITE),
-             text("RewardsDoubledDeath", rect(centre, [0, -100], [560, 40]), "Rewards doubled!", 28, "#68d391",
-                  active=False, en="Rewards doubled!", pt="Prémios dobrados!"),
-             button("Death_Again", rect([0.5, 0], [-150, 56], [260, 64]), "Try again", "Tentar de novo",
-                    []),
-             button("Death_Menu", rect([0.5, 0], [150, 56], [260, 64]), "Menu", "Menu",
+             label("RewardsDoubledDeath", rect(centre, [0, -100], [560, 40]), "hud.rewards_doubled", 28, "#68d391",
+                   active=False),
+             button("Death_Again", rect([0.5, 0], [-150, 56], [260, 64]), "hud.try_again", []),
+             button("Death_Menu", rect([0.5, 0], [150, 56], [260, 64]), "hud.menu",
                     [{"target": ".", "component": "SceneChanger", "method": "Load", "arg": 0}], color="#4a5568"),
          ]},
         image("HIDESCREEN", stretch(), "", "#000000"),

@@ -19,6 +19,7 @@
 #include "platform/engine/persistent_settings.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/scrambled_settings.h"
+#include "platform/engine/text_table.h"
 #include "platform/engine/world.h"
 #include "rules/registration.h"
 #ifdef WAVEBREAK_HAVE_SDL
@@ -89,7 +90,13 @@ int Main(int argc, char** argv) {
   engine::WorldOptions wo;
   wo.seed = o.seed;
   wo.language = o.language.empty() ? SystemLanguage() : o.language == "pt" ? engine::Language::Portuguese : engine::Language::English;
-  auto world = std::make_unique<engine::World>(wo);
+  std::unique_ptr<engine::World> world;
+  try {
+    world = std::make_unique<engine::World>(wo);
+  } catch (const engine::TextTableError& e) {
+    std::fprintf(stderr, "wavebreak: %s\n", e.what());
+    return 1;
+  }
   world->device().screenWidth = o.width;
   world->device().screenHeight = o.height;
 

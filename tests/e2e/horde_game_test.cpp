@@ -3,6 +3,10 @@
 // the victory panel and the profile show what the game paid.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "automation_session.h"
@@ -64,6 +68,44 @@ TEST(HordeGame, FourWavesOnMapOneEndOnTheVictoryPanelAndPayTheProfile) {
   EXPECT_GT(total, 4 * 50 + 500);
   EXPECT_NEAR(level * 1500.0f + xp, total, 0.01f);
   EXPECT_EQ(keys["PointsToSpend"]["value"], level);
+}
+
+TEST(HordeGame, TheHudSpeaksTheDevicesLanguage) {
+  struct Case {
+    engine::Language language;
+    std::vector<std::pair<const char*, const char*>> atStart, afterDeath, afterVictory;
+  } cases[] = {
+      {engine::Language::English,
+       {{"Wave_Number_text", "wave: 1/4"}, {"LEVEL_TEXT", "Level 0"}, {"Get_Ready_Label", "GET READY!"},
+        {"MaxZ_Label", "Zombie cap"}, {"Cash", "$300"}},
+       {{"Death_Title", "YOU DIED"}, {"XPGAINED", "You gained: \n\n0 XP\n0 $"}, {"Death_Again_Label", "Try again"},
+        {"Death_Menu_Label", "Menu"}},
+       {{"Win_Title", "VICTORY!"}, {"End_Rewards", "Your prizes\n\nXP: 500\nMoney: 1000"},
+        {"Win_Again_Label", "Play again"}, {"Win_Menu_Label", "Menu"}}},
+      {engine::Language::Portuguese,
+       {{"Wave_Number_text", "onda: 1/4"}, {"LEVEL_TEXT", "Nível 0"}, {"Get_Ready_Label", "PREPARE-SE!"},
+        {"MaxZ_Label", "Limite de zombies"}, {"Cash", "$300"}},
+       {{"Death_Title", "MORRESTE"}, {"XPGAINED", "Ganhou: \n\n0 XP\n0 $"}, {"Death_Again_Label", "Tentar de novo"},
+        {"Death_Menu_Label", "Menu"}},
+       {{"Win_Title", "VITÓRIA!"}, {"End_Rewards", "Seus prémios\n\nXP: 500\nMoney: 1000"},
+        {"Win_Again_Label", "Jogar de novo"}, {"Win_Menu_Label", "Menu"}}},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir profile;
+    Session s(profile.str());
+    s.world().device().language = c.language;
+    auto expect = [&](const std::vector<std::pair<const char*, const char*>>& texts) {
+      for (auto& [name, text] : texts) EXPECT_EQ(s.Do({{"op", "element"}, {"name", name}})["text"], text) << name;
+    };
+    s.Do({{"op", "load"}, {"scene", 1}});
+    s.Do({{"op", "run"}, {"seconds", 0.5}});
+    expect(c.atStart);
+    s.Do({{"op", "call"}, {"component", "HordeManagerScript"}, {"method", "DeathPanel"}});
+    expect(c.afterDeath);
+    s.Do({{"op", "call"}, {"component", "HordeManagerScript"}, {"method", "CallFinishGame"}});
+    s.Do({{"op", "run"}, {"seconds", 4}});
+    expect(c.afterVictory);
+  }
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ TEST_F(SceneTest, BadFilesAreRefusedWithOneMessageNamingFileObjectAndField) {
       {R"({"objects":[{"name":"A","template":"Ghost"}]})", "no template named 'Ghost'"},
       {R"({"objects":[{"name":"A","components":{"Slider":{"onValueChanged":{"target":"A","component":"Slider","method":"Fly"}}}}]})",
        "field 'Slider.onValueChanged': Slider has no operation 'Fly'"},
+      {R"({"objects":[{"name":"A","components":{"Text":{"key":"hud.nothing"}}}]})",
+       "test.json: object 'A': field 'Text.key': no text 'hud.nothing' in texts/texts.json"},
       {R"({"objects":[{"name":"A","speed":3}]})", "test.json: object 'A': unknown key 'speed'"},
       {R"({"objects":[{"name":"A"}], "lights":[]})", "test.json: unknown key 'lights'"},
       {R"({"objects":[ {"name":"A",} ]})", "test.json: is not valid JSON"},

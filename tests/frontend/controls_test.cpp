@@ -20,7 +20,7 @@ struct ControlsTest : ::testing::Test {
     surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer = SDL_CreateSoftwareRenderer(surface);
     std::string error;
-    ASSERT_TRUE(painter.Open(&error)) << error;
+    ASSERT_TRUE(painter.Open(world.assetsDir(), &error)) << error;
     Draw();
   }
   void TearDown() override {

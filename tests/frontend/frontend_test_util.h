@@ -101,7 +101,7 @@ class LivePainter {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     std::string error;
-    if (!painter_.Open(&error)) throw std::runtime_error("the painter did not open: " + error);
+    if (!painter_.Open(WAVEBREAK_DEFAULT_ASSETS, &error)) throw std::runtime_error("the painter did not open: " + error);
   }
   ~LivePainter() {
     SDL_DestroyRenderer(renderer_);

@@ -9,7 +9,9 @@
 
 namespace frontend {
 
-bool FramePainter::Open(std::string* error) { return text_.Open(error); }
+bool FramePainter::Open(const std::string& assetsDir, std::string* error) {
+  return text_.Open(error) && map_.Open(assetsDir, error);
+}
 
 void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width, int height, const FrameOptions& options) {
   // Particles live in game time: they freeze with the pause and slow with slow motion, and

@@ -36,8 +36,8 @@ struct FrameOptions {
 
 class FramePainter {
  public:
-  // Reads the fonts; false with a message when they are missing.
-  bool Open(std::string* error);
+  // Reads the fonts and the map themes; false with a message when they are missing or broken.
+  bool Open(const std::string& assetsDir, std::string* error);
   void Draw(SDL_Renderer* renderer, engine::World& world, int width, int height, const FrameOptions& options);
 
   const UiPainter& ui() const { return ui_; }

@@ -1,7 +1,6 @@
 #include "frontend/sdl/map_painter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -12,81 +11,9 @@
 
 namespace frontend {
 
-enum class FloorStyle { Asphalt, Concrete, Sand, Grass, Tiles, Planks, Dirt, Ash };
-enum class WallStyle { Building, Concrete, Rock, Hedge, Metal, Stone, Roof, Container, Tiles };
-enum class PropStyle { Crate, Car, Rubble, Machine, Sandbag, Tombstone, Bed, Hay, Container };
-enum class LiquidStyle { Water, Lava, Oil };
-
-struct MapTheme {
-  const char* name;
-  const char* keys[4];
-  FloorStyle floorStyle;
-  std::uint32_t floor, floor2;
-  float noise;  // 0..1 strength of the floor's grain
-  WallStyle wallStyle;
-  std::uint32_t wallTop, wallFace, wallEdge;
-  PropStyle propStyle;
-  std::uint32_t prop, propDark;
-  std::uint32_t canopy, canopyDark;
-  LiquidStyle liquid;
-  std::uint32_t liquid1, liquid2;
-  std::uint32_t outside;  // beyond the map's edge
-};
-
 namespace {
 
 using kit::Cell;
-
-// Checked in order: the first theme with a key found in the name wins, so the more specific
-// names ("desert_city", "hell") come before the general ones ("desert", "city").
-const MapTheme kThemes[] = {
-    {"desert_city", {"desert_city", "desert city", "desertcity", nullptr}, FloorStyle::Sand, 0xC4A06A, 0x8E8678, 0.5f,
-     WallStyle::Building, 0xB89868, 0x6E5634, 0xE0C898, PropStyle::Car, 0x9A7A4A, 0x5A4428, 0x6A7A3A, 0x46522A,
-     LiquidStyle::Water, 0x3A8AA0, 0x7ACAD0, 0x5A4A34},
-    {"hell", {"hell", "lava", "inferno", "demon"}, FloorStyle::Ash, 0x3A2622, 0x4E2A1E, 0.6f, WallStyle::Building,
-     0x3A2420, 0x1A0E0C, 0x8A3A22, PropStyle::Rubble, 0x4A302A, 0x24140F, 0x3A2A22, 0x22160F, LiquidStyle::Lava, 0xE8480E,
-     0xFFC040, 0x120806},
-    {"hospital", {"hospital", "clinic", "medical", nullptr}, FloorStyle::Tiles, 0xBFC6CA, 0x9FBAC4, 0.25f, WallStyle::Tiles,
-     0xE6EAEA, 0x8A979C, 0x4A8AC8, PropStyle::Bed, 0xE8E8E8, 0x7A8A9A, 0x3E6A2E, 0x2A4A20, LiquidStyle::Water, 0x3A7AA8,
-     0x8AC8E0, 0x2A3034},
-    {"church", {"church", "graveyard", "cemetery", "chapel"}, FloorStyle::Grass, 0x3C4A32, 0x5E5C52, 0.55f, WallStyle::Stone,
-     0x6A6A72, 0x35353C, 0x9A9AA4, PropStyle::Tombstone, 0x8C8C94, 0x4A4A52, 0x2E4426, 0x1A2A16, LiquidStyle::Water,
-     0x2A4A5A, 0x5A8A9A, 0x141A12},
-    {"docks", {"dock", "harbour", "harbor", "pier"}, FloorStyle::Planks, 0x7A5A3A, 0x6C6C6A, 0.45f, WallStyle::Container,
-     0xA83A2A, 0x5A2418, 0xD86A4A, PropStyle::Crate, 0x9A6A3A, 0x5A3A1A, 0x3E6A2E, 0x2A4A20, LiquidStyle::Water, 0x1A4A6E,
-     0x5A9AC0, 0x0E2A44},
-    {"factory", {"factory", "industr", "plant", "warehouse"}, FloorStyle::Concrete, 0x6A6A66, 0x9A8A3A, 0.4f, WallStyle::Metal,
-     0x4C5A6A, 0x26303C, 0x8A98A8, PropStyle::Machine, 0x7A6A4A, 0x3A3226, 0x3E6A2E, 0x2A4A20, LiquidStyle::Oil, 0x1E1E18,
-     0x4A4A38, 0x1A1C20},
-    {"desert", {"desert", "sand", "dune", "base"}, FloorStyle::Sand, 0xCDAE76, 0xB49464, 0.5f, WallStyle::Concrete, 0xA6946C,
-     0x645638, 0xD4C49A, PropStyle::Sandbag, 0xA8945E, 0x6A5A36, 0x6A7A3A, 0x46522A, LiquidStyle::Water, 0x3A8AA0, 0x7ACAD0,
-     0x8A7048},
-    {"arena", {"arena", "colosseum", "stadium", "pit"}, FloorStyle::Dirt, 0x8C6E4C, 0x9E825C, 0.5f, WallStyle::Stone, 0x7A7470,
-     0x46403C, 0xAAA49E, PropStyle::Crate, 0x8A6A3A, 0x4A3418, 0x3E6A2E, 0x2A4A20, LiquidStyle::Water, 0x2A5A7A, 0x6AAACA,
-     0x2A2420},
-    {"tutorial", {"tutorial", "training", "camp", "practice"}, FloorStyle::Concrete, 0x7C867A, 0x5A7A9A, 0.3f,
-     WallStyle::Concrete, 0xBAB9B0, 0x6A6A64, 0xE2E2DA, PropStyle::Crate, 0x9A7448, 0x5A3E20, 0x3E6A2E, 0x2A4A20,
-     LiquidStyle::Water, 0x2A6A8A, 0x6AAACA, 0x30343A},
-    {"woods", {"wood", "forest", "park", "jungle"}, FloorStyle::Grass, 0x3E6A2E, 0x6A5434, 0.6f, WallStyle::Rock, 0x5A5A52,
-     0x2E2E2A, 0x8A8A80, PropStyle::Rubble, 0x6A6A62, 0x3A3A34, 0x2C5E24, 0x173A14, LiquidStyle::Water, 0x2A5A6A, 0x6A9AAA,
-     0x12240E},
-    {"corridor", {"corridor", "lab", "bunker", "subway"}, FloorStyle::Tiles, 0x6A727C, 0x5A626C, 0.3f, WallStyle::Metal, 0x2E3642,
-     0x161B22, 0x6A7888, PropStyle::Machine, 0x5A6A7A, 0x2A3440, 0x3E6A2E, 0x2A4A20, LiquidStyle::Water, 0x2A4A6A, 0x6A8AAA,
-     0x101418},
-    {"village", {"village", "farm", "rural", "town"}, FloorStyle::Grass, 0x5A7A3A, 0x8A6A42, 0.55f, WallStyle::Roof, 0x8A3A2A,
-     0x5A2418, 0xB85A40, PropStyle::Hay, 0xC8A040, 0x7A5A20, 0x2E5A24, 0x1A3A14, LiquidStyle::Water, 0x2A5A7A, 0x6A9ABA,
-     0x24361A},
-    {"city_3", {"city_3", "city3", "city iii", "downtown"}, FloorStyle::Asphalt, 0x30343A, 0x6A7076, 0.4f,
-     WallStyle::Building, 0x58626E, 0x2A3038, 0x8A96A4, PropStyle::Car, 0x2A4A7A, 0x1A1E24, 0x3A6A3E, 0x24442A,
-     LiquidStyle::Water, 0x22405E, 0x5A84A8, 0x121418},
-    {"city", {"city", "urban", "ruin", "street"}, FloorStyle::Asphalt, 0x3C3E42, 0x5C5E60, 0.45f, WallStyle::Building, 0x6A5E55,
-     0x38312C, 0x8E8276, PropStyle::Car, 0x7A3A2A, 0x2A2422, 0x3E6A2E, 0x2A4A20, LiquidStyle::Water, 0x2A4A6A, 0x6A8AAA,
-     0x1A1C1E},
-};
-
-const MapTheme kDefaultTheme = {"default", {nullptr, nullptr, nullptr, nullptr}, FloorStyle::Concrete, 0x66666A, 0x7A7A7E,
-                                0.35f, WallStyle::Concrete, 0x8A8A8E, 0x4A4A4E, 0xB0B0B4, PropStyle::Crate, 0x8A6A40,
-                                0x4A3418, 0x3E6A2E, 0x2A4A20, LiquidStyle::Water, 0x2A4A6A, 0x6A8AAA, 0x18181A};
 
 std::uint32_t Hash(std::uint32_t x) {
   x ^= x >> 16;
@@ -604,15 +531,6 @@ std::unique_ptr<kit::GridData> ReadMap(const std::string& assetsDir, int map) {
 
 }  // namespace
 
-const MapTheme& ThemeNamed(const std::string& theme) {
-  std::string n = theme;
-  for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const auto& t : kThemes)
-    for (const char* k : t.keys)
-      if (k && n.find(k) != std::string::npos) return t;
-  return kDefaultTheme;
-}
-
 std::string ThemeOfMap(int map) {
   static const char* names[] = {"default",  "ruined_city", "factory",     "desert_base", "arena",   "tutorial",
                                 "woods",    "corridor",    "hell_city",   "desert_city", "village", "hospital_base",
@@ -625,8 +543,7 @@ BakedMap::~BakedMap() {
   if (walls) SDL_FreeSurface(walls);
 }
 
-std::unique_ptr<BakedMap> BakeMap(const kit::GridData& grid, const std::string& themeName, int P) {
-  const MapTheme& theme = ThemeNamed(themeName);
+std::unique_ptr<BakedMap> BakeMap(const kit::GridData& grid, const MapTheme& theme, int P) {
   auto out = std::make_unique<BakedMap>();
   out->pixelsPerCell = P;
   const int w = grid.width() * P, h = grid.height() * P;
@@ -661,6 +578,16 @@ void MapPainter::Release() {
   floor_ = walls_ = nullptr;
 }
 
+bool MapPainter::Open(const std::string& assetsDir, std::string* error) {
+  try {
+    themes_ = MapThemes::Read(assetsDir);
+    return true;
+  } catch (const ThemeError& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
 void MapPainter::Prepare(SDL_Renderer* renderer, const kit::MapGrid& grid, float ppm) {
   const kit::GridData* data = grid.grid();
   if (!data || data->width() <= 0 || data->height() <= 0) {
@@ -686,7 +613,7 @@ void MapPainter::Prepare(SDL_Renderer* renderer, const kit::MapGrid& grid, float
   pixelsPerCell_ = P;
   width_ = data->width();
   height_ = data->height();
-  auto baked = BakeMap(*data, grid.theme, P);
+  auto baked = BakeMap(*data, themes_.Named(grid.theme), P);
   if (!baked) return;
   floor_ = SDL_CreateTextureFromSurface(renderer, baked->floor);
   walls_ = SDL_CreateTextureFromSurface(renderer, baked->walls);
@@ -727,10 +654,10 @@ SDL_Texture* MapPainter::Picture(SDL_Renderer* renderer, const std::string& asse
   SDL_Texture* tex = nullptr;
   if (auto grid = ReadMap(assetsDir, map)) {
     const int P = 4;
-    auto baked = BakeMap(*grid, ThemeOfMap(map), P);
+    const MapTheme& t = themes_.Named(ThemeOfMap(map));
+    auto baked = BakeMap(*grid, t, P);
     if (baked) {
       // Letterboxed into a 16:9 picture in the theme's outside colour.
-      const MapTheme& t = ThemeNamed(ThemeOfMap(map));
       int mw = baked->floor->w, mh = baked->floor->h;
       int h = std::max(mh, mw * 9 / 16), w = h * 16 / 9;
       SDL_Surface* pic = NewSurface(w, h, true, t.outside);

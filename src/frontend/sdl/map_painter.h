@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontend/sdl/gfx.h"
+#include "frontend/sdl/map_themes.h"
 #include "frontend/sdl/view.h"
 
 namespace kit {
@@ -19,9 +20,6 @@ class MapGrid;
 
 namespace frontend {
 
-struct MapTheme;
-// The look for a theme name; names are matched loosely ("desert_base" looks like "desert").
-const MapTheme& ThemeNamed(const std::string& theme);
 // The theme each horde map is drawn in, for its menu picture.
 std::string ThemeOfMap(int map);
 
@@ -35,7 +33,7 @@ struct BakedMap {
   BakedMap& operator=(const BakedMap&) = delete;
   ~BakedMap();
 };
-std::unique_ptr<BakedMap> BakeMap(const kit::GridData& grid, const std::string& theme, int pixelsPerCell);
+std::unique_ptr<BakedMap> BakeMap(const kit::GridData& grid, const MapTheme& theme, int pixelsPerCell);
 
 class MapPainter {
  public:
@@ -44,6 +42,8 @@ class MapPainter {
   MapPainter(const MapPainter&) = delete;
   MapPainter& operator=(const MapPainter&) = delete;
 
+  // Reads the themes; false with a message naming the file and the theme when they are broken.
+  bool Open(const std::string& assetsDir, std::string* error);
   // Bakes again when the grid, a cell of it, the theme, the renderer or the zoom changes.
   void Prepare(SDL_Renderer* renderer, const kit::MapGrid& grid, float pixelsPerMetre);
   void DrawFloor(Gfx& gfx, const View& view) const;
@@ -65,6 +65,7 @@ class MapPainter {
   int width_ = 0, height_ = 0;  // cells
   std::map<int, SDL_Texture*> pictures_;
   SDL_Renderer* picturesOwner_ = nullptr;
+  MapThemes themes_;
 };
 
 }  // namespace frontend

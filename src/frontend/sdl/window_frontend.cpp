@@ -81,7 +81,7 @@ bool RenderToPng(engine::World& world, const std::string& path, int width, int h
   if (!ok && error) *error = std::string("the software renderer did not start: ") + SDL_GetError();
   if (ok) {
     auto painter = std::make_unique<FramePainter>();
-    ok = painter->Open(error);
+    ok = painter->Open(world.assetsDir(), error);
     if (ok) {
       FrameOptions o;
       o.clock = clock.value_or(world.unscaledTime());
@@ -129,8 +129,8 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
   {
     auto painter = std::make_unique<FramePainter>();
     std::string error;
-    if (!painter->Open(&error)) {
-      engine::LogError("the window cannot draw text: " + error);
+    if (!painter->Open(world.assetsDir(), &error)) {
+      engine::LogError("the window cannot draw: " + error);
       SDL_DestroyRenderer(renderer);
       SDL_DestroyWindow(window);
       return 1;

@@ -8,6 +8,8 @@
 
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
+#include "platform/engine/text_table.h"
+#include "platform/engine/ui.h"
 #include "platform/engine/world.h"
 
 namespace engine {
@@ -293,6 +295,9 @@ class SceneBuilder {
       } catch (const SceneError& e) {
         throw SceneError(where + ": " + e.what());
       }
+      // Caught here rather than when the text shows, which may be deep into a game.
+      if (auto* t = dynamic_cast<const Text*>(p.component); t && fname == "key" && !t->key.empty() && !world_.texts().Has(t->key))
+        throw SceneError(where + ": no text '" + t->key + "' in " + TextTable::kFile);
     }
   }
 

@@ -9,6 +9,7 @@
 #include "platform/engine/camera_follow.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
+#include "platform/engine/text_table.h"
 #include "platform/engine/world.h"
 
 namespace engine {
@@ -179,8 +180,8 @@ float ClipLength(const std::string& assetsDir, const std::string& clip) {
   return c == it->second.end() ? 1.0f : c->second;
 }
 
-void LocalizedText::Awake() {
-  if (auto* t = object().Get<Text>()) t->text = world().device().Portuguese() && !portuguese.empty() ? portuguese : english;
+void Text::Awake() {
+  if (!key.empty()) text = Localized(world(), key);
 }
 
 void SceneChanger::Load(int scene) {
@@ -231,6 +232,7 @@ void RegisterUiComponents() {
       });
   r.Register<Text>("Text")
       .Field("text", &Text::text)
+      .Field("key", &Text::key)
       .Field("color", &Text::color)
       .Field("fontSize", &Text::fontSize)
       .Field("alignment", &Text::alignment)
@@ -288,9 +290,6 @@ void RegisterUiComponents() {
   r.Register<Camera>("Camera")
       .Field("orthographicSize", &Camera::orthographicSize)
       .Field("background", &Camera::background);
-  r.Register<LocalizedText>("LocalizedText")
-      .Field("english", &LocalizedText::english)
-      .Field("portuguese", &LocalizedText::portuguese);
   r.Register<SceneChanger>("SceneChanger").Field("background", &SceneChanger::background).Method("Load", &SceneChanger::Load);
   r.Register<CameraFollow>("CameraFollow")
       .Field("targetTag", &CameraFollow::targetTag)

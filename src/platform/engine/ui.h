@@ -60,6 +60,9 @@ struct EnumNames<TextVAlign> {
 class Text : public Component {
  public:
   std::string text;
+  // A designer's fixed label names its text in the text table (text_table.h): it shows in the
+  // device's language from the moment the object wakes, and replaces `text`.
+  std::string key;
   Color color{1, 1, 1, 1};
   float fontSize = 28;  // reference pixels
   TextAlign alignment = TextAlign::Center;
@@ -67,6 +70,7 @@ class Text : public Component {
   bool wrap = true;
   bool bold = false;
   bool outline = true;  // a dark edge keeps HUD text readable over any floor
+  void Awake() override;
 };
 
 class Image : public Component {
@@ -175,14 +179,6 @@ class Renderer : public Component {
   Vec3 size{1, 1, 1};
   int order = 0;
   bool visible = true;
-};
-
-// A designer's fixed label in both languages: sets the Text on the same object when it wakes.
-class LocalizedText : public Component {
- public:
-  std::string english;
-  std::string portuguese;
-  void Awake() override;
 };
 
 // Loads a scene by number when a button asks (end panels, menus).

@@ -9,6 +9,7 @@
 #include "platform/engine/physics.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/scene_loader.h"
+#include "platform/engine/text_table.h"
 
 namespace engine {
 
@@ -65,6 +66,7 @@ World::World(WorldOptions options) : random_(options.seed) {
     if (const char* env = std::getenv("WAVEBREAK_ASSETS")) assetsDir_ = env;
   if (assetsDir_.empty()) assetsDir_ = WAVEBREAK_DEFAULT_ASSETS;
   device_.language = options.language;
+  texts_ = std::make_unique<const TextTable>(TextTable::Read(assetsDir_));
 }
 
 World::~World() { ClearScene(); }

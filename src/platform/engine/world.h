@@ -26,6 +26,7 @@
 namespace engine {
 
 class ScrambledSettings;
+class TextTable;
 class Collider;
 class Rigidbody;
 class SceneBuilder;
@@ -186,6 +187,8 @@ class World {
   ScrambledSettings* settings() const { return settings_; }
   ScrambledSettings& prefs() const;
   const std::string& assetsDir() const { return assetsDir_; }
+  // Read with the world: a broken table stops the game before anything shows (text_table.h).
+  const TextTable& texts() const { return *texts_; }
 
   void PlaySound(std::string clip, float volume, const Object* source);
   std::vector<SoundEvent> DrainSounds();           // for the automation `sounds` op
@@ -254,6 +257,7 @@ class World {
   Device device_;
   InputState input_, pendingInput_;
   ScrambledSettings* settings_ = nullptr;
+  std::unique_ptr<const TextTable> texts_;
 
   ObjectTable slots_{*this};
   std::vector<Object*> objects_;    // live objects, in creation order

@@ -6,10 +6,13 @@
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/scrambled_settings.h"
+#include "platform/engine/text_table.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
+#include "rules/horde/horde_texts.h"
 #include "rules/horde/number_text.h"
 #include "rules/profile/player_prefs_manager_script.h"
+#include "rules/profile/profile_keys.h"
 #include "rules/profile/progression.h"
 
 namespace game {
@@ -17,6 +20,9 @@ namespace game {
 HordeManagerScript* HordeManagerScript::Instance(const engine::World& world) { return world.Unique<HordeManagerScript>(); }
 
 namespace {
+
+namespace keys = profile_keys;
+namespace texts = horde_texts;
 
 // The numbers of one game duration, indexed by the profile's duration value.
 struct Duration {
@@ -27,19 +33,13 @@ struct Duration {
 };
 constexpr Duration kDurations[] = {{4, 600, 0.35f, 20}, {6, 500, 0.4f, 35}, {8, 400, 0.3f, 40}};
 
-// The victory prize by the number of waves; both languages say "Money".
+// The victory prize by the number of waves.
 struct Prize {
   int waves;
   int xp;
   int money;
-  const char* portuguese;
-  const char* english;
 };
-constexpr Prize kPrizes[] = {
-    {4, 500, 1000, "Seus prémios\n\nXP: 500\nMoney: 1000", "Your prizes\n\nXP: 500\nMoney: 1000"},
-    {6, 1000, 2000, "Seus prémios\n\nXP: 1000\nMoney: 2000", "Your prizes\n\nXP: 1000\nMoney: 2000"},
-    {8, 2000, 5000, "Seus prémios\n\nXP: 2000\nMoney: 5000", "Your prizes\n\nXP: 2000\nMoney: 5000"},
-};
+constexpr Prize kPrizes[] = {{4, 500, 1000}, {6, 1000, 2000}, {8, 2000, 5000}};
 
 const Prize* PrizeFor(int waves) {
   for (const Prize& p : kPrizes)
@@ -54,6 +54,40 @@ constexpr int kRestSeconds = 90;
 constexpr int kGetReadySeconds = 5;
 constexpr float kWarningVolume = 0.25f;
 constexpr float kLevelUpVolume = 0.5f;
+
+constexpr float kSettleTime = 0.01f;        // seconds of scaled game time start-up waits for the profile and the player
+constexpr float kCountDownTick = 1.0f;      // seconds of scaled game time of one count-down step
+constexpr float kPlanInterval = 0.1f;       // seconds of scaled game time between two groups planned for a wave
+constexpr float kPlaceInterval = 1.75f;     // seconds of scaled game time after a group is placed, before the next
+constexpr float kCapRecheck = 1.0f;         // seconds of scaled game time before looking again at a full zombie cap
+constexpr float kVictorySlowMotion = 2.0f;  // seconds of scaled game time of slow motion before the victory panel
+
+constexpr float kVictoryTimeScale = 0.6f;  // game seconds per real second during the victory's slow motion
+constexpr float kStoppedTimeScale = 0;     // game seconds per real second behind the victory panel: none
+
+// Share of MONEY_PER_WAVE that each wave number adds to the money paid for a cleared wave.
+constexpr float kWaveMoneyGrowth = 0.35f;
+
+constexpr int kEscortCheckSeconds = 15;  // seconds of scaled game time between the boss escort's checks
+constexpr int kHordeKills = 70;          // kills that win the game once the horde boss starts horde mode
+
+// Seconds left on a count-down when the warning clip plays; skipping the shop jumps there.
+constexpr int kWarningAt = 5;
+
+constexpr int kFirstWavesGroups = 3;   // group templates, from the first, that waves 1 and 2 draw from
+constexpr int kAllGroupsFromWave = 3;  // wave number from which every group template may be drawn
+
+constexpr int kCrowdBoss = 2;        // index in Bosses of the boss that brings a crowd
+constexpr int kCrowdBossCount = 10;  // zombies still to kill that the crowd boss's wave starts with
+
+// What a victory opens: maps 1 and 2 open their own flag, the longer games one map each.
+struct Unlock {
+  bool byMap;  // else by the game's duration index
+  int value;
+  std::string_view key;
+};
+constexpr Unlock kVictoryUnlocks[] = {
+    {true, 1, keys::kMap1}, {true, 2, keys::kMap2}, {false, 1, keys::kMap3}, {false, 2, keys::kMap11}};
 
 void Show(engine::ObjectRef r, bool on) {
   if (engine::Object* o = r.Get()) o->SetActive(on);
@@ -105,17 +139,15 @@ void HordeManagerScript::Start() { StartRoutine(DelayedStart()); }
 // ---------------------------------------------------------------- start-up and wave cycle
 
 engine::Routine HordeManagerScript::DelayedStart() {
-  // Lets the profile manager and the player's character settle first (scaled game time).
-  co_await engine::Wait(0.01f);
+  co_await engine::Wait(kSettleTime);
   engine::World& w = world();
-  bool portuguese = w.device().Portuguese();
 
   _money_earned = 0;
   j = 0;
   Show(Shop_Particles, false);
   Zombies_Length = static_cast<int>(Zombies.size());
-  Level = Store().GetInt("PlayerLevel");
-  _XP = Store().GetFloat("PlayerXP");
+  Level = Store().GetInt(keys::kLevel);
+  _XP = Store().GetFloat(keys::kXp);
   XPtoNextLevel();
   // Without a profile manager these keep the scene's values.
   PlayerPrefsManagerScript* profile = Profile(world());
@@ -123,14 +155,14 @@ engine::Routine HordeManagerScript::DelayedStart() {
     dealerSkill = profile->dealerSkill;
     _dealer_default = profile->dealer_default;
   }
-  spawn_z_with_boss_time = 15;
-  zombies_boss_horde = 70;
+  spawn_z_with_boss_time = kEscortCheckSeconds;
+  zombies_boss_horde = kHordeKills;
   if (profile) _map = profile->_favourite_map;
-  SetText(LEVEL_TEXT, (portuguese ? "Nível " : "Level ") + std::to_string(Level));
+  SetText(LEVEL_TEXT, engine::Localized(w, texts::kLevel, {std::to_string(Level)}));
   ShowLevelBar();
   Show(WinPanel, false);
   if (profile) game_duration = profile->Duracao;
-  _zombie_index_level = 3;
+  _zombie_index_level = kFirstWavesGroups;
   Show(DOUBLE_PRIZE, false);
   // An unknown duration keeps the scene's four values.
   if (game_duration >= 0 && game_duration <= 2) {
@@ -152,7 +184,7 @@ engine::Routine HordeManagerScript::DelayedStart() {
   Show(CountDownTimer, true);
   engine::Object* timer = CountDownTimer.Get();
   _count_down_timer = timer ? timer->GetRef<engine::Text>() : engine::Ref<engine::Text>();
-  Max_Zombies_Scene = Store().GetInt("MaxZ");
+  Max_Zombies_Scene = Store().GetInt(keys::kMaxZombies);
   // Runs MaxZombiesScene() through the slider's change handler when the value changes.
   if (engine::Slider* slider = SliderMaxZombies.Get()) slider->SetValue(static_cast<float>(Max_Zombies_Scene));
   engine::Object* remaining = Zombies_Remaining_Text.Get();
@@ -162,7 +194,7 @@ engine::Routine HordeManagerScript::DelayedStart() {
   player = w.FindWithTag("Player");
   Player = player ? player->ref() : engine::ObjectRef{};
   ShowCash();
-  Points_To_Spend = Store().GetInt("PointsToSpend");
+  Points_To_Spend = Store().GetInt(keys::kPointsToSpend);
   if (!_testing) FirstTimer();
   if (_testing) {
     Show(Get_Ready, false);
@@ -187,8 +219,8 @@ void HordeManagerScript::FirstTimer() {
 engine::Routine HordeManagerScript::CountDown() {
   if (!_testing) SetText(_count_down_timer, std::to_string(Count_Down));
   PlaceShopWaypoint(true);
-  if (!_testing && Count_Down == 5) PlayOnce(Last_Wave, kWarningVolume);
-  co_await engine::Wait(1.0f);
+  if (!_testing && Count_Down == kWarningAt) PlayOnce(Last_Wave, kWarningVolume);
+  co_await engine::Wait(kCountDownTick);
   // The tutorial's chain never counts; it only keeps the indicator placed.
   if (_testing) {
     StartRoutine(CountDown());
@@ -248,15 +280,15 @@ void HordeManagerScript::PlaceShopWaypoint(bool countDownVariant) {
 }
 
 void HordeManagerScript::ShowWaveLine() {
-  SetText(Wave_Number_text, (world().device().Portuguese() ? "onda: " : "wave: ") + std::to_string(Wave_Number) + "/" +
-                                std::to_string(_max_waves));
+  SetText(Wave_Number_text,
+          engine::Localized(world(), texts::kWave, {std::to_string(Wave_Number), std::to_string(_max_waves)}));
 }
 
 void HordeManagerScript::FinishWave() {
   Show(SKIP, true);
   // Single precision, rounded half to even: 810, 1020, 1230 ... for 600 a wave.
   const float exact = static_cast<float>(MONEY_PER_WAVE) +
-                      (static_cast<float>(Wave_Number) * 0.35f) * static_cast<float>(MONEY_PER_WAVE);
+                      (static_cast<float>(Wave_Number) * kWaveMoneyGrowth) * static_cast<float>(MONEY_PER_WAVE);
   const int waveMoney = static_cast<int>(std::nearbyint(exact));
   if (PlayerPrefsManagerScript* profile = Profile(world())) profile->UpdatePlayerMoney(kWaveClearedMoney);
   UpdatePlayerXP(kWaveClearedXp);
@@ -292,7 +324,7 @@ void HordeManagerScript::RestartHorde() {
   Max_Zombies_Current_Wave = 0;
   Show(CountDownTimer, false);
   _in_wave = true;
-  if (Wave_Number >= 3) _zombie_index_level = Zombies_Length;
+  if (Wave_Number >= kAllGroupsFromWave) _zombie_index_level = Zombies_Length;
   StartRoutine(SpawnZombiesCount());
 }
 
@@ -301,13 +333,13 @@ void HordeManagerScript::MaxZombiesScene() {
   if (!slider) return;
   Max_Zombies_Scene = static_cast<int>(std::trunc(slider->value));
   SetText(MaxZ, std::to_string(Max_Zombies_Scene));
-  Store().SetInt("MaxZ", Max_Zombies_Scene);
+  Store().SetInt(keys::kMaxZombies, Max_Zombies_Scene);
 }
 
 void HordeManagerScript::SkipShop() {
   // Takes effect at the running count-down's next decrement: the next second shows 4.
-  if (Count_Down < 6) return;
-  Count_Down = 5;
+  if (Count_Down <= kWarningAt) return;
+  Count_Down = kWarningAt;
   Show(SKIP, false);
 }
 
@@ -322,20 +354,19 @@ engine::Routine HordeManagerScript::SpawnZombiesCount() {
     Current_Zombies += _count_childs;
     To_Spawn.push_back(i);
   }
-  co_await engine::Wait(0.1f);
+  co_await engine::Wait(kPlanInterval);
   if (Wave_Number != _max_waves && Max_Zombies >= 1) {
     StartRoutine(SpawnZombiesCount());
     co_return;
   }
   if (Wave_Number == _max_waves) {
     Show(Zombies_Remaining_Text, true);
-    SetText(_zombies_remaining_text, "Boss");
+    SetText(_zombies_remaining_text, engine::Localized(w, texts::kBoss));
     Current_Zombies = 1;
     const int point = DrawIndex(w, CountOf(Spawn_Points));
     const int boss = DrawIndex(w, CountOf(Bosses));
     Place(w, Entry(Bosses, boss), Entry(Spawn_Points, point));
-    // The third boss brings a crowd that counts as ten.
-    if (boss == 2) Current_Zombies = 10;
+    if (boss == kCrowdBoss) Current_Zombies = kCrowdBossCount;
     StartRoutine(SpawnZombiesWithBoss());
     co_return;
   }
@@ -355,9 +386,9 @@ engine::Routine HordeManagerScript::SpawnZombies() {
     Place(w, group, Entry(Spawn_Points, point));
     Max_Zombies_Current_Wave += GroupSize(group);
     j += 1;
-    co_await engine::Wait(1.75f);
+    co_await engine::Wait(kPlaceInterval);
   } else {
-    co_await engine::Wait(1.0f);
+    co_await engine::Wait(kCapRecheck);
   }
   if (static_cast<std::size_t>(j) < To_Spawn.size()) {
     StartRoutine(SpawnZombies());
@@ -423,15 +454,15 @@ void HordeManagerScript::ManageLevels(float rest) {
   PlayOnce(LevelUp, kLevelUpVolume);
   _XP = rest;
   GainLevel(Level, Points_To_Spend);
-  // The level-up line has no accent, unlike the start-up line.
-  SetText(LEVEL_TEXT, (world().device().Portuguese() ? "Nivel " : "Level ") + std::to_string(Level));
+  // The level-up line has its own text: in Portuguese it has no accent, unlike the start-up line.
+  SetText(LEVEL_TEXT, engine::Localized(world(), texts::kLevelUp, {std::to_string(Level)}));
 }
 
 void HordeManagerScript::SaveXPandLevel() {
   engine::ScrambledSettings& s = Store();
-  s.SetInt("PlayerLevel", Level);
-  s.SetFloat("PlayerXP", _XP);
-  s.SetInt("PointsToSpend", Points_To_Spend);
+  s.SetInt(keys::kLevel, Level);
+  s.SetFloat(keys::kXp, _XP);
+  s.SetInt(keys::kPointsToSpend, Points_To_Spend);
 }
 
 void HordeManagerScript::GiveMoneyWave(int money) {
@@ -447,8 +478,12 @@ void HordeManagerScript::UpdatePlayerMoney(int value) {
 void HordeManagerScript::UpdatePlayerCashShop() { ShowStoreCash(); }
 void HordeManagerScript::UpdateShopCash() { ShowStoreCash(); }
 
-void HordeManagerScript::ShowCash() { SetText(Cash, "$" + std::to_string(_cash)); }
-void HordeManagerScript::ShowStoreCash() { SetText(CashSTORE, "Cash: " + std::to_string(_cash) + " $"); }
+void HordeManagerScript::ShowCash() {
+  SetText(Cash, engine::Localized(world(), texts::kCash, {std::to_string(_cash)}));
+}
+void HordeManagerScript::ShowStoreCash() {
+  SetText(CashSTORE, engine::Localized(world(), texts::kShopCash, {std::to_string(_cash)}));
+}
 
 void HordeManagerScript::ShowLevelBar() {
   if (engine::Image* bar = Level_Image.Get()) bar->object().localScale = {_XP / _XP_To_Next_Level, 1, 1};
@@ -463,8 +498,8 @@ void HordeManagerScript::PlayOnce(const std::string& clip, float volume) {
 void HordeManagerScript::DeathPanel() {
   Show(Death_Panel, true);
   _player_died = true;
-  SetText(XPGAINED, (world().device().Portuguese() ? "Ganhou: \n\n" : "You gained: \n\n") +
-                        RealText(total_xp_gained_game) + " XP\n" + std::to_string(_money_earned) + " $");
+  SetText(XPGAINED,
+          engine::Localized(world(), texts::kGained, {RealText(total_xp_gained_game), std::to_string(_money_earned)}));
   if (PlayerPrefsManagerScript* profile = Profile(world())) {
     profile->UpdatePlayerMoney(_money_earned);
     profile->DecrementRateTime();
@@ -475,22 +510,19 @@ engine::Routine HordeManagerScript::FinishedGame() {
   // Every road to victory comes through here, and two can arrive in one moment (the boss's own
   // death and the wave it empties): the first start wins, later ones would pay the prize again.
   if (GAME_ENDED) co_return;
-  world().SetTimeScale(0.6f);
+  world().SetTimeScale(kVictoryTimeScale);
   GAME_ENDED = true;
-  // Slow motion for 2 seconds of scaled game time.
-  co_await engine::Wait(2.0f);
-  engine::ScrambledSettings& s = Store();
-  if (_map == 1) s.SetInt("MAP1", 1);
-  if (_map == 2) s.SetInt("MAP2", 1);
-  if (game_duration == 1) s.SetInt("MAP3", 1);
-  if (game_duration == 2) s.SetInt("MAP11", 1);
-  world().SetTimeScale(0);
+  co_await engine::Wait(kVictorySlowMotion);
+  for (const Unlock& u : kVictoryUnlocks)
+    if ((u.byMap ? _map : game_duration) == u.value) Store().SetInt(u.key, 1);
+  world().SetTimeScale(kStoppedTimeScale);
   Show(WinPanel, true);
   // The prize replaces the kill money, which victory does not pay.
   if (const Prize* prize = PrizeFor(_max_waves)) {
     UpdatePlayerXP(static_cast<float>(prize->xp));
     if (PlayerPrefsManagerScript* profile = Profile(world())) profile->UpdatePlayerMoney(prize->money);
-    SetText(End_Rewards, world().device().Portuguese() ? prize->portuguese : prize->english);
+    SetText(End_Rewards,
+            engine::Localized(world(), texts::kPrizes, {std::to_string(prize->xp), std::to_string(prize->money)}));
   }
 }
 

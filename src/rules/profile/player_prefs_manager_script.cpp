@@ -7,6 +7,7 @@
 #include "platform/engine/reflection.h"
 #include "platform/engine/scrambled_settings.h"
 #include "platform/engine/world.h"
+#include "rules/profile/profile_keys.h"
 #include "rules/profile/progression.h"
 
 namespace game {
@@ -17,10 +18,12 @@ PlayerPrefsManagerScript* PlayerPrefsManagerScript::Instance(const engine::World
 
 namespace {
 
+namespace keys = profile_keys;
+
 constexpr const char* kMenuManager = "MainMenuManagerScript";
 
 // A stored key is taken as it is; a missing one is repaired with its first-run value.
-void LoadInt(engine::ScrambledSettings& store, const char* key, int firstRun, int& field) {
+void LoadInt(engine::ScrambledSettings& store, std::string_view key, int firstRun, int& field) {
   if (store.HasKey(key)) {
     field = store.GetInt(key);
   } else {
@@ -30,7 +33,7 @@ void LoadInt(engine::ScrambledSettings& store, const char* key, int firstRun, in
 }
 
 // For the keys whose first-run value is only written: the field keeps the scene's value.
-void LoadIntKeepingField(engine::ScrambledSettings& store, const char* key, int firstRun, int& field) {
+void LoadIntKeepingField(engine::ScrambledSettings& store, std::string_view key, int firstRun, int& field) {
   if (store.HasKey(key))
     field = store.GetInt(key);
   else
@@ -39,20 +42,20 @@ void LoadIntKeepingField(engine::ScrambledSettings& store, const char* key, int 
 
 struct SkillSlot {
   int PlayerPrefsManagerScript::*level;
-  const char* key;
+  std::string_view key;
 };
 
 // Indexed by the numbers the menu's skill buttons pass; 8 is a second way to buy marksman.
 constexpr SkillSlot kSkills[] = {
-    {&PlayerPrefsManagerScript::dealerSkill, "dealerSkill"},
-    {&PlayerPrefsManagerScript::MedicSkill, "MedicSkill"},
-    {&PlayerPrefsManagerScript::MarksmanSkill, "MarksmanSkill"},
-    {&PlayerPrefsManagerScript::MilitaryAncestrySkill, "MilitaryAncestrySkill"},
-    {&PlayerPrefsManagerScript::NinjaAncestrySkill, "NinjaAncestrySkill"},
-    {&PlayerPrefsManagerScript::FighterSkill, "FighterSkill"},
-    {&PlayerPrefsManagerScript::ExtraPocketSkill, "ExtraPocketSkill"},
-    {&PlayerPrefsManagerScript::MeleeExpertSkill, "MeleeExpertSkill"},
-    {&PlayerPrefsManagerScript::MarksmanSkill, "MarksmanSkill"},
+    {&PlayerPrefsManagerScript::dealerSkill, keys::kDealerSkill},
+    {&PlayerPrefsManagerScript::MedicSkill, keys::kMedicSkill},
+    {&PlayerPrefsManagerScript::MarksmanSkill, keys::kMarksmanSkill},
+    {&PlayerPrefsManagerScript::MilitaryAncestrySkill, keys::kMilitaryAncestrySkill},
+    {&PlayerPrefsManagerScript::NinjaAncestrySkill, keys::kNinjaAncestrySkill},
+    {&PlayerPrefsManagerScript::FighterSkill, keys::kFighterSkill},
+    {&PlayerPrefsManagerScript::ExtraPocketSkill, keys::kExtraPocketSkill},
+    {&PlayerPrefsManagerScript::MeleeExpertSkill, keys::kMeleeExpertSkill},
+    {&PlayerPrefsManagerScript::MarksmanSkill, keys::kMarksmanSkill},
 };
 
 constexpr int kMaxBoughtSkill = 5;
@@ -75,62 +78,62 @@ void PlayerPrefsManagerScript::Awake() {
 
 void PlayerPrefsManagerScript::Initialize() {
   engine::ScrambledSettings& s = Store();
-  LoadInt(s, "ZMainSound", 1, ZMainSound);
-  LoadInt(s, "TutorialZ", 0, tutorial);
-  LoadIntKeepingField(s, "MaxZ", 6, MaxZ);
-  LoadIntKeepingField(s, "ZRated", 0, _rated);
-  LoadInt(s, "ZTimes", 5, _rated_times);
+  LoadInt(s, keys::kMainSound, 1, ZMainSound);
+  LoadInt(s, keys::kTutorial, 0, tutorial);
+  LoadIntKeepingField(s, keys::kMaxZombies, 6, MaxZ);
+  LoadIntKeepingField(s, keys::kRated, 0, _rated);
+  LoadInt(s, keys::kRateTimes, 5, _rated_times);
   // "PrefabIndex" only marks that a character was ever chosen; the number is in "PlayerIndex".
-  if (s.HasKey("PrefabIndex"))
-    _player_prefab_index = s.GetInt("PlayerIndex");
+  if (s.HasKey(keys::kCharacterChosen))
+    _player_prefab_index = s.GetInt(keys::kCharacter);
   else
-    s.SetInt("PrefabIndex", 0);
-  LoadInt(s, "FavouriteMap", 5, _favourite_map);
-  if (s.HasKey("PlayerXP")) {
-    _XP = s.GetFloat("PlayerXP");
+    s.SetInt(keys::kCharacterChosen, 0);
+  LoadInt(s, keys::kFavouriteMap, 5, _favourite_map);
+  if (s.HasKey(keys::kXp)) {
+    _XP = s.GetFloat(keys::kXp);
   } else {
-    s.SetFloat("PlayerXP", 0.0f);
+    s.SetFloat(keys::kXp, 0.0f);
     _XP = 0.0f;
   }
-  LoadInt(s, "PlayerLevel", 0, Level);
-  LoadInt(s, "Duracao", 0, Duracao);
-  LoadInt(s, "Dinheiro", 0, Dinheiro);
-  LoadInt(s, "MusicON", 1, MusicON);
-  LoadInt(s, "BloomON", 1, BloomON);
-  LoadInt(s, "PointsToSpend", 0, Points_To_Spend);
+  LoadInt(s, keys::kLevel, 0, Level);
+  LoadInt(s, keys::kDuration, 0, Duracao);
+  LoadInt(s, keys::kMoney, 0, Dinheiro);
+  LoadInt(s, keys::kMusic, 1, MusicON);
+  LoadInt(s, keys::kBloom, 1, BloomON);
+  LoadInt(s, keys::kPointsToSpend, 0, Points_To_Spend);
   for (int k = 0; k < 8; ++k) LoadInt(s, kSkills[k].key, 0, this->*kSkills[k].level);
 
   if (inMenu) {
-    LoadInt(s, "MAP1", 0, MAP1);
-    LoadInt(s, "MAP2", 0, MAP2);
-    LoadInt(s, "MAP3", 0, MAP3);
-    LoadInt(s, "MAP7", 0, MAP7);
-    LoadInt(s, "MAP8", 0, MAP8);
-    LoadInt(s, "MAP9", 0, MAP9);
-    LoadInt(s, "MAP12", 0, MAP12);
-    LoadInt(s, "MAP14", 0, MAP14);
-    LoadInt(s, "MAP11", 0, MAP11);
-    LoadInt(s, "MAP10", 0, MAP10);
-    LoadInt(s, "MAP13", 0, MAP13);
+    LoadInt(s, keys::kMap1, 0, MAP1);
+    LoadInt(s, keys::kMap2, 0, MAP2);
+    LoadInt(s, keys::kMap3, 0, MAP3);
+    LoadInt(s, keys::kMap7, 0, MAP7);
+    LoadInt(s, keys::kMap8, 0, MAP8);
+    LoadInt(s, keys::kMap9, 0, MAP9);
+    LoadInt(s, keys::kMap12, 0, MAP12);
+    LoadInt(s, keys::kMap14, 0, MAP14);
+    LoadInt(s, keys::kMap11, 0, MAP11);
+    LoadInt(s, keys::kMap10, 0, MAP10);
+    LoadInt(s, keys::kMap13, 0, MAP13);
     if (check_char) {
       // The two starting characters are owned whatever the store says.
       for (int n = 0; n < 2; ++n) {
-        std::string key = "Char" + std::to_string(n) + "QV";
+        std::string key = keys::CharacterOwned(n);
         if (!s.HasKey(key)) s.SetInt(key, 1);
         _characters[static_cast<std::size_t>(n)] = 1;
       }
       for (int n = 2; n < kCharacters; ++n)
-        LoadInt(s, ("Char" + std::to_string(n) + "QV").c_str(), 0, _characters[static_cast<std::size_t>(n)]);
+        LoadInt(s, keys::CharacterOwned(n), 0, _characters[static_cast<std::size_t>(n)]);
     }
   }
 
-  LoadInt(s, "dealerSkillDef", 0, dealer_default);
-  LoadInt(s, "MedicSkillDef", 0, medic_default);
-  LoadInt(s, "MarksmanSkillDef", 0, marksman_default);
-  LoadInt(s, "MilitaryAncestrySkillDef", 0, military_default);
-  LoadInt(s, "NinjaAncestrySkillDef", 0, ninja_default);
-  LoadInt(s, "FighterSkillDef", 0, fighter_default);
-  LoadInt(s, "ExtraPocketSkillDef", 0, extra_default);
+  LoadInt(s, keys::kDealerDefault, 0, dealer_default);
+  LoadInt(s, keys::kMedicDefault, 0, medic_default);
+  LoadInt(s, keys::kMarksmanDefault, 0, marksman_default);
+  LoadInt(s, keys::kMilitaryDefault, 0, military_default);
+  LoadInt(s, keys::kNinjaDefault, 0, ninja_default);
+  LoadInt(s, keys::kFighterDefault, 0, fighter_default);
+  LoadInt(s, keys::kExtraPocketDefault, 0, extra_default);
   XPtoNextLevel();
 }
 
@@ -154,14 +157,14 @@ void PlayerPrefsManagerScript::UpdatePlayerXPPrefs(float _xp) {
 void PlayerPrefsManagerScript::LevelUp(float rest) {
   _XP = rest;
   GainLevel(Level, Points_To_Spend);
-  Store().SetInt("PlayerLevel", Level);
+  Store().SetInt(keys::kLevel, Level);
 }
 
 void PlayerPrefsManagerScript::SaveXPandLevelPrefs() {
   engine::ScrambledSettings& s = Store();
-  s.SetInt("PlayerLevel", Level);
-  s.SetFloat("PlayerXP", _XP);
-  s.SetInt("PointsToSpend", Points_To_Spend);
+  s.SetInt(keys::kLevel, Level);
+  s.SetFloat(keys::kXp, _XP);
+  s.SetInt(keys::kPointsToSpend, Points_To_Spend);
   CallMenu("UpdatePlayerXP");
 }
 
@@ -176,7 +179,7 @@ void PlayerPrefsManagerScript::SpendLevelPoints(int _skill) {
   int& bought = this->*slot.level;
   if (bought > kMaxBoughtSkill - 1) return;
   Points_To_Spend = Points_To_Spend - 1;
-  Store().SetInt("PointsToSpend", Points_To_Spend);
+  Store().SetInt(keys::kPointsToSpend, Points_To_Spend);
   bought = bought + 1;
   Store().SetInt(slot.key, bought);
 }
@@ -184,41 +187,41 @@ void PlayerPrefsManagerScript::SpendLevelPoints(int _skill) {
 void PlayerPrefsManagerScript::UpdatePlayerMoney(int _money) {
   _money_made_achiev = _money_made_achiev + _money;
   Dinheiro = Dinheiro + _money;
-  Store().SetInt("Dinheiro", Dinheiro);
+  Store().SetInt(keys::kMoney, Dinheiro);
   CallMenu("UpdateBankText");
 }
 
 void PlayerPrefsManagerScript::ChangeGameDuration(int _dur) {
   Duracao = _dur;
-  Store().SetInt("Duracao", Duracao);
+  Store().SetInt(keys::kDuration, Duracao);
 }
 
 void PlayerPrefsManagerScript::ChangeFavouriteMap(int _i) {
   _favourite_map = _i;
-  Store().SetInt("FavouriteMap", _favourite_map);
+  Store().SetInt(keys::kFavouriteMap, _favourite_map);
 }
 
 void PlayerPrefsManagerScript::DecrementRateTime() {
   // No lower bound: the rating prompt shows at 0 or below.
   _rated_times = _rated_times - 1;
-  Store().SetInt("ZTimes", _rated_times);
+  Store().SetInt(keys::kRateTimes, _rated_times);
 }
 
 void PlayerPrefsManagerScript::ChangeMainMenuSound() {
   if (ZMainSound != 0 && ZMainSound != 1) return;
   ZMainSound = ZMainSound == 0 ? 1 : 0;
-  Store().SetInt("ZMainSound", ZMainSound);
+  Store().SetInt(keys::kMainSound, ZMainSound);
 }
 
 void PlayerPrefsManagerScript::changeBloomState() {
   // The store, not the field, decides; a value other than 0 or 1 is left alone.
-  BloomON = Store().GetInt("BloomON", 0);
+  BloomON = Store().GetInt(keys::kBloom, 0);
   if (BloomON == 1) {
     BloomON = 0;
-    Store().SetInt("BloomON", 0);
+    Store().SetInt(keys::kBloom, 0);
   } else if (BloomON == 0) {
     BloomON = 1;
-    Store().SetInt("BloomON", 1);
+    Store().SetInt(keys::kBloom, 1);
   }
 }
 

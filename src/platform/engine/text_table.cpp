@@ -1,0 +1,119 @@
+#include "platform/engine/text_table.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The numbered places of a wording, or a fault; a brace that opens no place is a fault, so a
+// typing slip never shows on screen.
+std::set<char> Places(const std::string& wording, const std::string& where) {
+  std::set<char> places;
+  for (std::size_t i = 0; i < wording.size(); ++i) {
+    if (wording[i] == '{') {
+      if (i + 2 >= wording.size() || !std::isdigit(static_cast<unsigned char>(wording[i + 1])) || wording[i + 2] != '}')
+        throw TextTableError(where + ": a '{' must open a numbered place such as {0}");
+      places.insert(wording[i + 1]);
+      i += 2;
+    } else if (wording[i] == '}') {
+      throw TextTableError(where + ": a '}' closes no numbered place");
+    }
+  }
+  return places;
+}
+
+std::string WordingOf(const Json& entry, const char* field, const std::string& where) {
+  if (!entry.contains(field)) throw TextTableError(where + ": the " + field + " wording is missing");
+  if (!entry[field].is_string()) throw TextTableError(where + ": the " + field + " wording must be a string");
+  return entry[field].get<std::string>();
+}
+
+}  // namespace
+
+TextTable TextTable::Read(const std::string& assetsDir) {
+  std::ifstream in(std::filesystem::path(assetsDir) / kFile, std::ios::binary);
+  if (!in) throw TextTableError(std::string(kFile) + ": cannot be read (missing or not permitted)");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return Parse(ss.str(), kFile);
+}
+
+TextTable TextTable::Parse(const std::string& text, const std::string& file) {
+  // The standard reading keeps the last of two equal keys; the first would be lost unseen.
+  std::set<std::string> seen;
+  std::string twice;
+  auto noteKeys = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::key && depth == 1 && !seen.insert(parsed.get<std::string>()).second && twice.empty())
+      twice = parsed.get<std::string>();
+    return true;
+  };
+  Json root;
+  try {
+    root = Json::parse(text, noteKeys);
+  } catch (const Json::parse_error& e) {
+    throw TextTableError(file + ": is not valid JSON: " + e.what());
+  }
+  if (!root.is_object()) throw TextTableError(file + ": the top level must map keys to texts");
+  if (!twice.empty()) throw TextTableError(file + ": text '" + twice + "' is given twice");
+  TextTable table;
+  table.file_ = file;
+  for (auto& [key, entry] : root.items()) {
+    const std::string where = file + ": text '" + key + "'";
+    if (!entry.is_object()) throw TextTableError(where + ": must be {\"english\": ..., \"portuguese\": ...}");
+    for (auto& [field, value] : entry.items())
+      if (field != "english" && field != "portuguese") throw TextTableError(where + ": unknown field '" + field + "'");
+    Wording w{WordingOf(entry, "english", where), WordingOf(entry, "portuguese", where)};
+    const std::set<char> places = Places(w.english, where + ", english");
+    if (Places(w.portuguese, where + ", portuguese") != places)
+      throw TextTableError(where + ": the two wordings must have the same numbered places");
+    table.texts_.emplace(key, std::move(w));
+  }
+  return table;
+}
+
+bool TextTable::Has(std::string_view key) const { return texts_.find(key) != texts_.end(); }
+
+std::string TextTable::Get(std::string_view key, Language language) const {
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    LogError(file_ + " has no text '" + std::string(key) + "'");
+    return std::string(key);
+  }
+  return language == Language::Portuguese ? it->second.portuguese : it->second.english;
+}
+
+std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
+  std::string out;
+  out.reserve(pattern.size());
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' &&
+        std::isdigit(static_cast<unsigned char>(pattern[i + 1]))) {
+      const auto n = static_cast<std::size_t>(pattern[i + 1] - '0');
+      if (n < values.size()) {
+        out += values.begin()[n];
+        i += 2;
+        continue;
+      }
+    }
+    out += pattern[i];
+  }
+  return out;
+}
+
+std::string Localized(const World& world, std::string_view key, std::initializer_list<std::string_view> values) {
+  return Fill(world.texts().Get(key, world.device().language), values);
+}
+
+}  // namespace engine

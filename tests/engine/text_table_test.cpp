@@ -1,0 +1,93 @@
+// The text table: every text in both languages, checked when the world is made; a broken entry
+// names the file and the key.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/engine/text_table.h"
+#include "platform/engine/world.h"
+#include "rules/horde/horde_texts.h"
+#include "test_support.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(TextTable, TheShippedTableHasBothWordingsOfEveryTextTheRulesShow) {
+  // Reading refuses an entry without its English or its Portuguese wording.
+  TextTable table = TextTable::Read(WAVEBREAK_DEFAULT_ASSETS);
+  for (std::string_view key : game::horde_texts::kAll) EXPECT_TRUE(table.Has(key)) << key;
+}
+
+TEST(TextTable, BrokenTablesAreRefusedNamingFileAndKey) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"a.b": {"english": "Shop"}})", "t.json: text 'a.b': the portuguese wording is missing"},
+      {R"({"a.b": {"portuguese": "Loja"}})", "t.json: text 'a.b': the english wording is missing"},
+      {R"({"a.b": {"english": "Shop", "portuguese": 4}})", "t.json: text 'a.b': the portuguese wording must be a string"},
+      {R"({"a.b": "Shop"})", "t.json: text 'a.b': must be {\"english\": ..., \"portuguese\": ...}"},
+      {R"({"a.b": {"english": "Shop", "portuguese": "Loja", "french": "Boutique"}})",
+       "t.json: text 'a.b': unknown field 'french'"},
+      {R"({"a.b": {"english": "Level {0}", "portuguese": "Nível"}})",
+       "t.json: text 'a.b': the two wordings must have the same numbered places"},
+      {R"({"a.b": {"english": "Level {x}", "portuguese": "Nível {x}"}})",
+       "t.json: text 'a.b', english: a '{' must open a numbered place such as {0}"},
+      {R"({"a.b": {"english": "Level 0}", "portuguese": "Nível 0}"}})",
+       "t.json: text 'a.b', english: a '}' closes no numbered place"},
+      {R"({"a.b": {"english": "Shop", "portuguese": "Loja"}, "a.b": {"english": "Shop", "portuguese": "Loja"}})",
+       "t.json: text 'a.b' is given twice"},
+      {R"(["Shop"])", "t.json: the top level must map keys to texts"},
+      {R"({"a.b": )", "t.json: is not valid JSON"},
+  };
+  for (auto& [text, expected] : cases) {
+    std::string error;
+    try {
+      TextTable::Parse(text, "t.json");
+    } catch (const TextTableError& e) {
+      error = e.what();
+    }
+    EXPECT_NE(error.find(expected), std::string::npos) << text << " -> " << error;
+  }
+}
+
+TEST(TextTable, AWorldWithABrokenTableIsNotMade) {
+  testing_support::TempDir assets;
+  std::filesystem::create_directories(std::filesystem::path(assets.str()) / "texts");
+  std::ofstream(std::filesystem::path(assets.str()) / TextTable::kFile) << R"({"hud.skip": {"english": "SKIP"}})";
+  WorldOptions options;
+  options.assetsDir = assets.str();
+  try {
+    World world(options);
+    ADD_FAILURE() << "the world was made";
+  } catch (const TextTableError& e) {
+    EXPECT_STREQ(e.what(), "texts/texts.json: text 'hud.skip': the portuguese wording is missing");
+  }
+}
+
+TEST(TextTable, TextsShowInTheWorldsLanguageWithTheirPlacesFilled) {
+  const TextTable table =
+      TextTable::Parse(R"({"wave": {"english": "wave: {0}/{1}", "portuguese": "onda: {0}/{1}"},
+                           "order": {"english": "{1} of {0}", "portuguese": "{0}: {1}"}})",
+                       "t.json");
+  struct Case {
+    const char* key;
+    Language language;
+    const char* first;
+    const char* second;  // null: one value only
+    const char* shown;
+  } cases[] = {
+      {"wave", Language::English, "2", "6", "wave: 2/6"},
+      {"wave", Language::Portuguese, "2", "6", "onda: 2/6"},
+      {"order", Language::English, "a", "b", "b of a"},
+      {"order", Language::Portuguese, "a", "b", "a: b"},
+      {"wave", Language::English, "2", nullptr, "wave: 2/{1}"},  // a place without a value stays
+  };
+  for (const Case& c : cases) {
+    const std::string pattern = table.Get(c.key, c.language);
+    EXPECT_EQ(c.second ? Fill(pattern, {c.first, c.second}) : Fill(pattern, {c.first}), c.shown) << c.key;
+  }
+  EXPECT_EQ(table.Get("nothing", Language::English), "nothing");
+}
+
+}  // namespace
