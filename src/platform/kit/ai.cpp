@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/log.h"
+#include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/kit/character.h"
 #include "platform/kit/health.h"
@@ -347,6 +348,36 @@ void PathFollower::OnTick(Tick) {
   }
   float step = std::min(pos.FlatDistance(goal), speed * dt);
   object().SetPosition(pos + engine::Vec3{dir.x, 0, dir.y} * step);
+}
+
+void RegisterAiComponents(engine::Registry& r) {
+  r.Register<AIBrain>("AIBrain")
+      .Field("states", &AIBrain::states)
+      .Field("brainActive", &AIBrain::brainActive)
+      .Field("startsEnabled", &AIBrain::startsEnabled)
+      .Field("targetTag", &AIBrain::targetTag)
+      .Field("target", &AIBrain::target)
+      .Computed("currentState", [](const AIBrain& b) { return b.currentStateName(); })
+      .Computed("timeInState", [](const AIBrain& b) { return b.timeInState(); })
+      .Computed("updates", [](const AIBrain& b) { return b.updates(); })
+      .Computed("tick", [](const AIBrain& b) { return DescribeTick(b.tickRunner()); })
+      .Method("TransitionToState", &AIBrain::TransitionToState)
+      .Method("ResetBrain", &AIBrain::ResetBrain)
+      .Method("SetBrainEnabled", &AIBrain::SetBrainEnabled);
+  r.Register<Pathfinder>("Pathfinder")
+      .Field("target", &Pathfinder::target)
+      .Field("stopDistance", &Pathfinder::stopDistance)
+      .Computed("steps", [](const Pathfinder& p) { return p.steps; })
+      .Computed("nextWaypoint", [](const Pathfinder& p) { return engine::Codec<engine::Vec3>::Encode(p.nextWaypoint); })
+      .Computed("tick", [](const Pathfinder& p) { return DescribeTick(p.tickRunner()); });
+  r.Register<WaypointPath>("WaypointPath")
+      .Field("points", &WaypointPath::points)
+      .Field("loop", &WaypointPath::loop)
+      .Field("minDistanceToGoal", &WaypointPath::minDistanceToGoal)
+      .Field("canMove", &WaypointPath::canMove)
+      .Computed("currentIndex", [](const WaypointPath& p) { return p.currentIndex; })
+      .Computed("endReached", [](const WaypointPath& p) { return p.endReached; });
+  r.Register<PathFollower>("PathFollower").Field("path", &PathFollower::path).Field("speed", &PathFollower::speed);
 }
 
 }  // namespace kit

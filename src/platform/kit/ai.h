@@ -14,6 +14,10 @@
 #include "platform/kit/crowd.h"
 #include "platform/kit/ticked_component.h"
 
+namespace engine {
+class Registry;
+}  // namespace engine
+
 namespace kit {
 
 class Character;
@@ -192,6 +196,9 @@ class PathFollower : public TickedComponent<> {
   std::int64_t lastMove_ = 0;
   TickRunner tick_;
 };
+
+// Registers AIBrain, Pathfinder, WaypointPath, PathFollower for scene files, automation and tests.
+void RegisterAiComponents(engine::Registry& r);
 
 }  // namespace kit
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/engine/physics.h"
+#include "platform/engine/reflection.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
 #include "platform/kit/ai.h"
@@ -290,6 +291,41 @@ float TopDownController::EffectiveRadius() const {
   if (auto* ch = object().Get<Character>(); ch && ch->radius > 0) return ch->radius;
   if (auto* s = object().Get<engine::SphereCollider>(); s && !s->isTrigger) return s->radius;
   return 0.5f;
+}
+
+void RegisterCharacterComponents(engine::Registry& r) {
+  r.Register<Character>("Character")
+      .Field("kind", &Character::kind)
+      .Field("condition", &Character::condition)
+      .Field("look", &Character::look)
+      .Field("radius", &Character::radius)
+      .Field("facing", &Character::facing)
+      .Field("isZombie", &Character::isZombie)
+      .Computed("tick", [](const Character& c) { return DescribeTick(c.tickRunner()); })
+      .Method("Reset", &Character::Reset);
+  r.Register<CharacterMovement>("CharacterMovement")
+      .Field("abilityPermitted", &CharacterMovement::abilityPermitted)
+      .Field("walkSpeed", &CharacterMovement::walkSpeed)
+      .Field("movementVector", &CharacterMovement::movementVector)
+      .Field("movementAllowed", &CharacterMovement::movementAllowed)
+      .Field("speedFactor", &CharacterMovement::speedFactor)
+      .Field("animationThreshold", &CharacterMovement::animationThreshold)
+      .Computed("tick", [](const CharacterMovement& c) { return DescribeTick(c.tickRunner()); })
+      .Method("SetMovement", &CharacterMovement::SetMovement)
+      .Method("forceMovementZero", &CharacterMovement::forceMovementZero);
+  r.Register<TopDownController>("TopDownController")
+      .Field("isZombie", &TopDownController::isZombie)
+      .Field("collisionsEnabled", &TopDownController::collisionsEnabled)
+      .Field("freeMovement", &TopDownController::freeMovement)
+      .Field("radius", &TopDownController::radius)
+      .Computed("currentMovement", [](const TopDownController& c) { return engine::Codec<engine::Vec3>::Encode(c.currentMovement()); })
+      .Computed("velocity", [](const TopDownController& c) { return engine::Codec<engine::Vec3>::Encode(c.velocity()); })
+      .Computed("tick", [](const TopDownController& c) { return DescribeTick(c.tickRunner()); })
+      .Method("SetMovement", &TopDownController::SetMovement)
+      .Method("SetCollisions", &TopDownController::SetCollisions)
+      .Method("SetFreeMovement", &TopDownController::SetFreeMovement)
+      .Method("AddImpact", &TopDownController::AddImpact)
+      .Method("Teleport", &TopDownController::Teleport);
 }
 
 }  // namespace kit

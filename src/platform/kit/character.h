@@ -14,6 +14,7 @@
 #include "platform/kit/ticked_component.h"
 
 namespace engine {
+class Registry;
 class Animator;
 }
 
@@ -210,6 +211,9 @@ class TopDownController : public TickedComponent<> {
   TickRunner tick_;
   bool started_ = false;
 };
+
+// Registers Character, CharacterMovement, TopDownController for scene files, automation and tests.
+void RegisterCharacterComponents(engine::Registry& r);
 
 }  // namespace kit
 

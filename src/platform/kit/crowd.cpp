@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/engine/reflection.h"
 #include "platform/engine/simd.h"
 #include "platform/engine/world.h"
 #include "platform/kit/character.h"
@@ -453,6 +454,23 @@ void CrowdSystem::StepAgents(const std::vector<std::uint32_t>& due) {
   }
   writeNanos_ += WallNanos() - writeBegan;
   ++moves_;
+}
+
+void RegisterCrowdSystem(engine::Registry& r) {
+  r.Register<CrowdSystem>("CrowdSystem")
+      .Computed("agents", [](const CrowdSystem& c) { return c.agentCount(); })
+      .Computed("flowFields", [](const CrowdSystem& c) { return c.fieldCount(); })
+      .Computed("stats", [](const CrowdSystem& c) {
+        const CrowdStats s = c.stats();
+        return engine::Json{{"moveNanos", s.moveNanos}, {"steerNanos", s.steerNanos}, {"fieldNanos", s.fieldNanos},
+                            {"moves", s.moves}, {"steers", s.steers}, {"fields", s.fields}};
+      })
+      .Computed("ticks", [](const CrowdSystem& c) {
+        engine::Json j = engine::Json::object();
+        for (std::size_t k = 0; k < kTickKinds; ++k)
+          j[TickName(static_cast<Tick>(k))] = c.ticks().TicksRunning(static_cast<Tick>(k));
+        return j;
+      });
 }
 
 }  // namespace kit

@@ -17,6 +17,10 @@
 #include "platform/kit/neighbour_grid.h"
 #include "platform/kit/tick_scheduler.h"
 
+namespace engine {
+class Registry;
+}  // namespace engine
+
 namespace kit {
 
 class Character;
@@ -148,5 +152,8 @@ class CrowdSystem : public engine::Component {
   // the step's share of the stats
   std::uint64_t moveNanos_ = 0, writeNanos_ = 0, gridNanos_ = 0, separationNanos_ = 0, moves_ = 0;
 };
+
+// Registers CrowdSystem for scene files, automation and tests.
+void RegisterCrowdSystem(engine::Registry& r);
 
 }  // namespace kit

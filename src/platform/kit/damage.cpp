@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/physics.h"
+#include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/kit/character.h"
 #include "platform/kit/crowd.h"
@@ -249,6 +250,38 @@ void Explosion::Explode() {
     h->Damage(damage, own ? own : &object(), 0, 0);
     ++victims;
   }
+}
+
+void RegisterDamageComponents(engine::Registry& r) {
+  r.Register<TouchDamage>("TouchDamage")
+      .Field("damage", &TouchDamage::damage)
+      .Field("knockbackForce", &TouchDamage::knockbackForce)
+      .Field("invincibilityDuration", &TouchDamage::invincibilityDuration)
+      .Field("flickerDuration", &TouchDamage::flickerDuration)
+      .Field("damageCausedFeedback", &TouchDamage::damageCausedFeedback)
+      .Field("damageOwnKind", &TouchDamage::damageOwnKind)
+      .Field("damageOnTrigger", &TouchDamage::damageOnTrigger)
+      .Field("owner", &TouchDamage::owner)
+      .Computed("hits", [](const TouchDamage& t) { return t.hits; });
+  r.Register<Projectile>("Projectile")
+      .Field("direction", &Projectile::direction)
+      .Field("speed", &Projectile::speed)
+      .Field("remainingRange", &Projectile::remainingRange)
+      .Field("radius", &Projectile::radius)
+      .Field("look", &Projectile::look)
+      .Field("impact", &Projectile::impact)
+      .Field("impactFeedback", &Projectile::impactFeedback);
+  r.Register<Explosion>("Explosion")
+      .Field("radius", &Explosion::radius)
+      .Field("damage", &Explosion::damage)
+      .Field("knockbackForce", &Explosion::knockbackForce)
+      .Field("feedback", &Explosion::feedback)
+      .Field("damageOwnKind", &Explosion::damageOwnKind)
+      .Field("explodeOnStart", &Explosion::explodeOnStart)
+      .Field("explodeOnDeath", &Explosion::explodeOnDeath)
+      .Field("owner", &Explosion::owner)
+      .Computed("victims", [](const Explosion& e) { return e.victims; })
+      .Method("Explode", &Explosion::Explode);
 }
 
 }  // namespace kit

@@ -9,6 +9,7 @@
 #include "platform/engine/math.h"
 
 namespace engine {
+class Registry;
 class Collider;
 }
 
@@ -88,5 +89,8 @@ class Explosion : public engine::Component {
   void Explode();
   void Start() override;
 };
+
+// Registers TouchDamage, Projectile, Explosion for scene files, automation and tests.
+void RegisterDamageComponents(engine::Registry& r);
 
 }  // namespace kit

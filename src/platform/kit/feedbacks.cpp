@@ -1,5 +1,6 @@
 #include "platform/kit/feedbacks.h"
 
+#include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/kit/scene_index.h"
 
@@ -32,6 +33,13 @@ void PlayNamedFeedback(engine::Object& source, const std::string& name, engine::
   if (auto* own = source.Get<Feedbacks>(); own && own->Play(name, position, intensity)) return;
   if (SceneIndex* index = SceneIndex::Find(w))
     if (Feedbacks* scene = index->sceneFeedbacks()) scene->Play(name, position, intensity);
+}
+
+void RegisterFeedbacks(engine::Registry& r) {
+  r.Register<Feedbacks>("Feedbacks")
+      .Field("sets", &Feedbacks::sets)
+      .Field("sceneWide", &Feedbacks::sceneWide)
+      .Method("PlayHere", &Feedbacks::PlayHere);
 }
 
 }  // namespace kit

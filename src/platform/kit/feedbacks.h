@@ -8,6 +8,10 @@
 #include "platform/engine/math.h"
 #include "platform/kit/codec.h"
 
+namespace engine {
+class Registry;
+}  // namespace engine
+
 namespace kit {
 
 struct FeedbackSet {
@@ -37,6 +41,9 @@ class Feedbacks : public engine::Component {
 // Plays a named feedback at a position: always an effect event of that name (the frontend knows
 // "hit", "death"...), then the matching set of the object's own Feedbacks or the scene's.
 void PlayNamedFeedback(engine::Object& source, const std::string& name, engine::Vec3 position, float intensity);
+
+// Registers Feedbacks for scene files, automation and tests.
+void RegisterFeedbacks(engine::Registry& r);
 
 }  // namespace kit
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "platform/engine/physics.h"
+#include "platform/engine/reflection.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
 #include "platform/kit/character.h"
-#include "platform/kit/scene_index.h"
 #include "platform/kit/feedbacks.h"
+#include "platform/kit/scene_index.h"
 
 namespace kit {
 
@@ -169,6 +170,30 @@ engine::Routine Health::InvulnerabilityRoutine(float seconds) {
 engine::Routine Health::DelayedDestroy(float seconds) {
   co_await engine::Wait(seconds);
   DestroyObject();
+}
+
+void RegisterHealth(engine::Registry& r) {
+  r.Register<Health>("Health")
+      .Field("currentHealth", &Health::currentHealth)
+      .Field("initialHealth", &Health::initialHealth)
+      .Field("maximumHealth", &Health::maximumHealth)
+      .Field("invulnerable", &Health::invulnerable)
+      .Field("model", &Health::model)
+      .Field("destroyOnDeath", &Health::destroyOnDeath)
+      .Field("disableControllerOnDeath", &Health::disableControllerOnDeath)
+      .Field("disableModelOnDeath", &Health::disableModelOnDeath)
+      .Field("disableCollisionsOnDeath", &Health::disableCollisionsOnDeath)
+      .Field("delayBeforeDestruction", &Health::delayBeforeDestruction)
+      .Field("hitFeedback", &Health::hitFeedback)
+      .Field("deathFeedback", &Health::deathFeedback)
+      .Field("showHealthBar", &Health::showHealthBar)
+      .Computed("dead", [](const Health& h) { return h.isDead(); })
+      .Computed("healthBarFraction", [](const Health& h) { return h.healthBarFraction(); })
+      .Computed("healthBarVisible", [](const Health& h) { return h.healthBarVisible(); })
+      .Method("Kill", &Health::Kill)
+      .Method("Heal", &Health::Heal)
+      .Method("ResetHealth", &Health::ResetHealth)
+      .Method("DestroyObject", &Health::DestroyObject);
 }
 
 }  // namespace kit

@@ -10,6 +10,7 @@
 #include "platform/engine/object.h"
 
 namespace engine {
+class Registry;
 class Animator;
 }
 
@@ -96,5 +97,8 @@ class Health : public engine::Component {
   TopDownController* controller_ = nullptr;
   engine::Vec3 startPosition_;
 };
+
+// Registers Health for scene files, automation and tests.
+void RegisterHealth(engine::Registry& r);
 
 }  // namespace kit

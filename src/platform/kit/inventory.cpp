@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/physics.h"
+#include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/kit/character.h"
 #include "platform/kit/scene_index.h"
@@ -219,6 +220,30 @@ void ItemPicker::Pick() {
 
 void ItemPicker::OnTriggerEnter(engine::Collider& other) {
   if (!pickerTag.empty() && other.object().tag == pickerTag) Pick();
+}
+
+void RegisterInventoryComponents(engine::Registry& r) {
+  r.Register<Inventory>("Inventory")
+      .Field("slots", &Inventory::slots)
+      .Field("items", &Inventory::items)
+      .Field("owner", &Inventory::owner)
+      .Computed("name", [](const Inventory& i) { return i.name(); })
+      .Method("AddItem", &Inventory::AddItem)
+      .Method("RemoveItem", &Inventory::RemoveItem)
+      .Method("RemoveByName", &Inventory::RemoveByName)
+      .Method("DestroyItem", &Inventory::DestroyItem)
+      .Method("DropItem", &Inventory::DropItem)
+      .Method("UseItem", &Inventory::UseItem)
+      .Method("FindItem", &Inventory::FindItem)
+      .Method("Count", &Inventory::Count);
+  r.Register<ItemPicker>("ItemPicker")
+      .Field("item", &ItemPicker::item)
+      .Field("quantity", &ItemPicker::quantity)
+      .Field("pickEvenIfFull", &ItemPicker::pickEvenIfFull)
+      .Field("deactivateWhenUsedUp", &ItemPicker::deactivateWhenUsedUp)
+      .Field("pickerTag", &ItemPicker::pickerTag)
+      .Method("Pick", &ItemPicker::Pick)
+      .Method("Pickable", &ItemPicker::Pickable);
 }
 
 }  // namespace kit

@@ -10,6 +10,7 @@
 #include "platform/kit/codec.h"
 
 namespace engine {
+class Registry;
 class Collider;
 }
 
@@ -115,6 +116,9 @@ class ItemPicker : public engine::Component {
  private:
   int lastPicked_ = 0;
 };
+
+// Registers Inventory, ItemPicker for scene files, automation and tests.
+void RegisterInventoryComponents(engine::Registry& r);
 
 }  // namespace kit
 

@@ -1,5 +1,6 @@
 #include "platform/kit/level.h"
 
+#include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/kit/map_grid.h"
 
@@ -29,6 +30,15 @@ void LevelManager::InstantiatePlayableCharacters() {
     });
     players.push_back(made->ref());
   }
+}
+
+void RegisterLevelManager(engine::Registry& r) {
+  r.Register<LevelManager>("LevelManager")
+      .Field("playerTemplates", &LevelManager::playerTemplates)
+      .Field("startPoint", &LevelManager::startPoint)
+      .Field("spacing", &LevelManager::spacing)
+      .Computed("players", [](const LevelManager& l) { return engine::Codec<std::vector<engine::ObjectRef>>::Encode(l.players); })
+      .Method("InstantiatePlayableCharacters", &LevelManager::InstantiatePlayableCharacters);
 }
 
 }  // namespace kit

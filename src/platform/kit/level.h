@@ -6,6 +6,10 @@
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 
+namespace engine {
+class Registry;
+}  // namespace engine
+
 namespace kit {
 
 // When the level starts, makes one character per entry of its list of player templates, tagged
@@ -30,5 +34,8 @@ class LevelManager : public engine::Component {
     return &entry;
   }
 };
+
+// Registers LevelManager for scene files, automation and tests.
+void RegisterLevelManager(engine::Registry& r);
 
 }  // namespace kit

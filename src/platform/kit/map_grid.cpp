@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/kit/crowd.h"
 
@@ -180,6 +181,15 @@ bool MapGrid::HasShop() const {
 MapGrid* FindMapGrid(engine::World& world) {
   CrowdSystem* crowd = CrowdSystem::Find(world);
   return crowd ? crowd->walls().map() : nullptr;
+}
+
+void RegisterMapGrid(engine::Registry& r) {
+  r.Register<MapGrid>("MapGrid")
+      .Field("file", &MapGrid::file)
+      .Field("cells", &MapGrid::cells)
+      .Field("theme", &MapGrid::theme)
+      .Computed("width", [](const MapGrid& m) { return m.width(); })
+      .Computed("height", [](const MapGrid& m) { return m.height(); });
 }
 
 }  // namespace kit

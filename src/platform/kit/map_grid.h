@@ -12,6 +12,10 @@
 #include "platform/engine/math.h"
 #include "platform/engine/reflection.h"
 
+namespace engine {
+class Registry;
+}  // namespace engine
+
 namespace kit {
 
 // A grid that cannot be read; the message names the file and the line.
@@ -106,6 +110,9 @@ class MapGrid : public engine::Component {
 
 // The map grid of the current scene, or nullptr (open floor everywhere).
 MapGrid* FindMapGrid(engine::World& world);
+
+// Registers MapGrid for scene files, automation and tests.
+void RegisterMapGrid(engine::Registry& r);
 
 }  // namespace kit
 

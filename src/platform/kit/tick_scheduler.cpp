@@ -1,5 +1,7 @@
 #include "platform/kit/tick_scheduler.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/world.h"
 #include "platform/kit/character.h"
 #include "platform/kit/crowd.h"
@@ -255,6 +257,10 @@ const std::vector<std::uint32_t>& TickScheduler::RunDueTicks(engine::World& w, s
     stats_.tickWorks[static_cast<std::size_t>(kind)] += due_.size();
   }
   return batch_;
+}
+
+nlohmann::json DescribeTick(const TickRunner& t) {
+  return nlohmann::json{{"running", t.running()}, {"works", t.works()}, {"lastWorkFrame", t.lastWorkFrame()}};
 }
 
 }  // namespace kit

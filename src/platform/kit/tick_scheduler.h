@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/engine/component.h"
 #include "platform/engine/object_ref.h"
 
@@ -92,6 +94,9 @@ class TickRunner {
   std::uint32_t works_ = 0;
   std::int64_t lastWorkFrame_ = -1;
 };
+
+// A tick's state for tools and tests: whether it runs, its works so far and the frame of the last.
+nlohmann::json DescribeTick(const TickRunner& t);
 
 // Where the scheduler's time goes, for tools and benchmarks (wall-clock nanoseconds, never read
 // by the simulation).

@@ -406,4 +406,70 @@ void WeaponModelSwitcher::OnTick(Tick) {
     if (engine::Object* m = b.model.Get()) m->SetActive(b.weaponID == w->weaponID);
 }
 
+void RegisterWeaponComponents(engine::Registry& r) {
+  r.Register<CharacterHandleWeapon>("CharacterHandleWeapon")
+      .Field("abilityPermitted", &CharacterHandleWeapon::abilityPermitted)
+      .Field("initialWeapon", &CharacterHandleWeapon::initialWeapon)
+      .Field("weaponAttachment", &CharacterHandleWeapon::weaponAttachment)
+      .Field("equippedInventory", &CharacterHandleWeapon::equippedInventory)
+      .Field("reloadButton", &CharacterHandleWeapon::reloadButton)
+      .Field("Shooting_mine", &CharacterHandleWeapon::Shooting_mine)
+      .Computed("currentWeapon", [](const CharacterHandleWeapon& h) { return engine::Codec<engine::Ref<Weapon>>::Encode(h.currentWeapon); })
+      .Method("ShootStart", &CharacterHandleWeapon::ShootStart)
+      .Method("ShootStop", &CharacterHandleWeapon::ShootStop)
+      .Method("Reload", &CharacterHandleWeapon::Reload)
+      .Method("EquipWeapon", &CharacterHandleWeapon::EquipWeapon)
+      .Method("Unequip", &CharacterHandleWeapon::Unequip);
+  r.Register<Weapon>("Weapon")
+      .Field("weaponID", &Weapon::weaponID)
+      .Field("look", &Weapon::look)
+      .Field("triggerMode", &Weapon::triggerMode)
+      .Field("fireRate", &Weapon::fireRate)
+      .Field("magazineSize", &Weapon::magazineSize)
+      .Field("currentAmmo", &Weapon::currentAmmo)
+      .Field("ammoPerShot", &Weapon::ammoPerShot)
+      .Field("reloadTime", &Weapon::reloadTime)
+      .Field("ammoName", &Weapon::ammoName)
+      .Field("autoReload", &Weapon::autoReload)
+      .Field("movementSpeedFactor", &Weapon::movementSpeedFactor)
+      .Field("useSound", &Weapon::useSound)
+      .Field("reloadSound", &Weapon::reloadSound)
+      .Field("emptySound", &Weapon::emptySound)
+      .Field("soundVolume", &Weapon::soundVolume)
+      .Field("useFeedback", &Weapon::useFeedback)
+      .Computed("state", [](const Weapon& w) { return engine::Codec<WeaponState>::Encode(w.state); })
+      .Computed("ammoInStore", [](const Weapon& w) { return w.AmmoInStore(); })
+      .Method("WeaponInputStart", &Weapon::WeaponInputStart)
+      .Method("WeaponInputStop", &Weapon::WeaponInputStop)
+      .Method("Reload", &Weapon::Reload);
+  r.Register<ProjectileWeapon>("ProjectileWeapon")
+      .Inherit<Weapon>()
+      .Field("projectile", &ProjectileWeapon::projectile)
+      .Field("damage", &ProjectileWeapon::damage)
+      .Field("pellets", &ProjectileWeapon::pellets)
+      .Field("spread", &ProjectileWeapon::spread)
+      .Field("projectileSpeed", &ProjectileWeapon::projectileSpeed)
+      .Field("range", &ProjectileWeapon::range)
+      .Field("knockback", &ProjectileWeapon::knockback)
+      .Field("muzzleOffset", &ProjectileWeapon::muzzleOffset)
+      .Field("projectileLook", &ProjectileWeapon::projectileLook)
+      .Computed("shotsFired", [](const ProjectileWeapon& w) { return w.shotsFired; });
+  r.Register<MeleeWeapon>("MeleeWeapon")
+      .Inherit<Weapon>()
+      .Field("damage", &MeleeWeapon::damage)
+      .Field("damageArea", &MeleeWeapon::damageArea)
+      .Field("areaRadius", &MeleeWeapon::areaRadius)
+      .Field("areaOffset", &MeleeWeapon::areaOffset)
+      .Field("initialDelay", &MeleeWeapon::initialDelay)
+      .Field("activeDuration", &MeleeWeapon::activeDuration)
+      .Field("knockback", &MeleeWeapon::knockback)
+      .Computed("swings", [](const MeleeWeapon& w) { return w.swings; })
+      .Method("Initialization", &MeleeWeapon::Initialization);
+  r.Register<WeaponAim>("WeaponAim").Field("currentAim", &WeaponAim::currentAim).Method("SetCurrentAim", &WeaponAim::SetCurrentAim);
+  r.Register<WeaponModelSwitcher>("WeaponModelSwitcher")
+      .Field("bindings", &WeaponModelSwitcher::bindings)
+      .Field("isZombie", &WeaponModelSwitcher::isZombie)
+      .Computed("tick", [](const WeaponModelSwitcher& s) { return DescribeTick(s.tickRunner()); });
+}
+
 }  // namespace kit

@@ -12,6 +12,10 @@
 #include "platform/kit/codec.h"
 #include "platform/kit/ticked_component.h"
 
+namespace engine {
+class Registry;
+}  // namespace engine
+
 namespace kit {
 
 class Inventory;
@@ -202,6 +206,9 @@ class WeaponModelSwitcher : public TickedComponent<> {
   std::span<TickRunner> TickRunners() override { return {&tick_, 1}; }
   TickRunner tick_;
 };
+
+// Registers CharacterHandleWeapon, Weapon, ProjectileWeapon, MeleeWeapon, WeaponAim, WeaponModelSwitcher for scene files, automation and tests.
+void RegisterWeaponComponents(engine::Registry& r);
 
 }  // namespace kit
 
