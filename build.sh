@@ -2,6 +2,7 @@
 # One entry point for a fresh Debian 12 machine:
 #   ./build.sh play [game options]   installs what is missing, builds, starts the game
 #   ./build.sh test                  installs what is missing, builds with sanitizers, runs every test
+#   ./build.sh check                 after test: the house checks (names, generated scenes), as CI runs them
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,9 +10,11 @@ PACKAGES=(build-essential cmake pkg-config nlohmann-json3-dev libgtest-dev libgm
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
   librecast-dev libbox2d-dev xvfb xauth)
 
+CHECK_PACKAGES=(clang-tidy python3)
+
 install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [[ ${#missing[@]} -eq 0 ]] && return 0
@@ -27,13 +30,13 @@ jobs=$(nproc)
 case "${1:-}" in
   play)
     shift
-    install_missing
+    install_missing "${PACKAGES[@]}"
     cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DWAVEBREAK_TESTS=OFF -DWAVEBREAK_BENCH=OFF >/dev/null
     cmake --build build/release -j "$jobs" --target wavebreak
     exec build/release/wavebreak "$@"
     ;;
   test)
-    install_missing
+    install_missing "${PACKAGES[@]}"
     cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEBREAK_WERROR=ON -DWAVEBREAK_SANITIZE=ON >/dev/null
     cmake --build build/test -j "$jobs"
     # The window tests need a display; a virtual one serves on a machine without one.
@@ -42,8 +45,13 @@ case "${1:-}" in
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir build/test --output-on-failure -j "$jobs"
     ;;
+  check)
+    install_missing "${PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
+    cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEBREAK_WERROR=ON -DWAVEBREAK_SANITIZE=ON >/dev/null
+    tools/check.sh build/test
+    ;;
   *)
-    echo "usage: ./build.sh play [game options] | ./build.sh test" >&2
+    echo "usage: ./build.sh play [game options] | ./build.sh test | ./build.sh check" >&2
     exit 2
     ;;
 esac

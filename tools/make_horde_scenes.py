@@ -4,7 +4,10 @@
 The scenes are data; this script only keeps the fourteen of them consistent (the same HUD, the
 same manager wiring, spawn points where the grid has S). Run it after changing a grid or the
 shared layout:  python3 tools/make_horde_scenes.py
+With --out DIR it writes them under DIR (templates/, scenes/) instead, for checking that the
+committed files are what it makes.
 """
+import argparse
 import json
 import os
 
@@ -269,19 +272,24 @@ def player_templates():
 
 
 def main():
+    parser = argparse.ArgumentParser(description="Writes the horde maps' scenes and shared templates.")
+    parser.add_argument("--out", default=ROOT, help="the folder to write templates/ and scenes/ into (default: assets)")
+    out = parser.parse_args().out
+    for sub in ("templates", "scenes"):
+        os.makedirs(os.path.join(out, sub), exist_ok=True)
     hud = hud_template()
-    with open(os.path.join(ROOT, "templates", "horde_hud.json"), "w") as f:
+    with open(os.path.join(out, "templates", "horde_hud.json"), "w") as f:
         json.dump({"templates": [hud]}, f, indent=1, ensure_ascii=False)
         f.write("\n")
-    with open(os.path.join(ROOT, "templates", "zombie_groups.json"), "w") as f:
+    with open(os.path.join(out, "templates", "zombie_groups.json"), "w") as f:
         json.dump(group_templates(), f, indent=1)
         f.write("\n")
-    with open(os.path.join(ROOT, "templates", "players.json"), "w") as f:
+    with open(os.path.join(out, "templates", "players.json"), "w") as f:
         json.dump(player_templates(), f, indent=1)
         f.write("\n")
     for n, slug, title in MAPS:
         scene = horde_scene(n, slug, title, hud)
-        with open(os.path.join(ROOT, "scenes", "%02d_%s.json" % (n, slug)), "w") as f:
+        with open(os.path.join(out, "scenes", "%02d_%s.json" % (n, slug)), "w") as f:
             json.dump(scene, f, indent=1, ensure_ascii=False)
             f.write("\n")
 

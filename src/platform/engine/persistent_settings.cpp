@@ -271,9 +271,9 @@ struct FileId {
 };
 
 std::optional<FileId> ParseName(std::string_view name) {
-  constexpr std::string_view prefix = "settings-";
-  if (!name.starts_with(prefix)) return std::nullopt;
-  name.remove_prefix(prefix.size());
+  constexpr std::string_view kPrefix = "settings-";
+  if (!name.starts_with(kPrefix)) return std::nullopt;
+  name.remove_prefix(kPrefix.size());
   bool snapshot = false;
   if (name.ends_with(".snap")) {
     snapshot = true;

@@ -47,7 +47,7 @@ struct Binding {
 };
 
 template <class E>
-struct EnumNames;  // specialise with: static constexpr std::pair<E, const char*> values[] = {...};
+struct EnumNames;  // specialise with: static constexpr std::pair<E, const char*> kValues[] = {...};
 
 template <class T, class = void>
 struct Codec;
@@ -152,19 +152,19 @@ template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static const char* Name() { return "enum"; }
   static Json Encode(E v) {
-    for (auto& [value, name] : EnumNames<E>::values)
+    for (auto& [value, name] : EnumNames<E>::kValues)
       if (value == v) return name;
     return static_cast<int>(v);
   }
   static void Decode(const Json& j, E& v, const DecodeContext&) {
     std::string all;
     if (j.is_string())
-      for (auto& [value, name] : EnumNames<E>::values)
+      for (auto& [value, name] : EnumNames<E>::kValues)
         if (j.get<std::string>() == name) {
           v = value;
           return;
         }
-    for (auto& [value, name] : EnumNames<E>::values) all += std::string(all.empty() ? "" : ", ") + name;
+    for (auto& [value, name] : EnumNames<E>::kValues) all += std::string(all.empty() ? "" : ", ") + name;
     throw ValueError("expected one of " + all + ", got " + j.dump());
   }
 };

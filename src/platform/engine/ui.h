@@ -48,12 +48,12 @@ enum class TextAlign { Left, Center, Right };
 enum class TextVAlign { Top, Middle, Bottom };
 template <>
 struct EnumNames<TextAlign> {
-  static constexpr std::pair<TextAlign, const char*> values[] = {
+  static constexpr std::pair<TextAlign, const char*> kValues[] = {
       {TextAlign::Left, "left"}, {TextAlign::Center, "center"}, {TextAlign::Right, "right"}};
 };
 template <>
 struct EnumNames<TextVAlign> {
-  static constexpr std::pair<TextVAlign, const char*> values[] = {
+  static constexpr std::pair<TextVAlign, const char*> kValues[] = {
       {TextVAlign::Top, "top"}, {TextVAlign::Middle, "middle"}, {TextVAlign::Bottom, "bottom"}};
 };
 

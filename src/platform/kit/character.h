@@ -221,13 +221,13 @@ namespace engine {
 template <>
 struct EnumNames<kit::CharacterKind> {
   // NOLINTNEXTLINE(readability-identifier-naming): the member name the engine's EnumNames reads
-  static constexpr std::pair<kit::CharacterKind, const char*> values[] = {{kit::CharacterKind::Player, "Player"},
+  static constexpr std::pair<kit::CharacterKind, const char*> kValues[] = {{kit::CharacterKind::Player, "Player"},
                                                                           {kit::CharacterKind::AI, "AI"}};
 };
 template <>
 struct EnumNames<kit::CharacterCondition> {
   // NOLINTNEXTLINE(readability-identifier-naming): the member name the engine's EnumNames reads
-  static constexpr std::pair<kit::CharacterCondition, const char*> values[] = {
+  static constexpr std::pair<kit::CharacterCondition, const char*> kValues[] = {
       {kit::CharacterCondition::Alive, "Alive"}, {kit::CharacterCondition::Dead, "Dead"}};
 };
 }  // namespace engine

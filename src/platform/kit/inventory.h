@@ -126,7 +126,7 @@ namespace engine {
 template <>
 struct EnumNames<kit::ItemKind> {
   // NOLINTNEXTLINE(readability-identifier-naming): the member name the engine's EnumNames reads
-  static constexpr std::pair<kit::ItemKind, const char*> values[] = {
+  static constexpr std::pair<kit::ItemKind, const char*> kValues[] = {
       {kit::ItemKind::Weapon, "Weapon"}, {kit::ItemKind::Ammunition, "Ammunition"}, {kit::ItemKind::Other, "Other"}};
 };
 template <>

@@ -216,7 +216,7 @@ namespace engine {
 template <>
 struct EnumNames<kit::WeaponState> {
   // NOLINTNEXTLINE(readability-identifier-naming): the member name the engine's EnumNames reads
-  static constexpr std::pair<kit::WeaponState, const char*> values[] = {{kit::WeaponState::Idle, "Idle"},
+  static constexpr std::pair<kit::WeaponState, const char*> kValues[] = {{kit::WeaponState::Idle, "Idle"},
                                                                         {kit::WeaponState::StartFiring, "StartFiring"},
                                                                         {kit::WeaponState::Firing, "Firing"},
                                                                         {kit::WeaponState::Reloading, "Reloading"}};
@@ -224,7 +224,7 @@ struct EnumNames<kit::WeaponState> {
 template <>
 struct EnumNames<kit::TriggerMode> {
   // NOLINTNEXTLINE(readability-identifier-naming): the member name the engine's EnumNames reads
-  static constexpr std::pair<kit::TriggerMode, const char*> values[] = {{kit::TriggerMode::Auto, "Auto"},
+  static constexpr std::pair<kit::TriggerMode, const char*> kValues[] = {{kit::TriggerMode::Auto, "Auto"},
                                                                         {kit::TriggerMode::SemiAuto, "SemiAuto"}};
 };
 template <>

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The house rules a compiler does not check, run by CI after the tests:
+#   1. names in the engine and the kit follow src/platform/.clang-tidy (errors, not warnings);
+#   2. the scene generator makes exactly the committed horde scenes and templates.
+# Usage: tools/check.sh [BUILD_DIR]   (a configured build with compile_commands.json; default build/test)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/test}
+
+if [[ ! -f $build/compile_commands.json ]]; then
+  echo "check: $build/compile_commands.json is missing; configure that build first" >&2
+  exit 2
+fi
+
+echo "check: names in src/platform"
+# clang-tidy counts on standard error the warnings it was told to leave out; only findings matter.
+find src/platform -name '*.cpp' -print0 | sort -z |
+  xargs -0 -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2> >(grep -v -E '^[0-9]+ warnings? generated\.$' >&2)
+
+echo "check: the committed scenes are the generator's"
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+python3 tools/make_horde_scenes.py --out "$out"
+stale=0
+while IFS= read -r -d '' f; do
+  rel=${f#"$out"/}
+  if ! cmp -s "$f" "assets/$rel"; then
+    echo "check: assets/$rel is not what tools/make_horde_scenes.py makes; run it and commit the result" >&2
+    stale=1
+  fi
+done < <(find "$out" -type f -print0)
+exit $stale
