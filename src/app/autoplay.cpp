@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/engine/hash.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/ui.h"
@@ -98,11 +99,6 @@ std::string Clock(float seconds) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%d:%02d", s / 60, s % 60);
   return buf;
-}
-
-std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h;
 }
 
 }  // namespace
@@ -236,15 +232,15 @@ AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameS
     } else {
       in.move = best < kKeepAway + 3 ? bestDir : Vec2{};
     }
-    result.stateHash = Mix(result.stateHash, static_cast<std::uint64_t>(std::llround(p.x * 100)) * 31 +
+    result.stateHash = engine::HashCombine(result.stateHash, static_cast<std::uint64_t>(std::llround(p.x * 100)) * 31 +
                                                  static_cast<std::uint64_t>(std::llround(p.z * 100)));
-    result.stateHash = Mix(result.stateHash, static_cast<std::uint64_t>(kills));
+    result.stateHash = engine::HashCombine(result.stateHash, static_cast<std::uint64_t>(kills));
   }
   Horde horde = ReadHorde(world);
   result.kills = kills;
   result.moneyEarned = horde.Int("_money_earned");
   result.gameSeconds = world.time();
-  result.stateHash = Mix(result.stateHash, static_cast<std::uint64_t>(horde.Int("_cash")));
+  result.stateHash = engine::HashCombine(result.stateHash, static_cast<std::uint64_t>(horde.Int("_cash")));
   out << (result.finished ? (result.won ? "won" : "died") : "stopped") << " after " << Clock(result.gameSeconds)
       << " of game time: " << result.kills << " kills, money earned " << result.moneyEarned << ", waves cleared "
       << result.wavesCleared << "\n";

@@ -3,20 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/hash.h"
+
 namespace frontend {
 
 namespace {
 constexpr float kTau = 6.2831853f;
 
-std::uint32_t Hash(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
+float HashUnit(std::uint32_t seed, std::uint32_t i) {
+  return static_cast<float>(engine::Hash32((std::uint64_t{seed} << 32) | i) & 0xFFFFFF) / 16777216.0f;
 }
-float HashUnit(std::uint32_t seed, std::uint32_t i) { return static_cast<float>(Hash(seed * 977u + i) & 0xFFFFFF) / 16777216.0f; }
 
 SDL_FPoint Ground(const View& v, engine::Vec2 p) { return v.ToScreen({p.x, 0, p.y}); }
 }  // namespace
@@ -35,7 +31,7 @@ void Effects::Add(const Particle& p) {
 
 void Effects::AddDecal(engine::Vec2 at, float radius, float life, Rgba c) {
   if (decals_.size() >= kMaxDecals) decals_.erase(decals_.begin());
-  decals_.push_back({at, radius, 0, life, c, static_cast<std::uint32_t>(rng_ ^ Hash(static_cast<std::uint32_t>(decals_.size())))});
+  decals_.push_back({at, radius, 0, life, c, static_cast<std::uint32_t>(rng_ ^ engine::Hash32(static_cast<std::uint32_t>(decals_.size())))});
   Rand();
 }
 

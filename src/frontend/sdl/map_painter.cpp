@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/engine/hash.h"
 #include "platform/kit/map_grid.h"
 
 namespace frontend {
@@ -15,16 +16,10 @@ namespace {
 
 using kit::Cell;
 
-std::uint32_t Hash(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
+// A cell's noise: the cell and the salt, which tells apart the features drawn from it.
 std::uint32_t Hash2(int a, int b, std::uint32_t salt = 0) {
-  return Hash(static_cast<std::uint32_t>(a) * 73856093u ^ static_cast<std::uint32_t>(b) * 19349663u ^ salt * 83492791u);
+  const std::uint64_t cell = (std::uint64_t{static_cast<std::uint32_t>(a)} << 32) | static_cast<std::uint32_t>(b);
+  return engine::Hash32(engine::HashCombine(salt, cell));
 }
 float Unit(std::uint32_t h) { return static_cast<float>(h & 0xFFFF) / 65536.0f; }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/sdl/figures.h"
+#include "platform/engine/hash.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
@@ -25,14 +26,6 @@ constexpr float kStride = 1.3f;
 
 std::uint64_t KeyOf(engine::ObjectRef r) { return (static_cast<std::uint64_t>(r.index) << 32) | r.generation; }
 
-std::uint32_t Hash(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
 float Unit(std::uint32_t h) { return static_cast<float>(h & 0xFFFF) / 65536.0f; }
 
 bool IsFlatShape(const std::string& s) {
@@ -306,7 +299,7 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
     pose.radius = ch->radius;
     pose.walkPhase = tr.walkPhase;
     pose.player = ch->IsPlayer();
-    pose.variant = static_cast<int>(Hash(o->id()) % 97);
+    pose.variant = static_cast<int>(engine::Hash32(o->id()) % 97);
     pose.deadFor = ch->IsAlive() ? -1 : now - tr.deadSince;
     if (kit::CharacterHandleWeapon* hw = ch->handleWeapon())
       if (kit::Weapon* w = hw->weapon()) pose.weapon = w->look;
@@ -376,13 +369,13 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
     const Rgba c = ToRgba(pe->color);
     const SDL_FPoint centre = v.ToScreen(o.position());
     const float rad = pe->radius * ppm;
-    const std::uint32_t seed = Hash(o.id() * 7919u);
+    const std::uint32_t seed = engine::Hash32(o.id() * 7919u);
     const bool rising = pe->kind != "glow";
     gfx.FillRadial(centre.x, centre.y, rad * 1.1f, WithAlpha(c, 0.18f), WithAlpha(c, 0));
     const int count = pe->kind == "glow" ? 0 : 28;
     for (int i = 0; i < count; ++i) {
       // Each sparkle rises and twinkles on its own cycle.
-      std::uint32_t h = Hash(seed + static_cast<std::uint32_t>(i) * 2654435761u);
+      std::uint32_t h = engine::Hash32(seed + static_cast<std::uint32_t>(i) * 2654435761u);
       float period = 1.2f + 1.4f * Unit(h >> 3);
       float phase = std::fmod(static_cast<float>(clock) / period + Unit(h), 1.0f);
       float a = Unit(h >> 5) * kTau, d = std::sqrt(Unit(h >> 9)) * rad;
