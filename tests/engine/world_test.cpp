@@ -187,7 +187,8 @@ TEST_F(WorldTest, TwoWorldsNeverSeeEachOthersObjects) {
   EXPECT_EQ(world.ById(mine->id()), mine);
   EXPECT_EQ(other.ById(theirs->id()), theirs);
   EXPECT_NE(mine->ref(), theirs->ref());
-  EXPECT_EQ(&mine->ref().table->world(), &world);
+  EXPECT_EQ(mine->ref().Get(), mine);
+  EXPECT_EQ(theirs->ref().Get(), theirs);
   EXPECT_EQ(world.FindObject("Theirs"), nullptr);
 
   // Each world keeps its own one component of a kind.
@@ -211,6 +212,18 @@ TEST_F(WorldTest, TwoWorldsNeverSeeEachOthersObjects) {
   EXPECT_TRUE(world.ClaimUnique(*second));
   EXPECT_EQ(other.ById(theirs->id()), theirs);
   EXPECT_EQ(other.Unique<Recorder>(), b);
+
+  // A reference that outlives its world reads empty, even once another world has come.
+  ObjectRef orphan;
+  {
+    World gone;
+    orphan = gone.CreateObject("Gone")->ref();
+    ASSERT_TRUE(orphan);
+  }
+  EXPECT_FALSE(orphan);
+  World next;
+  next.CreateObject("Next");
+  EXPECT_FALSE(orphan);
 }
 
 TEST_F(WorldTest, RandomRangesKeepTheirBounds) {

@@ -1,6 +1,9 @@
 #include "platform/engine/object.h"
 
 #include <algorithm>
+#include <mutex>
+#include <stdexcept>
+#include <string>
 
 #include "platform/engine/block_pool.h"
 #include "platform/engine/world.h"
@@ -15,12 +18,39 @@ void* Object::operator new(std::size_t size, std::align_val_t) {
 
 void Object::operator delete(void* p, std::align_val_t) { GivePooledBlock(p, sizeof(Object)); }
 
+namespace {
+// Guards the handing out of world numbers (worlds may be made on several threads).
+std::mutex g_worldNumbers;
+// Numbers go round, so that a reference that outlived its world reads empty for as long as
+// possible instead of landing in a new world with that number.
+std::uint32_t g_lastWorldNumber = 0;
+}  // namespace
+
+ObjectTable::ObjectTable(World& world) : world_(&world), slots_(1) {
+  Publish();
+  std::lock_guard lock(g_worldNumbers);
+  for (std::uint32_t step = 1; step < detail::kMaxWorlds; ++step) {
+    const std::uint32_t n = (g_lastWorldNumber + step) % detail::kMaxWorlds;
+    if (n == 0 || detail::g_worldTables[n]) continue;
+    number_ = g_lastWorldNumber = n;
+    detail::g_worldTables[n] = this;
+    return;
+  }
+  throw std::length_error("more than " + std::to_string(detail::kMaxWorlds - 1) + " worlds at once");
+}
+
+ObjectTable::~ObjectTable() {
+  std::lock_guard lock(g_worldNumbers);
+  detail::g_worldTables[number_] = nullptr;
+}
+
 ObjectTable::Handle ObjectTable::Allocate(Object* o) {
   std::uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
     free_.pop_back();
   } else {
+    if (slots_.size() >= kMaxObjects) throw std::length_error("more than " + std::to_string(kMaxObjects - 1) + " objects in one world");
     index = static_cast<std::uint32_t>(slots_.size());
     slots_.push_back({});
     Publish();

@@ -79,7 +79,7 @@ ScrambledSettings& World::prefs() const {
 Object* World::NewObject(bool isTemplate) {
   auto* o = new Object(*this);
   const ObjectTable::Handle h = slots_.Allocate(o);
-  o->self_ = ObjectRef{&slots_, h.index, h.generation};
+  o->self_ = ObjectRef{h.index, slots_.number(), h.generation};
   o->isTemplate_ = isTemplate;
   auto& list = isTemplate ? templates_ : objects_;
   o->listIndex_ = list.size();
