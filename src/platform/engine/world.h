@@ -153,6 +153,12 @@ class World {
   T* Unique() const {
     return static_cast<T*>(FindUnique(typeid(T)));
   }
+  // The object of the world's one T, for tools; empty when there is none.
+  template <class T>
+  ObjectRef UniqueObject() const {
+    const T* one = Unique<T>();
+    return one ? one->objectRef() : ObjectRef{};
+  }
   // Makes c the world's one T unless a live one is already there; true when c is the one now.
   template <class T>
   bool ClaimUnique(T& c) {

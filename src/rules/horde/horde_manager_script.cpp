@@ -574,12 +574,7 @@ void RegisterHordeManagerScript() {
   using H = HordeManagerScript;
   engine::Registry::Instance()
       .Register<H>("HordeManagerScript")
-      .Computed(
-          "instance",
-          [](const H& h) {
-            const H* one = H::Instance(h.world());
-            return engine::EncodeObjectRef(one ? one->objectRef() : engine::ObjectRef{});
-          })
+      .Computed("instance", [](const H& h) { return engine::EncodeObjectRef(h.world().UniqueObject<H>()); })
       .Field("Wave_Number", &H::Wave_Number)
       .Field("_max_waves", &H::_max_waves)
       .Field("Count_Down", &H::Count_Down)

@@ -231,12 +231,7 @@ void RegisterPlayerPrefsManagerScript() {
   using P = PlayerPrefsManagerScript;
   engine::Registry::Instance()
       .Register<P>("PlayerPrefsManagerScript")
-      .Computed(
-          "instance",
-          [](const P& p) {
-            const P* one = P::Instance(p.world());
-            return engine::EncodeObjectRef(one ? one->objectRef() : engine::ObjectRef{});
-          })
+      .Computed("instance", [](const P& p) { return engine::EncodeObjectRef(p.world().UniqueObject<P>()); })
       .Field("_player_prefab_index", &P::_player_prefab_index)
       .Field("MaxZ", &P::MaxZ)
       .Field("_favourite_map", &P::_favourite_map)
