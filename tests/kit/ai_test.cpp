@@ -1,5 +1,6 @@
 // AI through the real map and templates: a zombie goes round the wall to the player and hits it,
-// one flow field serves a whole crowd, a crowd settles without overlapping or jittering, brains
+// a big zombie goes round a gap too narrow for it while a small one takes it, one flow field
+// serves a whole crowd, a crowd settles without overlapping or jittering, brains
 // follow their transitions, and a dying zombie stops thinking.
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,46 @@ TEST_F(AiTest, ZombieWalksRoundTheWallToThePlayerAndHitsIt) {
   EXPECT_LT(hp->currentHealth, hp->initialHealth) << "not hit within a minute";
   EXPECT_EQ(walker->Get<kit::AIBrain>()->currentStateName(), "Attack");
   EXPECT_LT(walker->position().FlatDistance(player->position()), 1.5f);
+}
+
+// A 40 x 30 floor split down column 20 by a wall with a 1 m gap level with the player; the
+// wall's lower end leaves a way round, 26 m longer. A zombie of each size starts level with the
+// gap on the other side.
+TEST_F(AiTest, ABigZombieGoesRoundAGapTooNarrowForItAndASmallOneTakesIt) {
+  struct Case {
+    const char* zombie;
+    bool throughTheGap;
+  };
+  for (const Case& c : {Case{"Zombie_Brute", false}, Case{"Zombie_Walker", true}}) {
+    SCOPED_TRACE(c.zombie);
+    std::string rows = "[";
+    for (int r = 0; r < 30; ++r) {
+      std::string row(40, '.');
+      if (r == 0 || r == 29) row = std::string(40, '#');
+      row.front() = row.back() = '#';
+      if (r < 25 && r != 12) row[20] = '#';  // text row 12 is z 17 to 18; rows 25 to 28 are the way round
+      rows += std::string(r ? "," : "") + "\"" + row + "\"";
+    }
+    rows += "]";
+    LoadText(R"({"imports": ["templates/characters.json"], "objects": [
+      {"name": "Map", "components": {"MapGrid": {"cells": )" + rows + R"(}}},
+      {"name": "Hero", "template": "Player_Default", "position": [30.5, 0, 17.5], "components": {"Health": {"invulnerable": true}}},
+      {"name": "Z", "template": ")" + std::string(c.zombie) + R"(", "position": [9.5, 0, 17.5]}]})");
+    engine::Object* hero = Find("Hero");
+    engine::Object* z = Find("Z");
+    auto* map = Get<kit::MapGrid>("Map");
+    bool reached = false, gap = false, round = false;
+    for (int f = 0; f < 60 * 40 && !reached; ++f) {
+      Frames(1);
+      const engine::Vec3 p = z->position();
+      ASSERT_TRUE(map->IsWalkable(p.x, p.z)) << "inside a wall at " << p.x << ", " << p.z;
+      if (std::abs(p.x - 20.5f) < 0.5f) (p.z > 15 ? gap : round) = true;
+      reached = p.FlatDistance(hero->position()) < 2.0f;
+    }
+    EXPECT_TRUE(reached) << "stuck at " << z->position().x << ", " << z->position().z;
+    EXPECT_EQ(gap, c.throughTheGap);
+    EXPECT_EQ(round, !c.throughTheGap);
+  }
 }
 
 // An open 40 x 40 floor with a player in the middle and `n` walkers in a ring around it.

@@ -18,6 +18,11 @@ constexpr const char* kActionNames[] = {"Idle", "ChaseTarget", "AttackInRange", 
 constexpr const char* kDecisionNames[] = {"TargetWithinDistance", "TargetOutOfDistance", "TargetDead", "HasTarget",
                                           "TimeInState"};
 constexpr float kWalkWithoutAbility = 3;  // metres per second for a pathfinder on a bare controller
+constexpr float kHeadway = 1.0f;          // metres a walker must make to count as getting on
+constexpr float kStuckSeconds = 4;        // seconds of scaled game time without headway before a detour
+constexpr float kDetourSeconds = 10;      // seconds of scaled game time a detour lasts
+constexpr float kNearTarget = 2;          // metres past the stop distance within which standing still is arriving
+constexpr float kDetourGrowth = 1;        // metres a detouring walker adds to its radius: one clearance class
 
 template <std::size_t N>
 int IndexIn(const char* const (&names)[N], const std::string& n) {
@@ -268,7 +273,26 @@ void Pathfinder::Start() {
   crowd_ = {};
   movement_ = object().Get<CharacterMovement>();
   controller_ = object().Get<TopDownController>();
+  radius_ = controller_ ? controller_->EffectiveRadius() : 0;
+  progressAt_ = object().position().Flat();
+  progressSince_ = world().timeUnits();
+  detourUntil_ = -1;
   BeginTick(tick_, Tick::PathfinderMyupdate);
+}
+
+bool Pathfinder::detouring() const { return world().timeUnits() < detourUntil_; }
+
+void Pathfinder::WatchProgress(engine::Vec2 here, float distanceLeft) {
+  const std::int64_t now = world().timeUnits();
+  const float dx = here.x - progressAt_.x, dz = here.y - progressAt_.y;
+  if (distanceLeft <= stopDistance + kNearTarget || dx * dx + dz * dz > kHeadway * kHeadway) {
+    progressAt_ = here;
+    progressSince_ = now;
+  } else if (now - progressSince_ > engine::SecondsToUnits(kStuckSeconds)) {
+    detourUntil_ = now + engine::SecondsToUnits(kDetourSeconds);
+    progressAt_ = here;
+    progressSince_ = now;
+  }
 }
 
 void Pathfinder::OnTick(Tick) {
@@ -278,10 +302,12 @@ void Pathfinder::OnTick(Tick) {
   engine::Vec3 from = object().position(), to = t->position();
   engine::Vec2 dir;
   const float dx = to.x - from.x, dz = to.z - from.z;
-  if (stopDistance >= 0 && dx * dx + dz * dz <= stopDistance * stopDistance)
+  const float left2 = dx * dx + dz * dz;
+  WatchProgress(from.Flat(), std::sqrt(left2));
+  if (stopDistance >= 0 && left2 <= stopDistance * stopDistance)
     nextWaypoint = to;
   else
-    dir = Crowd().Steer(from, to, &nextWaypoint);
+    dir = Crowd().Steer(from, to, &nextWaypoint, detouring() ? radius_ + kDetourGrowth : radius_);
   if (movement_)
     movement_->SetMovement(dir);
   else if (controller_)
@@ -369,6 +395,7 @@ void RegisterAiComponents(engine::Registry& r) {
       .Field("stopDistance", &Pathfinder::stopDistance)
       .Computed("steps", [](const Pathfinder& p) { return p.steps; })
       .Computed("nextWaypoint", [](const Pathfinder& p) { return engine::Codec<engine::Vec3>::Encode(p.nextWaypoint); })
+      .Computed("detouring", [](const Pathfinder& p) { return p.detouring(); })
       .Computed("tick", [](const Pathfinder& p) { return DescribeTick(p.tickRunner()); });
   r.Register<WaypointPath>("WaypointPath")
       .Field("points", &WaypointPath::points)

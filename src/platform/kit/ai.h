@@ -146,12 +146,22 @@ class Pathfinder : public TickedComponent<> {
   void OnTick(Tick tick) override;
   void PrefetchTick(Tick tick) override;
   const TickRunner& tickRunner() const { return tick_; }
+  // Whether it walks round as a bigger body now, having made no headway for a while.
+  bool detouring() const;
 
  private:
   std::span<TickRunner> TickRunners() override { return {&tick_, 1}; }
   CrowdSystem& Crowd();
+  // Keeps the place and time of its last headway; a walker that makes none for a while (a big
+  // body at a gap it cannot pass, a zombie behind a jam) walks as a body one class bigger for a
+  // while, which keeps it to wider floor.
+  void WatchProgress(engine::Vec2 here, float distanceLeft);
   CharacterMovement* movement_ = nullptr;  // same object
   TopDownController* controller_ = nullptr;
+  float radius_ = 0;               // the body's, taken at start (metres)
+  engine::Vec2 progressAt_;        // where it stood at its last headway
+  std::int64_t progressSince_ = 0;  // game time units of that headway
+  std::int64_t detourUntil_ = -1;   // game time units
   engine::Ref<CrowdSystem> crowd_;  // looked up once: every tick steers through it
   TickRunner tick_;
 };

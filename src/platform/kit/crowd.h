@@ -95,10 +95,11 @@ class CrowdSystem : public engine::Component {
   }
 
   // ---- flow fields (see FlowFields)
-  engine::Vec2 Steer(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint = nullptr) {
-    return fields_.Steer(from, target, waypoint, walls_);
+  // `radius` is the walker's, in metres: bigger bodies keep to floor they fit through.
+  engine::Vec2 Steer(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint = nullptr, float radius = 0) {
+    return fields_.Steer(from, target, waypoint, walls_, radius);
   }
-  const FlowField* FieldFor(engine::Vec3 target) { return fields_.FieldFor(target, walls_); }
+  const FlowField* FieldFor(engine::Vec3 target, int clearance = 0) { return fields_.FieldFor(target, walls_, clearance); }
   std::size_t fieldCount() const { return fields_.count(walls_); }
 
   CrowdStats stats() const;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <queue>
 #include <tuple>
+#include <utility>
 
 #include "platform/kit/crowd_walls.h"
 #include "platform/kit/wall_clock.h"
@@ -17,8 +20,16 @@ constexpr std::uint32_t kOrth = 10, kDiag = 14;  // step costs, tenths of a metr
 constexpr int kNearbyCells = 2;                  // a field this close to the target's cell serves while the target's own is built
 constexpr std::size_t kMinSlice = 8192;          // cells a frame of a field's refresh, at least
 constexpr std::size_t kSliceFrames = 6;          // a refresh takes about this many frames, whatever the map's size
+// Tenths of a metre a step into a cell too narrow for a body's class costs on top of the step: a
+// walk takes a detour of up to 50 m a cell rather than squeeze through.
+constexpr std::uint32_t kNarrowCost = 500;
 
 }  // namespace
+
+int ClearanceClass(float radius) {
+  if (!(radius > 0.5f)) return 0;
+  return std::min(kClearanceClasses - 1, static_cast<int>(std::ceil(radius - 0.5f)));
+}
 
 void FlowFields::Follow(const CrowdWalls& walls) {
   if (walls.version() == wallsVersion_) return;
@@ -35,13 +46,14 @@ std::span<const std::uint8_t> FlowFields::lastSteps() const {
   return fields_[lastAsk_.field].next;
 }
 
-const FlowField* FlowFields::FieldFor(engine::Vec3 target, CrowdWalls& walls) {
+const FlowField* FlowFields::FieldFor(engine::Vec3 target, CrowdWalls& walls, int clearance) {
   walls.Refresh();
   Follow(walls);
   if (walls.width() == 0) return nullptr;
   // Places off the map count as its edge cells: truncation rounds towards it just as well.
   const int col = std::clamp(static_cast<int>(target.x), 0, walls.width() - 1);
   const int zi = std::clamp(static_cast<int>(target.z), 0, walls.height() - 1);
+  if (clearance > 0) return RoomyField(col, zi, std::min(clearance, kClearanceClasses - 1), walls);
   // A crowd asks for one cell over and over: the same answer, with the same count of use.
   if (lastAsk_.field < fields_.size() && lastAsk_.col == col && lastAsk_.row == zi) {
     FlowField& f = fields_[lastAsk_.field];
@@ -54,7 +66,7 @@ const FlowField* FlowFields::FieldFor(engine::Vec3 target, CrowdWalls& walls) {
   };
   std::ptrdiff_t found = -1;
   for (std::size_t k = 0; k < fields_.size(); ++k)
-    if (fields_[k].targetCol == col && fields_[k].targetRow == zi) found = static_cast<std::ptrdiff_t>(k);
+    if (fields_[k].targetCol == col && fields_[k].targetRow == zi && fields_[k].clearance == 0) found = static_cast<std::ptrdiff_t>(k);
   // Fields are dropped when the walls change, so a ready one is current.
   if (found >= 0 && fields_[static_cast<std::size_t>(found)].ready) {
     FlowField& f = fields_[static_cast<std::size_t>(found)];
@@ -67,7 +79,7 @@ const FlowField* FlowFields::FieldFor(engine::Vec3 target, CrowdWalls& walls) {
   int nearest = kNearbyCells + 1;
   for (const FlowField& f : fields_) {
     const int apart = std::max(std::abs(f.targetCol - col), std::abs(f.targetRow - zi));
-    if (f.ready && apart < nearest) {
+    if (f.ready && f.clearance == 0 && apart < nearest) {
       nearest = apart;
       nearby = &f;
     }
@@ -249,7 +261,93 @@ bool FlowFields::RunDial(Dial& dial, std::size_t budget, const CrowdWalls& walls
   return true;
 }
 
-engine::Vec2 FlowFields::Steer(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint, CrowdWalls& walls) {
+const std::vector<std::uint8_t>& FlowFields::RoomFor(int clearance, const CrowdWalls& walls) {
+  RoomTable& t = room_[static_cast<std::size_t>(clearance)];
+  if (t.wallsVersion == walls.version() && !t.fits.empty()) return t.fits;
+  t.wallsVersion = walls.version();
+  const int pw = walls.padWidth();
+  const std::vector<std::uint8_t>& walk = walls.walkPad();
+  t.fits.assign(walk.size(), 0);
+  for (int zi = 0; zi < walls.height(); ++zi)
+    for (int col = 0; col < walls.width(); ++col) {
+      const auto pad = static_cast<std::size_t>((zi + 1) * pw + col + 1);
+      t.fits[pad] = walk[pad] && walls.clearance()[static_cast<std::size_t>(zi * walls.width() + col)] >= clearance;
+    }
+  return t.fits;
+}
+
+const FlowField* FlowFields::RoomyField(int col, int zi, int clearance, CrowdWalls& walls) {
+  for (FlowField& f : fields_)
+    if (f.ready && f.clearance == clearance && f.targetCol == col && f.targetRow == zi) {
+      f.lastUse = ++fieldUse_;
+      return &f;
+    }
+  const std::size_t slot = TakeFieldSlot(nullptr);
+  FlowField& f = fields_[slot];
+  f.targetCol = col;
+  f.targetRow = zi;
+  f.clearance = clearance;
+  f.lastUse = ++fieldUse_;
+  const std::uint64_t began = WallNanos();
+  ComputeRoomyField(f, walls);
+  stats_.fieldNanos += WallNanos() - began;
+  ++stats_.wholeFields;
+  return &f;
+}
+
+void FlowFields::ComputeRoomyField(FlowField& f, const CrowdWalls& walls) {
+  // Dijkstra over the padded grid: the narrow cells' costs are far above the dial's ring.
+  const int pw = walls.padWidth();
+  const std::uint8_t* walk = walls.walkPad().data();
+  const std::uint8_t* fits = RoomFor(f.clearance, walls).data();
+  const std::size_t cells = walls.walkPad().size();
+  roomyDistance_.assign(cells, kUnreachable);
+  f.next.assign(cells, CrowdWalls::kNoStep);
+  std::uint32_t* dist = roomyDistance_.data();
+  std::uint8_t* next = f.next.data();
+  const int orth[4] = {1, -1, pw, -pw};
+  constexpr std::uint8_t kOrthBack[4] = {4, 5, 2, 7};
+  const int diag[4][4] = {{pw + 1, 0, 2, 1}, {-pw + 1, 0, 3, 6}, {pw - 1, 1, 2, 3}, {-pw - 1, 1, 3, 8}};
+  using Entry = std::pair<std::uint32_t, std::uint32_t>;  // distance, cell
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+  const auto start = static_cast<std::uint32_t>((f.targetRow + 1) * pw + f.targetCol + 1);
+  dist[start] = 0;
+  open.push({0, start});
+  while (!open.empty()) {
+    const auto [d, cell] = open.top();
+    open.pop();
+    if (d != dist[cell]) continue;
+    bool side[4];
+    for (int o = 0; o < 4; ++o) {
+      const std::uint32_t n = cell + static_cast<std::uint32_t>(orth[o]);
+      side[o] = walk[n] != 0;
+      const std::uint32_t nd = d + kOrth + (fits[n] ? 0 : kNarrowCost);
+      if (side[o] && nd < dist[n]) {
+        dist[n] = nd;
+        next[n] = kOrthBack[o];
+        open.push({nd, n});
+      }
+    }
+    // Diagonals only past two open sides; past a narrow side they cost as narrow floor does.
+    for (const auto& dg : diag) {
+      const auto a = static_cast<std::uint32_t>(orth[dg[1]]), b = static_cast<std::uint32_t>(orth[dg[2]]);
+      if (!side[dg[1]] || !side[dg[2]]) continue;
+      const std::uint32_t n = cell + static_cast<std::uint32_t>(dg[0]);
+      if (!walk[n]) continue;
+      const bool roomy = fits[n] && fits[cell + a] && fits[cell + b];
+      const std::uint32_t nd = d + kDiag + (roomy ? 0 : kNarrowCost);
+      if (nd < dist[n]) {
+        dist[n] = nd;
+        next[n] = static_cast<std::uint8_t>(dg[3]);
+        open.push({nd, n});
+      }
+    }
+  }
+  f.ready = true;
+  ++stats_.fields;
+}
+
+engine::Vec2 FlowFields::Steer(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint, CrowdWalls& walls, float radius) {
   ++stats_.steers;
   // Squared distances and the straight direction only where it is taken: a crowd steers
   // thousands a second and each square root holds up the rest of its steer.
@@ -258,12 +356,15 @@ engine::Vec2 FlowFields::Steer(engine::Vec3 from, engine::Vec3 target, engine::V
   if (waypoint) *waypoint = target;
   if (dist2 < 1e-8f) return {};
   const auto straight = [&] { return to * (1.0f / std::sqrt(dist2)); };
-  const FlowField* f = FieldFor(target, walls);
+  const int clearance = ClearanceClass(radius);
+  const FlowField* f = FieldFor(target, walls, clearance);
   if (!f) return straight();
   const CrowdWalls::MapPlace place = walls.PlaceOnMap(from.x, from.z);
   const int col = place.col, zi = place.row;
   if (!place.onMap || (col == f->targetCol && zi == f->targetRow)) return straight();
-  if (dist2 < kSightRange * kSightRange && walls.LineWalkable(from.Flat(), target.Flat(), 0.3f)) return straight();
+  // In sight means a clear walk for the body: the smallest walkers' test keeps its old width.
+  const float sightRadius = clearance == 0 ? 0.3f : radius;
+  if (dist2 < kSightRange * kSightRange && walls.LineWalkable(from.Flat(), target.Flat(), sightRadius)) return straight();
   // The next cell on a shortest walk, chosen while the field was built.
   const std::uint8_t step = f->next[static_cast<std::size_t>((zi + 1) * walls.padWidth() + col + 1)];
   if (step == CrowdWalls::kNoStep) return straight();

@@ -13,9 +13,16 @@ namespace kit {
 
 class CrowdWalls;
 
+// How much room a walker of the radius (metres) needs: 0 for bodies up to 0.5 m, which pass
+// wherever there is floor; k for bodies up to k + 0.5 m, which fit where k rings of open floor
+// surround a cell (the walls' clearance); at most 3.
+int ClearanceClass(float radius);
+inline constexpr int kClearanceClasses = 4;
+
 // A flow field towards one target cell: from every cell, the first step of a shortest walk.
 struct FlowField {
   int targetCol = -1, targetRow = -1;
+  int clearance = 0;  // the class of walkers it serves (ClearanceClass)
   std::uint64_t lastUse = 0;
   bool ready = false;  // false while it is still being built
   // On the padded grid: the neighbour each cell is reached through (1-8, 0: none, the target or
@@ -35,13 +42,15 @@ struct FieldStats {
 class FlowFields {
  public:
   // The direction to walk from `from` towards `target` (unit, or zero when there), and the
-  // waypoint it heads for: the next cell on the shortest walk, or the target once in sight.
-  engine::Vec2 Steer(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint, CrowdWalls& walls);
-  // The field towards the cell of `target`. A field depends only on the walls and its cell, so
-  // it stands until the walls change; a target in a new cell gets its own field, built a slice a
-  // frame while the field of a cell nearby serves (made whole at once when none is near). Null
-  // without a map grid.
-  const FlowField* FieldFor(engine::Vec3 target, CrowdWalls& walls);
+  // waypoint it heads for: the next cell on the shortest walk for a body of `radius` metres, or
+  // the target once in sight.
+  engine::Vec2 Steer(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint, CrowdWalls& walls, float radius = 0);
+  // The field towards the cell of `target` for walkers of a clearance class. A field depends only
+  // on the walls, its cell and its class, so it stands until the walls change. For the smallest
+  // bodies a target in a new cell gets its own field, built a slice a frame while the field of a
+  // cell nearby serves (made whole at once when none is near); the few bigger bodies' fields are
+  // made whole when asked for. Null without a map grid.
+  const FlowField* FieldFor(engine::Vec3 target, CrowdWalls& walls, int clearance = 0);
   // Builds the next slice of the field under way, if any; once a frame.
   void AdvanceBuild(CrowdWalls& walls);
   // The steps of the field last given, which a crowd steering towards one target reads all over.
@@ -70,6 +79,14 @@ class FlowFields {
   bool RunDial(Dial& dial, std::size_t budget, const CrowdWalls& walls);  // true when done
   void StartBuild(std::size_t field, const CrowdWalls& walls);
   void FinishField(FlowField& f, Dial& dial);  // swaps the dial's steps into the field
+  // The field of a class above 0 for the cell, made whole now if there is none.
+  const FlowField* RoomyField(int col, int zi, int clearance, CrowdWalls& walls);
+  // Shortest walks for a clearance class: steps into cells too narrow for it cost as much as a
+  // long detour, so such a walker keeps to the open floor wherever it can and crosses narrow
+  // floor only where there is no other way (a target in a nook, a walker in one).
+  void ComputeRoomyField(FlowField& f, const CrowdWalls& walls);
+  // Per padded cell, whether a walker of the class fits there (for the walls as they are now).
+  const std::vector<std::uint8_t>& RoomFor(int clearance, const CrowdWalls& walls);
   // A field to fill: a new one while there is room, else the least used, never `keep`.
   std::size_t TakeFieldSlot(const FlowField* keep);
 
@@ -87,7 +104,13 @@ class FlowFields {
     std::size_t field = SIZE_MAX;
     bool own = false;
   };
-  LastAsk lastAsk_;
+  LastAsk lastAsk_;  // of the smallest bodies' fields
+  struct RoomTable {
+    std::uint32_t wallsVersion = 0;
+    std::vector<std::uint8_t> fits;
+  };
+  std::array<RoomTable, kClearanceClasses> room_;
+  std::vector<std::uint32_t> roomyDistance_;  // scratch of ComputeRoomyField
 };
 
 }  // namespace kit
