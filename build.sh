@@ -2,7 +2,7 @@
 # One entry point for a fresh Debian 12 machine:
 #   ./build.sh play [game options]   installs what is missing, builds, starts the game
 #   ./build.sh test                  installs what is missing, builds with sanitizers, runs every test
-#   ./build.sh check                 after test: the house checks (names, generated scenes), as CI runs them
+#   ./build.sh check                 after test: the house checks (names, generated scenes, a short sweep), as CI runs them
 set -euo pipefail
 cd "$(dirname "$0")"
 

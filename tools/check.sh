@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The house rules a compiler does not check, run by CI after the tests:
 #   1. names in the engine and the kit follow src/platform/.clang-tidy (errors, not warnings);
-#   2. the scene generator makes exactly the committed horde scenes and templates.
+#   2. the scene generator makes exactly the committed horde scenes and templates;
+#   3. the bot ends a game on every horde map with two seeds (a small slice of tools/sweep.py).
 # Usage: tools/check.sh [BUILD_DIR]   (a configured build with compile_commands.json; default build/test)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,4 +30,7 @@ while IFS= read -r -d '' f; do
     stale=1
   fi
 done < <(find "$out" -type f -print0)
-exit $stale
+[[ $stale -eq 0 ]] || exit 1
+
+echo "check: every map's game ends (the bot, two seeds)"
+python3 tools/sweep.py --binary "$build/wavebreak" --seeds 1-2 --jobs "$(nproc)"

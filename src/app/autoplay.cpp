@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
-#include <map>
-#include <set>
 #include <vector>
 
 #include "platform/engine/hash.h"
@@ -13,8 +11,11 @@
 #include "platform/engine/reflection.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
+#include "platform/kit/crowd.h"
+#include "platform/kit/crowd_walls.h"
 #include "platform/kit/health.h"
 #include "platform/kit/map_grid.h"
+#include "platform/kit/weapons.h"
 
 namespace app {
 namespace {
@@ -28,6 +29,8 @@ constexpr float kBulletSpeed = 50;      // m/s, for leading a moving target
 constexpr float kKeepAway = 6;          // backs off when the nearest zombie is closer
 constexpr float kApproach = 10;         // walks toward the horde when it is farther
 constexpr float kRestBeforeSkip = 12;   // seconds of rest time before it skips to the next wave
+constexpr float kGiveUpAfter = 3;       // seconds of shooting at one zombie without hurting it
+constexpr float kIgnoreFor = 6;         // seconds it then walks to that zombie instead of shooting
 constexpr int kDecideEveryFrames = 3;
 
 struct Horde {
@@ -44,17 +47,6 @@ Horde ReadHorde(engine::World& world) {
   h.manager = found.front()->GetByTypeName("HordeManagerScript");
   h.state = engine::DescribeState(*h.manager);
   return h;
-}
-
-bool ClearLine(const kit::MapGrid* grid, Vec3 a, Vec3 b) {
-  if (!grid) return true;
-  float d = a.FlatDistance(b);
-  int steps = std::max(1, static_cast<int>(d / 0.5f));
-  for (int i = 1; i < steps; ++i) {
-    float t = static_cast<float>(i) / static_cast<float>(steps);
-    if (grid->BlocksShots(a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t)) return false;
-  }
-  return true;
 }
 
 bool Walkable(const kit::MapGrid* grid, float x, float z) { return !grid || grid->IsWalkable(x, z); }
@@ -101,150 +93,196 @@ std::string Clock(float seconds) {
   return buf;
 }
 
+std::uint64_t KeyOf(engine::ObjectRef r) { return static_cast<std::uint64_t>(r.index) << 32 | r.generation; }
+
 }  // namespace
 
-AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameSeconds) {
-  AutoplayResult result;
-  std::set<kit::Health*> watched;
-  std::map<const engine::Object*, Vec3> lastSeen;
-  int kills = 0;
-  int lastWave = 1;
-  float restStarted = -1;
-  float lastShot = 0;
-  bool tapDown = false;
-  std::int64_t frame = 0;
+bool AutoplayBot::AfterFrame(engine::World& world) {
+  if (result_.finished || noHorde_) return false;
+  if (++frame_ % kDecideEveryFrames == 0) Decide(world);
+  return !result_.finished && !noHorde_;
+}
+
+void AutoplayBot::Decide(engine::World& world) {
   engine::InputState& in = world.pendingInput();
-  // Real frames, bounded: slow motion stretches game time, pauses stop it.
-  const std::int64_t maxFrames = static_cast<std::int64_t>(maxGameSeconds * 60) * 2;
-
-  while (frame < maxFrames && !world.device().quitRequested) {
-    world.Step();
-    ++frame;
-    if (frame % kDecideEveryFrames) continue;
-
-    // Count kills through the health component's own death notices.
-    for (kit::Health* h : world.FindComponents<kit::Health>()) {
-      if (!watched.insert(h).second) continue;
-      if (h->object().tag == "Player") continue;
-      h->onDeath.push_back([&kills](kit::Health&) { ++kills; });
-    }
-
-    Horde horde = ReadHorde(world);
-    if (!horde.manager) {
-      out << "autoplay: this scene has no horde manager\n";
-      return result;
-    }
-    int wave = horde.Int("Wave_Number");
-    if (wave > lastWave) {
-      out << "wave " << lastWave << " cleared: kills " << kills << ", cash $" << horde.Int("_cash") << ", level "
-          << horde.Int("Level") << "\n";
-      result.wavesCleared = lastWave;
-      lastWave = wave;
-    }
-    bool died = horde.Bool("_player_died");
-    bool won = horde.Bool("GAME_ENDED") && world.timeScale() == 0;
-    if (died || won) {
-      result.finished = true;
-      result.won = won && !died;
-      break;
-    }
-
-    // Rest time: skip to the next wave after a short breather.
-    if (!horde.Bool("_in_wave")) {
-      if (restStarted < 0) restStarted = world.time();
-      if (world.time() - restStarted > kRestBeforeSkip)
-        if (engine::Object* skip = world.FindObject("SKIP"))
-          if (auto* b = skip->Get<engine::Button>()) b->Press();
-    } else {
-      restStarted = -1;
-    }
-
-    engine::Object* player = world.FindWithTag("Player");
-    if (!player) continue;
-    const kit::MapGrid* grid = kit::FindMapGrid(world);
-    Vec3 p = player->position();
-    Vec3 nearest, nearestVelocity;
-    float best = 1e9f;
-    std::vector<Vec3> threats;
-    for (kit::Health* h : world.FindComponents<kit::Health>()) {
-      engine::Object& o = h->object();
-      if (&o == player || h->isDead() || o.tag == "Player") continue;
-      Vec3 q = o.position();
-      float d = p.FlatDistance(q);
-      if (d < 12) threats.push_back(q);
-      Vec3 v;
-      if (auto it = lastSeen.find(&o); it != lastSeen.end())
-        v = (q - it->second) * (static_cast<float>(engine::kFramesPerSecond) / kDecideEveryFrames);
-      lastSeen[&o] = q;
-      if (d < best) {
-        best = d;
-        nearest = q;
-        nearestVelocity = v;
-      }
-    }
-
-    // Aim and fire at the nearest zombie in sight.
-    bool fire = false;
-    if (best < kFireRange) {
-      // Lead the target by the bullet's flight time.
-      Vec3 lead = nearest + nearestVelocity * (best / kBulletSpeed);
-      Vec2 aim = Vec2{lead.x - p.x, lead.z - p.z}.Normalized();
-      in.aim = aim;
-      fire = ClearLine(grid, p, nearest);
-    }
-    // Tap the trigger: a semi-automatic weapon fires once per press; an automatic one keeps
-    // firing through the short releases.
-    tapDown = fire && !tapDown;
-    in.fire = tapDown;
-    if (fire) lastShot = world.time();
-    // Reload in a lull, like a player topping up between fights.
-    if (!fire && world.time() - lastShot > 1.5f && world.time() - lastShot < 1.6f)
-      in.held.insert("reload");
-    else
-      in.held.erase("reload");
-
-    // Move: score sixteen directions by the room they leave from the threats and the walls.
-    Vec2 bestDir;
-    float bestScore = -1e9f;
-    for (int i = 0; i < 16; ++i) {
-      float ang = static_cast<float>(i) * 3.14159265f / 8;
-      Vec2 dir{std::cos(ang), std::sin(ang)};
-      if (!Walkable(grid, p.x + dir.x * 1.2f, p.z + dir.y * 1.2f) || !Walkable(grid, p.x + dir.x * 2.4f, p.z + dir.y * 2.4f))
-        continue;
-      Vec3 next{p.x + dir.x * 2, 0, p.z + dir.y * 2};
-      float score = 0;
-      for (const Vec3& t : threats) score += std::min(next.FlatDistance(t), 12.0f) * 1.0f / (0.5f + p.FlatDistance(t));
-      if (best < 1e8f && !threats.empty() && best > kKeepAway)
-        score += std::abs(dir.x * (nearest.z - p.z) - dir.y * (nearest.x - p.x)) * 0.05f;  // strafe
-      int open = 0;
-      for (int dx = -2; dx <= 2; ++dx)
-        for (int dz = -2; dz <= 2; ++dz) open += Walkable(grid, next.x + dx * 1.5f, next.z + dz * 1.5f);
-      score += static_cast<float>(open) * 0.08f;
-      if (score > bestScore) {
-        bestScore = score;
-        bestDir = dir;
-      }
-    }
-    bool inSight = best < 1e8f && ClearLine(grid, p, nearest);
-    if (best < 1e8f && (best > kApproach || !inSight) && !(best < kKeepAway && inSight)) {
-      // Nobody in sight close by: walk round the walls toward the nearest zombie.
-      in.move = StepToward(grid, p, nearest);
-    } else {
-      in.move = best < kKeepAway + 3 ? bestDir : Vec2{};
-    }
-    result.stateHash = engine::HashCombine(result.stateHash, static_cast<std::uint64_t>(std::llround(p.x * 100)) * 31 +
-                                                 static_cast<std::uint64_t>(std::llround(p.z * 100)));
-    result.stateHash = engine::HashCombine(result.stateHash, static_cast<std::uint64_t>(kills));
+  const float now = world.time();
+  // Count kills through the health components' own death notices.
+  for (kit::Health* h : world.FindComponents<kit::Health>()) {
+    if (h->object().tag == "Player" || seen_.count(KeyOf(h->object().ref()))) continue;
+    seen_[KeyOf(h->object().ref())] = Seen{h->object().ref(), h->object().position(), h->currentHealth, now};
+    h->onDeath.push_back([kills = kills_](kit::Health&) { ++*kills; });
   }
+
   Horde horde = ReadHorde(world);
-  result.kills = kills;
+  if (!horde.manager) {
+    out_ << "autoplay: this scene has no horde manager\n";
+    noHorde_ = true;
+    return;
+  }
+  int wave = horde.Int("Wave_Number");
+  if (wave > lastWave_) {
+    out_ << "wave " << lastWave_ << " cleared: kills " << *kills_ << ", cash $" << horde.Int("_cash") << ", level "
+         << horde.Int("Level") << "\n";
+    result_.wavesCleared = lastWave_;
+    lastWave_ = wave;
+  }
+  bool died = horde.Bool("_player_died");
+  bool won = horde.Bool("GAME_ENDED") && world.timeScale() == 0;
+  if (died || won) {
+    result_.finished = true;
+    result_.won = won && !died;
+    in = engine::InputState{};
+    return;
+  }
+
+  // Rest time: skip to the next wave after a short breather.
+  if (!horde.Bool("_in_wave")) {
+    if (restStarted_ < 0) restStarted_ = now;
+    if (now - restStarted_ > kRestBeforeSkip)
+      if (engine::Object* skip = world.FindObject("SKIP"))
+        if (auto* b = skip->Get<engine::Button>()) b->Press();
+  } else {
+    restStarted_ = -1;
+  }
+
+  engine::Object* player = world.FindWithTag("Player");
+  if (!player) return;
+  const kit::MapGrid* grid = kit::FindMapGrid(world);
+  kit::CrowdWalls& walls = kit::CrowdSystem::For(world).walls();
+  // The projectiles' own test: a shot is wasted exactly where a bullet would stop.
+  auto shootable = [&walls](Vec3 a, Vec3 b) {
+    engine::Vec2 hit;
+    return !walls.ShotBlocked(a.Flat(), b.Flat(), hit);
+  };
+  Vec3 p = player->position();
+  Vec3 nearest, aimAt, aimVelocity;
+  float best = 1e9f, bestShot = 1e9f;
+  bool nearestIgnored = false;
+  std::uint64_t shot = 0;
+  std::vector<Vec3> threats;
+  for (kit::Health* h : world.FindComponents<kit::Health>()) {
+    engine::Object& o = h->object();
+    if (&o == player || h->isDead() || o.tag == "Player") continue;
+    Seen& z = seen_[KeyOf(o.ref())];
+    Vec3 q = o.position();
+    Vec3 v = (q - z.at) * (static_cast<float>(engine::kFramesPerSecond) / kDecideEveryFrames);
+    z.at = q;
+    if (h->currentHealth < z.health) z.lastHurt = now;
+    z.health = h->currentHealth;
+    // Shooting at it for a while without hurting it: something in the way that the line test
+    // does not see (another body, a shot that falls short). Go to it instead.
+    if (z.aimedSince >= 0 && now - std::max(z.aimedSince, z.lastHurt) > kGiveUpAfter) {
+      z.aimedSince = -1;
+      z.ignoreUntil = now + kIgnoreFor;
+    }
+    const bool ignored = now < z.ignoreUntil;
+    float d = p.FlatDistance(q);
+    if (d < 12) threats.push_back(q);
+    if (d < best) {
+      best = d;
+      nearest = q;
+      nearestIgnored = ignored;
+    }
+    if (!ignored && d < kFireRange && d < bestShot && shootable(p, q)) {
+      bestShot = d;
+      shot = KeyOf(o.ref());
+      aimAt = q;
+      aimVelocity = v;
+    }
+  }
+  if (shot != target_) {
+    if (auto it = seen_.find(target_); it != seen_.end()) it->second.aimedSince = -1;
+    if (shot) seen_[shot].aimedSince = now;
+    target_ = shot;
+  }
+  // Forget the zombies that are gone.
+  if (frame_ % (kDecideEveryFrames * 120) == 0)
+    std::erase_if(seen_, [](const auto& kv) { return kv.second.ref.Get() == nullptr; });
+
+  // Aim and fire at the nearest zombie a bullet reaches, leading it by the bullet's flight time.
+  bool fire = shot != 0;
+  if (fire) {
+    Vec3 lead = aimAt + aimVelocity * (bestShot / kBulletSpeed);
+    in.aim = Vec2{lead.x - p.x, lead.z - p.z}.Normalized();
+  }
+  // Tap the trigger: a semi-automatic weapon fires once per press; an automatic one keeps
+  // firing through the short releases.
+  tapDown_ = fire && !tapDown_;
+  in.fire = tapDown_;
+  if (fire) lastShot_ = now;
+
+  // Reload on an empty magazine, or top up in a lull, like a player between fights.
+  bool reload = false;
+  if (auto* handler = player->Get<kit::CharacterHandleWeapon>())
+    if (kit::Weapon* w = handler->weapon(); w && w->magazineSize > 0 && w->state != kit::WeaponState::Reloading &&
+                                            w->AmmoInStore() != 0) {
+      const bool empty = w->currentAmmo == 0;
+      const bool lull = !fire && now - lastShot_ > 1.5f && w->currentAmmo < w->magazineSize;
+      reload = empty || lull;
+    }
+  // A press is a change of the button: down on one decision, up on the next.
+  reloadDown_ = reload && !reloadDown_;
+  if (reloadDown_)
+    in.held.insert("reload");
+  else
+    in.held.erase("reload");
+  // Move: score sixteen directions by the room they leave from the threats and the walls.
+  Vec2 bestDir;
+  float bestScore = -1e9f;
+  for (int i = 0; i < 16; ++i) {
+    float ang = static_cast<float>(i) * 3.14159265f / 8;
+    Vec2 dir{std::cos(ang), std::sin(ang)};
+    if (!Walkable(grid, p.x + dir.x * 1.2f, p.z + dir.y * 1.2f) || !Walkable(grid, p.x + dir.x * 2.4f, p.z + dir.y * 2.4f))
+      continue;
+    Vec3 next{p.x + dir.x * 2, 0, p.z + dir.y * 2};
+    float score = 0;
+    for (const Vec3& t : threats) score += std::min(next.FlatDistance(t), 12.0f) * 1.0f / (0.5f + p.FlatDistance(t));
+    if (best < 1e8f && !threats.empty() && best > kKeepAway)
+      score += std::abs(dir.x * (nearest.z - p.z) - dir.y * (nearest.x - p.x)) * 0.05f;  // strafe
+    int open = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int dz = -2; dz <= 2; ++dz) open += Walkable(grid, next.x + dx * 1.5f, next.z + dz * 1.5f);
+    score += static_cast<float>(open) * 0.08f;
+    if (score > bestScore) {
+      bestScore = score;
+      bestDir = dir;
+    }
+  }
+  // A zombie a shot cannot hurt from here is as good as out of sight: go round to it.
+  const bool inSight = best < 1e8f && !nearestIgnored && shootable(p, nearest);
+  if (best < 1e8f && (best > kApproach || !inSight) && !(best < kKeepAway && inSight)) {
+    // Nobody in sight close by: walk round the walls toward the nearest zombie.
+    in.move = StepToward(grid, p, nearest);
+  } else {
+    in.move = best < kKeepAway + 3 ? bestDir : Vec2{};
+  }
+  result_.stateHash = engine::HashCombine(result_.stateHash, static_cast<std::uint64_t>(std::llround(p.x * 100)) * 31 +
+                                                                 static_cast<std::uint64_t>(std::llround(p.z * 100)));
+  result_.stateHash = engine::HashCombine(result_.stateHash, static_cast<std::uint64_t>(*kills_));
+}
+
+AutoplayResult AutoplayBot::Finish(engine::World& world) {
+  Horde horde = ReadHorde(world);
+  AutoplayResult& result = result_;
+  result.kills = *kills_;
   result.moneyEarned = horde.Int("_money_earned");
   result.gameSeconds = world.time();
   result.stateHash = engine::HashCombine(result.stateHash, static_cast<std::uint64_t>(horde.Int("_cash")));
-  out << (result.finished ? (result.won ? "won" : "died") : "stopped") << " after " << Clock(result.gameSeconds)
-      << " of game time: " << result.kills << " kills, money earned " << result.moneyEarned << ", waves cleared "
-      << result.wavesCleared << "\n";
+  out_ << (result.finished ? (result.won ? "won" : "died") : "stopped") << " after " << Clock(result.gameSeconds)
+       << " of game time: " << result.kills << " kills, money earned " << result.moneyEarned << ", waves cleared "
+       << result.wavesCleared << "\n";
   return result;
+}
+
+AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameSeconds) {
+  AutoplayBot bot(out);
+  // Real frames, bounded: slow motion stretches game time, pauses stop it.
+  const std::int64_t maxFrames = static_cast<std::int64_t>(maxGameSeconds * 60) * 2;
+  for (std::int64_t frame = 0; frame < maxFrames && !world.device().quitRequested; ++frame) {
+    world.Step();
+    if (!bot.AfterFrame(world)) break;
+  }
+  return bot.Finish(world);
 }
 
 }  // namespace app

@@ -1,9 +1,15 @@
 #pragma once
 // A simple bot that plays one whole horde game through the same controls a player has: it
-// moves, keeps its distance, aims at the nearest zombie, fires and reloads.
+// moves, keeps its distance, aims at a zombie it can hit, fires and reloads.
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/object_ref.h"
 
 namespace engine {
 class World;
@@ -19,6 +25,43 @@ struct AutoplayResult {
   int moneyEarned = 0;
   float gameSeconds = 0;
   std::uint64_t stateHash = 0;  // a digest of the run, for determinism checks
+};
+
+// The bot's mind for one game. The caller steps the world and calls `AfterFrame` after every
+// frame; the bot sets the held controls for the frames to come, as a player's hands would.
+class AutoplayBot {
+ public:
+  explicit AutoplayBot(std::ostream& out) : out_(out) {}
+  // False once the game has ended (victory or death) or the scene has no horde to play.
+  bool AfterFrame(engine::World& world);
+  // Prints the summary line and gives the result; call once, after the last frame.
+  AutoplayResult Finish(engine::World& world);
+
+ private:
+  // What the bot remembers of one zombie between its decisions.
+  struct Seen {
+    engine::ObjectRef ref;
+    engine::Vec3 at;
+    int health = 0;
+    float lastHurt = 0;    // game time it last lost health
+    float aimedSince = -1;  // game time the bot began shooting at it; -1: not its target
+    float ignoreUntil = -1;  // shots from here do not hurt it: walk to it instead of shooting
+  };
+  void Decide(engine::World& world);
+
+  std::ostream& out_;
+  AutoplayResult result_;
+  // The health components' death notices outlive the bot, so the count is shared with them.
+  std::shared_ptr<int> kills_ = std::make_shared<int>(0);
+  std::unordered_map<std::uint64_t, Seen> seen_;  // by the zombie's object reference
+  std::uint64_t target_ = 0;
+  int lastWave_ = 1;
+  float restStarted_ = -1;
+  float lastShot_ = 0;
+  bool tapDown_ = false;
+  bool reloadDown_ = false;
+  bool noHorde_ = false;
+  std::int64_t frame_ = 0;
 };
 
 // Plays the scene already loaded in `world` to its end panel (or `maxGameSeconds`), printing a

@@ -7,11 +7,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay.h"
 #include "app/cli.h"
 #include "app/ops.h"
 #include "platform/engine/automation.h"
@@ -30,6 +32,9 @@ namespace app {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Frames the end panel of a bot's game in the window stays up (three seconds).
+constexpr int kEndPanelFrames = 180;
 
 std::string DefaultProfileDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && fs::path(x).is_absolute())
@@ -86,10 +91,23 @@ int Main(int argc, char** argv) {
     return 0;
   }
 
+  // The window, unless a headless run is asked for or no display can show one.
+  bool window = false;
+  if (!o.automation && !o.headless) {
+#ifdef WAVEBREAK_HAVE_SDL
+    std::string why;
+    window = frontend::WindowAvailable(&why);
+    if (!window) std::fprintf(stderr, "wavebreak: no display (%s); running --headless --autoplay instead\n", why.c_str());
+#else
+    std::fprintf(stderr, "wavebreak: built without a window; running --headless --autoplay instead\n");
+#endif
+  }
+
   game::RegisterAllComponents();
   engine::WorldOptions wo;
   wo.seed = o.seed;
   wo.language = o.language.empty() ? SystemLanguage() : o.language == "pt" ? engine::Language::Portuguese : engine::Language::English;
+  wo.wallClockLoads = window;
   std::unique_ptr<engine::World> world;
   try {
     world = std::make_unique<engine::World>(wo);
@@ -126,31 +144,34 @@ int Main(int argc, char** argv) {
       }
     }
     status = engine::RunAutomation(automation, std::cin, std::cout);
-  } else if (o.headless || o.autoplay) {
+  } else if (!window) {
     status = RunAutoplay(*world, o.scene.value_or(1), std::cout);
   } else {
 #ifdef WAVEBREAK_HAVE_SDL
-    std::string why;
-    if (!frontend::WindowAvailable(&why)) {
-      std::fprintf(stderr, "wavebreak: no display (%s); running --headless --autoplay instead\n", why.c_str());
-      status = RunAutoplay(*world, o.scene.value_or(1), std::cout);
-    } else {
-      try {
-        world->LoadScene(o.scene.value_or(StartScene(*world)));
-      } catch (const engine::SceneError& e) {
-        std::fprintf(stderr, "wavebreak: %s\n", e.what());
-        return 1;
-      }
-      frontend::WindowOptions wopt;
-      wopt.width = o.width;
-      wopt.height = o.height;
-      wopt.screenshotPath = o.screenshot;
-      wopt.screenshotAfter = o.screenshotAfter;
-      status = frontend::RunWindow(*world, wopt);
+    // The bot plays a horde map; a player starts where the game starts.
+    const int scene = o.scene.value_or(o.autoplay ? 1 : StartScene(*world));
+    try {
+      world->LoadScene(scene);
+    } catch (const engine::SceneError& e) {
+      std::fprintf(stderr, "wavebreak: %s\n", e.what());
+      return 1;
     }
-#else
-    std::fprintf(stderr, "wavebreak: built without a window; running --headless --autoplay instead\n");
-    status = RunAutoplay(*world, o.scene.value_or(1), std::cout);
+    frontend::WindowOptions wopt;
+    wopt.width = o.width;
+    wopt.height = o.height;
+    wopt.screenshotPath = o.screenshot;
+    wopt.screenshotAfter = o.screenshotAfter;
+    std::optional<AutoplayBot> bot;
+    if (o.autoplay) {
+      bot.emplace(std::cout);
+      wopt.afterFrame = [&bot, shownFor = 0](engine::World& w) mutable {
+        // The end panel stays up a few seconds for the watcher, then the window closes.
+        if (bot->AfterFrame(w)) return true;
+        return ++shownFor < kEndPanelFrames;
+      };
+    }
+    status = frontend::RunWindow(*world, wopt);
+    if (bot) bot->Finish(*world);
 #endif
   }
   world.reset();

@@ -247,7 +247,8 @@ TEST_F(WorldTest, RandomRangesKeepTheirBounds) {
 }
 
 TEST_F(WorldTest, BackgroundLoadKeepsTheOldSceneUntilTheNewOneIsReady) {
-  World w({std::string(WAVEBREAK_TEST_FIXTURES) + "/assets", 1, Language::English});
+  // A window's loads finish when the read does, on whichever frame that is.
+  World w({std::string(WAVEBREAK_TEST_FIXTURES) + "/assets", 1, Language::English, true});
   w.LoadScene(1);
   w.LoadSceneAsync(2);
   EXPECT_TRUE(w.isLoading());
@@ -266,6 +267,26 @@ TEST_F(WorldTest, BackgroundLoadKeepsTheOldSceneUntilTheNewOneIsReady) {
   w.LoadSceneAsync(9);
   for (int i = 0; i < 100000 && w.isLoading(); ++i) w.Step();
   EXPECT_EQ(w.currentScene(), 2);
+}
+
+TEST_F(WorldTest, HeadlessBackgroundLoadCompletesAtTheEndOfTheNextFrame) {
+  World w({std::string(WAVEBREAK_TEST_FIXTURES) + "/assets", 1, Language::English});
+  w.LoadScene(1);
+  w.LoadSceneAsync(2);  // between frames
+  w.Step();
+  EXPECT_EQ(w.currentScene(), 2);
+  EXPECT_FALSE(w.isLoading());
+  // A paused game's load: the new scene runs.
+  w.SetTimeScale(0);
+  w.LoadSceneAsync(1);
+  w.Step();
+  EXPECT_EQ(w.currentScene(), 1);
+  EXPECT_EQ(w.timeScale(), 1.0f) << "a new scene starts at time scale 1";
+  // A missing scene is reported on that frame and changes nothing.
+  w.LoadSceneAsync(9);
+  w.Step();
+  EXPECT_FALSE(w.isLoading());
+  EXPECT_EQ(w.currentScene(), 1);
 }
 
 }  // namespace

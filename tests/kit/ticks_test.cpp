@@ -82,8 +82,8 @@ TEST_F(TicksTest, EachTickWorksOnItsIntervalRoundedUpToWholeFrames) {
       {0.5f, {1, 1, 1, 1, 1, 13, 1, 1, 1, 1}, {8, 2, 18, 2, 2, 12, 15, 12, 12, 12}},
   };
   for (const Case& c : cases) {
+    LoadText(kScene);  // a new scene starts at time scale 1
     world.SetTimeScale(c.scale);
-    LoadText(kScene);
     auto worked = Record(60);
     auto probes = Probes();
     for (std::size_t i = 0; i < probes.size(); ++i)

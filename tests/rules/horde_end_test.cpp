@@ -5,6 +5,7 @@
 #include <string>
 
 #include "horde_harness.h"
+#include "platform/engine/ui.h"
 
 namespace {
 
@@ -143,6 +144,29 @@ TEST(HordeEnd, VictoryPaysThePrizeAndOpensMaps) {
     EXPECT_EQ(g.prefs().HasKey("MAP3"), c.map3);
     EXPECT_EQ(g.prefs().HasKey("MAP11"), c.map11);
   }
+}
+
+// "Play again" loads the map while the victory's pause (time scale 0) holds: the new game must
+// still run its start-up and count down.
+TEST(HordeEnd, PlayingAgainAfterAVictoryStartsANewGameThatCountsDown) {
+  Game g;
+  g.world().LoadScene(1);
+  g.Run(rules_test::kStartUpFrames);
+  g.Only<HordeManagerScript>().CallFinishGame();
+  g.Run(kVictoryFrames);
+  ASSERT_TRUE(g.Shown("HUD/WinPanel"));
+  ASSERT_EQ(g.world().timeScale(), 0.0f);
+  g.Object("HUD/WinPanel/Win_Again").Get<engine::Button>()->Press();
+  ASSERT_TRUE(g.world().isLoading());
+  g.Run(1);  // a background load completes at the end of the next frame
+  ASSERT_FALSE(g.world().isLoading());
+  EXPECT_EQ(g.world().timeScale(), 1.0f);
+  auto& again = g.Only<HordeManagerScript>();
+  EXPECT_FALSE(again.GAME_ENDED);
+  ASSERT_TRUE(g.RunUntil([&] { return !g.Shown("HUD/HIDESCREEN"); }, 5 * engine::kFramesPerSecond));
+  const int start = again.Count_Down;
+  g.RunSeconds(2.5f);
+  EXPECT_EQ(again.Count_Down, start - 2);
 }
 
 TEST(HordeEnd, VideoPaysTheEndRewardAgain) {

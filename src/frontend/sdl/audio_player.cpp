@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frontend/sdl/quiet_stderr.h"
 #include "frontend/synth/synth.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -69,13 +70,23 @@ AudioPlayer::~AudioPlayer() {
 bool AudioPlayer::Open() {
   if (open_) return true;
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    int failed = 0;
+    {
+      QuietStderr quiet;
+      failed = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (failed != 0) {
       engine::LogInfo(std::string("no audio device (") + SDL_GetError() + "): the game runs silent");
       return false;
     }
     audioStarted_ = true;
   }
-  if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) {
+  int failed = 0;
+  {
+    QuietStderr quiet;
+    failed = Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024);
+  }
+  if (failed != 0) {
     engine::LogInfo(std::string("no audio device (") + Mix_GetError() + "): the game runs silent");
     return false;
   }

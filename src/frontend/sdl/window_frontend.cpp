@@ -9,6 +9,7 @@
 #include "frontend/sdl/audio_player.h"
 #include "frontend/sdl/controls.h"
 #include "frontend/sdl/frame_painter.h"
+#include "frontend/sdl/quiet_stderr.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
@@ -40,7 +41,10 @@ SDL_Surface* ReadBack(SDL_Renderer* r, int w, int h) {
 
 struct SdlSession {
   bool ok = false;
-  SdlSession() { ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) == 0; }
+  SdlSession() {
+    QuietStderr quiet;
+    ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) == 0;
+  }
   ~SdlSession() { SDL_Quit(); }
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
@@ -50,7 +54,12 @@ struct SdlSession {
 
 bool WindowAvailable(std::string* why) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  int failed = 0;
+  {
+    QuietStderr quiet;
+    failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (failed != 0) {
     if (why) *why = SDL_GetError();
     return false;
   }
@@ -159,8 +168,9 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
       while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) running = false;
         if (e.type == SDL_WINDOWEVENT) {
-          // A timed screenshot run is a tool, not a player: it keeps going without focus.
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && options.screenshotPath.empty()) {
+          // A timed screenshot run is a tool and a bot's game a show, not a player: both keep
+          // going without focus.
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && options.screenshotPath.empty() && !options.afterFrame) {
             focused = false;
             controls.ReleaseAll(world);
           } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -174,7 +184,7 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
           SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
           continue;
         }
-        controls.Handle(e, world, painter->ui(), painter->view(), pixelScale);
+        if (!options.afterFrame) controls.Handle(e, world, painter->ui(), painter->view(), pixelScale);
       }
       if (world.device().quitRequested) break;
 
@@ -183,13 +193,15 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
       last = now;
       if (focused) {
         accumulator += std::min(elapsed, 0.25);
-        controls.Apply(world, painter->view());
+        if (!options.afterFrame) controls.Apply(world, painter->view());
         int steps = 0;
-        while (accumulator >= kFrameSeconds && steps < kMaxCatchUpFrames && !world.device().quitRequested && !shotDue()) {
+        while (running && accumulator >= kFrameSeconds && steps < kMaxCatchUpFrames && !world.device().quitRequested &&
+               !shotDue()) {
           world.Step();
           accumulator -= kFrameSeconds;
           played += kFrameSeconds;
           ++steps;
+          if (options.afterFrame && !options.afterFrame(world)) running = false;
         }
         if (steps == kMaxCatchUpFrames) accumulator = std::min(accumulator, kFrameSeconds);
       } else {

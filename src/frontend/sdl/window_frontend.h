@@ -2,6 +2,7 @@
 // The desktop window: draws the world and its UI, feeds keyboard, mouse, touch and gamepad
 // input into it, plays its sounds and music, and takes screenshots. It only reads the world and
 // feeds input; game state changes only through the world's own roads.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,9 @@ struct WindowOptions {
   bool fullscreen = false;
   std::string screenshotPath;
   float screenshotAfter = 0;  // seconds of unscaled play, then save and quit
+  // Hands other than the player's (the autoplay bot): when set, the window only shows the game
+  // and takes no controls, and this runs after every frame; false ends the run.
+  std::function<bool(engine::World&)> afterFrame;
 };
 
 // Whether a window can be opened here; `why` says why not (no display...).

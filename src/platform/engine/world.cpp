@@ -66,6 +66,7 @@ World::World(WorldOptions options) : random_(options.seed) {
     if (const char* env = std::getenv("WAVEBREAK_ASSETS")) assetsDir_ = env;
   if (assetsDir_.empty()) assetsDir_ = WAVEBREAK_DEFAULT_ASSETS;
   device_.language = options.language;
+  wallClockLoads_ = options.wallClockLoads;
   texts_ = std::make_unique<const TextTable>(TextTable::Read(assetsDir_));
 }
 
@@ -487,7 +488,8 @@ void World::Step() {
     ReplaceScene(*data, deferredSceneNumber_);
   }
   if (pendingScene_.valid() &&
-      pendingScene_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      (wallClockLoads_ ? pendingScene_.wait_for(std::chrono::seconds(0)) == std::future_status::ready
+                       : clock_.frame >= pendingSceneFrame_)) {
     try {
       std::shared_ptr<SceneData> data = pendingScene_.get();
       ReplaceScene(*data, pendingSceneNumber_);
@@ -551,6 +553,7 @@ void World::LoadScene(int number) {
 void World::LoadSceneAsync(int number) {
   if (pendingScene_.valid()) return;  // one load at a time; the first one wins
   pendingSceneNumber_ = number;
+  pendingSceneFrame_ = clock_.frame + 1;
   std::string dir = assetsDir_;
   pendingScene_ = std::async(std::launch::async, [dir, number] { return ReadScene(dir, number); });
 }
@@ -569,6 +572,8 @@ void World::ReplaceScene(const SceneData& scene, int number) {
   delayedRemovals_ = {};
   triggers_.ForgetOverlaps();
   currentScene_ = number;
+  // Before the new objects wake, so a scene that starts paused still can.
+  clock_.timeScale = 1;
   for (Object* o : roots) MakeLive(*o);
 }
 

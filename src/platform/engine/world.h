@@ -92,6 +92,11 @@ struct WorldOptions {
   std::string assetsDir;  // empty: the built-in assets folder
   std::uint64_t seed = 1;
   Language language = Language::English;
+  // How a background scene load completes. False (tests, headless and automation runs): at the
+  // end of the frame after the one that asked for it, waiting for the read if need be, so the
+  // same input replays the same frames. True (a window): at the end of the first frame after
+  // the read is done, so a slow disk never stalls a frame.
+  bool wallClockLoads = false;
 };
 
 class World {
@@ -210,11 +215,12 @@ class World {
   // leaving the current scene as it was.
   void LoadScene(int number);
   // Starts reading the scene in the background; the old scene stays until the new one is ready,
-  // at the end of a later frame.
+  // at the end of a later frame (WorldOptions::wallClockLoads says which).
   void LoadSceneAsync(int number);
   bool isLoading() const { return pendingScene_.valid(); }
   int currentScene() const { return currentScene_; }
-  // Replaces the current scene with already-read scene data (tests build scenes from text).
+  // Replaces the current scene with already-read scene data (tests build scenes from text). A
+  // new scene starts at time scale 1, whatever the old one had set (an end panel's pause).
   void ReplaceScene(const SceneData& scene, int number);
   void ClearScene();
 
@@ -295,6 +301,8 @@ class World {
   int currentScene_ = -1;
   int pendingSceneNumber_ = -1;
   std::future<std::shared_ptr<SceneData>> pendingScene_;
+  std::int64_t pendingSceneFrame_ = 0;  // the frame at whose end it completes (input-determined loads)
+  bool wallClockLoads_ = false;
 };
 
 }  // namespace engine
