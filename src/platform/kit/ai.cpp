@@ -23,6 +23,7 @@ constexpr float kStuckSeconds = 4;        // seconds of scaled game time without
 constexpr float kDetourSeconds = 10;      // seconds of scaled game time a detour lasts
 constexpr float kNearTarget = 2;          // metres past the stop distance within which standing still is arriving
 constexpr float kDetourGrowth = 1;        // metres a detouring walker adds to its radius: one clearance class
+constexpr int kDetourNearWalls = 2;       // rings of open floor round a walker below which walls may hold it
 
 template <std::size_t N>
 int IndexIn(const char* const (&names)[N], const std::string& n) {
@@ -289,7 +290,13 @@ void Pathfinder::WatchProgress(engine::Vec2 here, float distanceLeft) {
     progressAt_ = here;
     progressSince_ = now;
   } else if (now - progressSince_ > engine::SecondsToUnits(kStuckSeconds)) {
-    detourUntil_ = now + engine::SecondsToUnits(kDetourSeconds);
+    // Only a big body can be held by walls: the smallest pass wherever there is floor, and the
+    // maps have no gap narrower than they are. Held up on open floor is a jam of bodies, which
+    // no other way helps with.
+    const CrowdWalls& walls = Crowd().walls();
+    const CrowdWalls::MapPlace place = walls.PlaceOnMap(here.x, here.y);
+    if (ClearanceClass(radius_) > 0 && place.onMap && walls.clearance()[place.cell] < kDetourNearWalls)
+      detourUntil_ = now + engine::SecondsToUnits(kDetourSeconds);
     progressAt_ = here;
     progressSince_ = now;
   }

@@ -152,9 +152,9 @@ class Pathfinder : public TickedComponent<> {
  private:
   std::span<TickRunner> TickRunners() override { return {&tick_, 1}; }
   CrowdSystem& Crowd();
-  // Keeps the place and time of its last headway; a walker that makes none for a while (a big
-  // body at a gap it cannot pass, a zombie behind a jam) walks as a body one class bigger for a
-  // while, which keeps it to wider floor.
+  // Keeps the place and time of its last headway; a big body that makes none for a while near
+  // walls (wedged where its field thought it would fit, or behind a jam in a lane) walks as a
+  // body one class bigger for a while, which keeps it to wider floor.
   void WatchProgress(engine::Vec2 here, float distanceLeft);
   CharacterMovement* movement_ = nullptr;  // same object
   TopDownController* controller_ = nullptr;

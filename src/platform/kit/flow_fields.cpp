@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <queue>
 #include <tuple>
 #include <utility>
 
@@ -18,11 +16,9 @@ constexpr std::size_t kMaxFields = 8;            // fields kept at once (one per
 constexpr float kSightRange = 8.0f;              // metres: closer than this, a visible target is walked to straight
 constexpr std::uint32_t kOrth = 10, kDiag = 14;  // step costs, tenths of a metre
 constexpr int kNearbyCells = 2;                  // a field this close to the target's cell serves while the target's own is built
+constexpr int kRoomyServesCells = 1;             // a bigger class's field this close to the target's cell serves for good
 constexpr std::size_t kMinSlice = 8192;          // cells a frame of a field's refresh, at least
 constexpr std::size_t kSliceFrames = 6;          // a refresh takes about this many frames, whatever the map's size
-// Tenths of a metre a step into a cell too narrow for a body's class costs on top of the step: a
-// walk takes a detour of up to 50 m a cell rather than squeeze through.
-constexpr std::uint32_t kNarrowCost = 500;
 
 }  // namespace
 
@@ -36,7 +32,9 @@ void FlowFields::Follow(const CrowdWalls& walls) {
   wallsVersion_ = walls.version();
   fields_.clear();
   building_ = -1;
+  roomyBuilding_ = -1;
   lastAsk_ = {};
+  lastRoomy_ = {};
 }
 
 std::size_t FlowFields::count(const CrowdWalls& walls) const { return walls.version() == wallsVersion_ ? fields_.size() : 0; }
@@ -112,6 +110,7 @@ const FlowField* FlowFields::FieldFor(engine::Vec3 target, CrowdWalls& walls, in
 
 std::size_t FlowFields::TakeFieldSlot(const FlowField* keep) {
   lastAsk_ = {};
+  lastRoomy_ = {};
   if (fields_.size() < kMaxFields) {
     fields_.emplace_back();
     return fields_.size() - 1;
@@ -121,6 +120,10 @@ std::size_t FlowFields::TakeFieldSlot(const FlowField* keep) {
     if (&r == keep) return true;
     return l.lastUse < r.lastUse;
   });
+  // A build under way into the slot taken is dropped; it starts again when its cell is asked for.
+  const auto taken = static_cast<std::ptrdiff_t>(slot - fields_.begin());
+  if (taken == building_) building_ = -1;
+  if (taken == roomyBuilding_) roomyBuilding_ = -1;
   // The old steps' memory goes on to the next build, which overwrites it.
   std::vector<std::uint8_t> steps = std::move(slot->next);
   *slot = FlowField{};
@@ -139,7 +142,7 @@ void FlowFields::ComputeField(FlowField& f, const CrowdWalls& walls) {
   // A build under way shares the dial and is dropped: it starts again when its cell is asked for.
   building_ = -1;
   const std::uint64_t began = WallNanos();
-  StartDial(build_, f.targetCol, f.targetRow, walls);
+  StartDial(build_, f.targetCol, f.targetRow, walls, walls.walkPad().data());
   RunDial(build_, static_cast<std::size_t>(-1), walls);
   FinishField(f, build_);
   stats_.fieldNanos += WallNanos() - began;
@@ -148,21 +151,25 @@ void FlowFields::ComputeField(FlowField& f, const CrowdWalls& walls) {
 void FlowFields::StartBuild(std::size_t field, const CrowdWalls& walls) {
   building_ = static_cast<std::ptrdiff_t>(field);
   lastAsk_ = {};
-  StartDial(build_, fields_[field].targetCol, fields_[field].targetRow, walls);
+  StartDial(build_, fields_[field].targetCol, fields_[field].targetRow, walls, walls.walkPad().data());
 }
 
 void FlowFields::AdvanceBuild(CrowdWalls& walls) {
-  if (building_ < 0) return;
-  // A change of the walls ends the build with the fields.
+  if (building_ < 0 && roomyBuilding_ < 0) return;
+  // A change of the walls ends the builds with the fields.
   walls.Refresh();
   Follow(walls);
-  if (building_ < 0) return;
   const std::uint64_t began = WallNanos();
   const std::size_t slice = std::max(kMinSlice, walls.walkPad().size() / kSliceFrames);
-  if (RunDial(build_, slice, walls)) {
+  if (building_ >= 0 && RunDial(build_, slice, walls)) {
     FlowField& f = fields_[static_cast<std::size_t>(building_)];
     building_ = -1;
     FinishField(f, build_);
+  }
+  if (roomyBuilding_ >= 0 && RunDial(roomyBuild_, slice, walls)) {
+    FlowField& f = fields_[static_cast<std::size_t>(roomyBuilding_)];
+    roomyBuilding_ = -1;
+    FinishField(f, roomyBuild_);
   }
   // Counted as steering too, which otherwise pays for the fields it computes.
   const std::uint64_t spent = WallNanos() - began;
@@ -170,14 +177,16 @@ void FlowFields::AdvanceBuild(CrowdWalls& walls) {
   stats_.sliceNanos += spent;
 }
 
-void FlowFields::StartDial(Dial& dial, int col, int zi, const CrowdWalls& walls) {
+void FlowFields::StartDial(Dial& dial, int col, int zi, const CrowdWalls& walls, const std::uint8_t* walk) {
   const std::size_t cells = walls.walkPad().size();
+  dial.walk = walk;
   dial.distance.assign(cells, kUnreachable);
   dial.next.assign(cells, CrowdWalls::kNoStep);
-  for (auto& b : buckets_) b.clear();
+  auto& buckets = dial.buckets;
+  for (auto& b : buckets) b.clear();
   const auto start = static_cast<std::uint32_t>((zi + 1) * walls.padWidth() + col + 1);
   dial.distance[start] = 0;
-  buckets_[0].push_back(start);
+  buckets[0].push_back(start);
   dial.d = 0;
   dial.bucketPos = 0;
   dial.pending = 1;
@@ -194,13 +203,14 @@ bool FlowFields::RunDial(Dial& dial, std::size_t budget, const CrowdWalls& walls
   const int diag[4][4] = {{pw + 1, 0, 2, 1}, {-pw + 1, 0, 3, 6}, {pw - 1, 1, 2, 3}, {-pw - 1, 1, 3, 8}};
   std::uint32_t* dist = dial.distance.data();
   std::uint8_t* next = dial.next.data();
-  const std::uint8_t* walk = walls.walkPad().data();
-  constexpr std::size_t kRing = std::tuple_size_v<decltype(buckets_)>;
+  const std::uint8_t* walk = dial.walk;
+  auto& buckets = dial.buckets;
+  constexpr std::size_t kRing = std::tuple_size_v<decltype(Dial::buckets)>;
   std::size_t pending = dial.pending;
   // Dial's algorithm: step costs are below the bucket count, so one ring of buckets suffices.
   for (; pending > 0; ++dial.d, dial.bucketPos = 0) {
     const std::uint32_t d = dial.d;
-    auto& bucket = buckets_[d % kRing];
+    auto& bucket = buckets[d % kRing];
     // Step costs 10 and 14 leave many distances with no cell at all (every odd one).
     if (dial.bucketPos == bucket.size()) {
       bucket.clear();
@@ -209,8 +219,8 @@ bool FlowFields::RunDial(Dial& dial, std::size_t budget, const CrowdWalls& walls
     // A cell of this bucket adds at most four to each of the two buckets its steps reach. Room
     // is made first and the cells written through plain pointers: a byte store could otherwise
     // be any vector's size, and every push would reload it.
-    auto& orthBucket = buckets_[(d + kOrth) % kRing];
-    auto& diagBucket = buckets_[(d + kDiag) % kRing];
+    auto& orthBucket = buckets[(d + kOrth) % kRing];
+    auto& diagBucket = buckets[(d + kDiag) % kRing];
     const std::size_t todo = std::min(bucket.size() - dial.bucketPos, budget);
     const std::size_t orthHad = orthBucket.size(), diagHad = diagBucket.size();
     orthBucket.resize(orthHad + 4 * todo);
@@ -277,74 +287,59 @@ const std::vector<std::uint8_t>& FlowFields::RoomFor(int clearance, const CrowdW
 }
 
 const FlowField* FlowFields::RoomyField(int col, int zi, int clearance, CrowdWalls& walls) {
-  for (FlowField& f : fields_)
-    if (f.ready && f.clearance == clearance && f.targetCol == col && f.targetRow == zi) {
-      f.lastUse = ++fieldUse_;
-      return &f;
+  // The big bodies of a crowd ask for one cell over and over too.
+  if (lastRoomy_.field < fields_.size() && lastRoomy_.col == col && lastRoomy_.row == zi &&
+      lastRoomy_.clearance == clearance) {
+    FlowField& f = fields_[lastRoomy_.field];
+    f.lastUse = ++fieldUse_;
+    return &f;
+  }
+  const FlowField* nearby = nullptr;
+  int nearest = kNearbyCells + 1;
+  std::ptrdiff_t found = -1;
+  for (std::size_t k = 0; k < fields_.size(); ++k) {
+    FlowField& f = fields_[k];
+    if (f.clearance != clearance) continue;
+    const int apart = std::max(std::abs(f.targetCol - col), std::abs(f.targetRow - zi));
+    if (apart == 0) found = static_cast<std::ptrdiff_t>(k);
+    if (f.ready && apart < nearest) {
+      nearest = apart;
+      nearby = &f;
     }
-  const std::size_t slot = TakeFieldSlot(nullptr);
+  }
+  // A big body heads for the next cell to the target's until it sees the target: a field one
+  // cell off serves as well as the cell's own, which halves the builds of a walking target's.
+  if (nearby && nearest <= kRoomyServesCells) {
+    const auto at = static_cast<std::size_t>(nearby - fields_.data());
+    fields_[at].lastUse = ++fieldUse_;
+    lastRoomy_ = {col, zi, clearance, at};
+    return nearby;
+  }
+  // As for the smallest bodies: a field of a cell close by serves while the cell's own is built
+  // a slice a frame; with none, the cell's field is made now, whole.
+  const bool serve = nearby != nullptr;
+  if (serve && roomyBuilding_ >= 0) return nearby;
+  const std::ptrdiff_t keep = serve ? nearby - fields_.data() : -1;
+  const std::size_t slot = found >= 0 ? static_cast<std::size_t>(found) : TakeFieldSlot(serve ? nearby : nullptr);
+  if (keep >= 0) nearby = &fields_[static_cast<std::size_t>(keep)];
   FlowField& f = fields_[slot];
   f.targetCol = col;
   f.targetRow = zi;
   f.clearance = clearance;
+  f.ready = false;
   f.lastUse = ++fieldUse_;
+  // Walks over the cells the class fits in only; where they do not reach, the walker takes the
+  // smallest bodies' field (see Steer).
+  StartDial(roomyBuild_, col, zi, walls, RoomFor(clearance, walls).data());
+  roomyBuilding_ = static_cast<std::ptrdiff_t>(slot);
+  if (serve) return nearby;
   const std::uint64_t began = WallNanos();
-  ComputeRoomyField(f, walls);
+  RunDial(roomyBuild_, static_cast<std::size_t>(-1), walls);
+  roomyBuilding_ = -1;
+  FinishField(f, roomyBuild_);
   stats_.fieldNanos += WallNanos() - began;
   ++stats_.wholeFields;
   return &f;
-}
-
-void FlowFields::ComputeRoomyField(FlowField& f, const CrowdWalls& walls) {
-  // Dijkstra over the padded grid: the narrow cells' costs are far above the dial's ring.
-  const int pw = walls.padWidth();
-  const std::uint8_t* walk = walls.walkPad().data();
-  const std::uint8_t* fits = RoomFor(f.clearance, walls).data();
-  const std::size_t cells = walls.walkPad().size();
-  roomyDistance_.assign(cells, kUnreachable);
-  f.next.assign(cells, CrowdWalls::kNoStep);
-  std::uint32_t* dist = roomyDistance_.data();
-  std::uint8_t* next = f.next.data();
-  const int orth[4] = {1, -1, pw, -pw};
-  constexpr std::uint8_t kOrthBack[4] = {4, 5, 2, 7};
-  const int diag[4][4] = {{pw + 1, 0, 2, 1}, {-pw + 1, 0, 3, 6}, {pw - 1, 1, 2, 3}, {-pw - 1, 1, 3, 8}};
-  using Entry = std::pair<std::uint32_t, std::uint32_t>;  // distance, cell
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-  const auto start = static_cast<std::uint32_t>((f.targetRow + 1) * pw + f.targetCol + 1);
-  dist[start] = 0;
-  open.push({0, start});
-  while (!open.empty()) {
-    const auto [d, cell] = open.top();
-    open.pop();
-    if (d != dist[cell]) continue;
-    bool side[4];
-    for (int o = 0; o < 4; ++o) {
-      const std::uint32_t n = cell + static_cast<std::uint32_t>(orth[o]);
-      side[o] = walk[n] != 0;
-      const std::uint32_t nd = d + kOrth + (fits[n] ? 0 : kNarrowCost);
-      if (side[o] && nd < dist[n]) {
-        dist[n] = nd;
-        next[n] = kOrthBack[o];
-        open.push({nd, n});
-      }
-    }
-    // Diagonals only past two open sides; past a narrow side they cost as narrow floor does.
-    for (const auto& dg : diag) {
-      const auto a = static_cast<std::uint32_t>(orth[dg[1]]), b = static_cast<std::uint32_t>(orth[dg[2]]);
-      if (!side[dg[1]] || !side[dg[2]]) continue;
-      const std::uint32_t n = cell + static_cast<std::uint32_t>(dg[0]);
-      if (!walk[n]) continue;
-      const bool roomy = fits[n] && fits[cell + a] && fits[cell + b];
-      const std::uint32_t nd = d + kDiag + (roomy ? 0 : kNarrowCost);
-      if (nd < dist[n]) {
-        dist[n] = nd;
-        next[n] = static_cast<std::uint8_t>(dg[3]);
-        open.push({nd, n});
-      }
-    }
-  }
-  f.ready = true;
-  ++stats_.fields;
 }
 
 engine::Vec2 FlowFields::Steer(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint, CrowdWalls& walls, float radius) {
@@ -366,7 +361,12 @@ engine::Vec2 FlowFields::Steer(engine::Vec3 from, engine::Vec3 target, engine::V
   const float sightRadius = clearance == 0 ? 0.3f : radius;
   if (dist2 < kSightRange * kSightRange && walls.LineWalkable(from.Flat(), target.Flat(), sightRadius)) return straight();
   // The next cell on a shortest walk, chosen while the field was built.
-  const std::uint8_t step = f->next[static_cast<std::size_t>((zi + 1) * walls.padWidth() + col + 1)];
+  const auto pad = static_cast<std::size_t>((zi + 1) * walls.padWidth() + col + 1);
+  std::uint8_t step = f->next[pad];
+  // A big body off its class's floor (in a nook, or the target in one) squeezes on as the
+  // smallest do: there is no roomier way.
+  if (step == CrowdWalls::kNoStep && clearance > 0)
+    if (const FlowField* small = FieldFor(target, walls, 0)) step = small->next[pad];
   if (step == CrowdWalls::kNoStep) return straight();
   const int bestC = col + CrowdWalls::kStepX[step - 1], bestZ = zi + CrowdWalls::kStepZ[step - 1];
   engine::Vec3 wp{static_cast<float>(bestC) + 0.5f, from.y, static_cast<float>(bestZ) + 0.5f};

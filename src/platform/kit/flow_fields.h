@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -46,10 +47,11 @@ class FlowFields {
   // the target once in sight.
   engine::Vec2 Steer(engine::Vec3 from, engine::Vec3 target, engine::Vec3* waypoint, CrowdWalls& walls, float radius = 0);
   // The field towards the cell of `target` for walkers of a clearance class. A field depends only
-  // on the walls, its cell and its class, so it stands until the walls change. For the smallest
-  // bodies a target in a new cell gets its own field, built a slice a frame while the field of a
-  // cell nearby serves (made whole at once when none is near); the few bigger bodies' fields are
-  // made whole when asked for. Null without a map grid.
+  // on the walls, its cell and its class, so it stands until the walls change. A target in a new
+  // cell gets its own field, built a slice a frame while the field of a cell nearby serves (made
+  // whole at once when none is near); one build of the smallest bodies' fields and one of a
+  // bigger class's run at a time. A bigger class's field walks only the cells it fits in. Null
+  // without a map grid.
   const FlowField* FieldFor(engine::Vec3 target, CrowdWalls& walls, int clearance = 0);
   // Builds the next slice of the field under way, if any; once a frame.
   void AdvanceBuild(CrowdWalls& walls);
@@ -71,20 +73,19 @@ class FlowFields {
     std::vector<std::uint8_t> next;
     std::uint32_t d = 0;
     std::size_t bucketPos = 0, pending = 0;
+    const std::uint8_t* walk = nullptr;  // the padded cells it may walk (the walls', or a class's)
+    std::array<std::vector<std::uint32_t>, 16> buckets;
   };
   // Drops the fields made for walls that have since changed.
   void Follow(const CrowdWalls& walls);
   void ComputeField(FlowField& f, const CrowdWalls& walls);
-  void StartDial(Dial& dial, int col, int zi, const CrowdWalls& walls);
+  void StartDial(Dial& dial, int col, int zi, const CrowdWalls& walls, const std::uint8_t* walk);
   bool RunDial(Dial& dial, std::size_t budget, const CrowdWalls& walls);  // true when done
   void StartBuild(std::size_t field, const CrowdWalls& walls);
   void FinishField(FlowField& f, Dial& dial);  // swaps the dial's steps into the field
-  // The field of a class above 0 for the cell, made whole now if there is none.
+  // The field of a class above 0 for the cell: its own when ready, else one of a cell close by
+  // while its own is built, else its own made whole now.
   const FlowField* RoomyField(int col, int zi, int clearance, CrowdWalls& walls);
-  // Shortest walks for a clearance class: steps into cells too narrow for it cost as much as a
-  // long detour, so such a walker keeps to the open floor wherever it can and crosses narrow
-  // floor only where there is no other way (a target in a nook, a walker in one).
-  void ComputeRoomyField(FlowField& f, const CrowdWalls& walls);
   // Per padded cell, whether a walker of the class fits there (for the walls as they are now).
   const std::vector<std::uint8_t>& RoomFor(int clearance, const CrowdWalls& walls);
   // A field to fill: a new one while there is room, else the least used, never `keep`.
@@ -94,7 +95,6 @@ class FlowFields {
   std::uint32_t wallsVersion_ = 0;  // of the walls the fields were made for
   std::uint64_t fieldUse_ = 0;
   FieldStats stats_;
-  std::array<std::vector<std::uint32_t>, 16> buckets_;  // of the one dial running at a time
   Dial build_;
   std::ptrdiff_t building_ = -1;  // the field being built; a change of the walls drops it with the fields
   // FieldFor's last answer, until the fields change: the cell asked for, the field given and
@@ -105,12 +105,20 @@ class FlowFields {
     bool own = false;
   };
   LastAsk lastAsk_;  // of the smallest bodies' fields
+  // RoomyField's last answer of a ready field, until the fields change.
+  struct LastRoomy {
+    int col = -1, row = -1, clearance = -1;
+    std::size_t field = SIZE_MAX;
+  };
+  LastRoomy lastRoomy_;
   struct RoomTable {
     std::uint32_t wallsVersion = 0;
     std::vector<std::uint8_t> fits;
   };
   std::array<RoomTable, kClearanceClasses> room_;
-  std::vector<std::uint32_t> roomyDistance_;  // scratch of ComputeRoomyField
+  // The one build of a bigger class's field under way, beside the smallest bodies' one.
+  Dial roomyBuild_;
+  std::ptrdiff_t roomyBuilding_ = -1;
 };
 
 }  // namespace kit
