@@ -275,6 +275,7 @@ void Pathfinder::Start() {
   movement_ = object().Get<CharacterMovement>();
   controller_ = object().Get<TopDownController>();
   radius_ = controller_ ? controller_->EffectiveRadius() : 0;
+  bigBody_ = ClearanceClass(radius_) > 0;
   progressAt_ = object().position().Flat();
   progressSince_ = world().timeUnits();
   detourUntil_ = -1;
@@ -290,12 +291,10 @@ void Pathfinder::WatchProgress(engine::Vec2 here, float distanceLeft) {
     progressAt_ = here;
     progressSince_ = now;
   } else if (now - progressSince_ > engine::SecondsToUnits(kStuckSeconds)) {
-    // Only a big body can be held by walls: the smallest pass wherever there is floor, and the
-    // maps have no gap narrower than they are. Held up on open floor is a jam of bodies, which
-    // no other way helps with.
+    // Held up on open floor is a jam of bodies, which no other way helps with.
     const CrowdWalls& walls = Crowd().walls();
     const CrowdWalls::MapPlace place = walls.PlaceOnMap(here.x, here.y);
-    if (ClearanceClass(radius_) > 0 && place.onMap && walls.clearance()[place.cell] < kDetourNearWalls)
+    if (place.onMap && walls.clearance()[place.cell] < kDetourNearWalls)
       detourUntil_ = now + engine::SecondsToUnits(kDetourSeconds);
     progressAt_ = here;
     progressSince_ = now;
@@ -310,7 +309,7 @@ void Pathfinder::OnTick(Tick) {
   engine::Vec2 dir;
   const float dx = to.x - from.x, dz = to.z - from.z;
   const float left2 = dx * dx + dz * dz;
-  WatchProgress(from.Flat(), std::sqrt(left2));
+  if (bigBody_) WatchProgress(from.Flat(), std::sqrt(left2));
   if (stopDistance >= 0 && left2 <= stopDistance * stopDistance)
     nextWaypoint = to;
   else

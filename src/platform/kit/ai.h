@@ -159,6 +159,10 @@ class Pathfinder : public TickedComponent<> {
   CharacterMovement* movement_ = nullptr;  // same object
   TopDownController* controller_ = nullptr;
   float radius_ = 0;               // the body's, taken at start (metres)
+  // Above the smallest clearance class: only such a body can be held by walls (the smallest pass
+  // wherever there is floor, and the maps have no gap narrower than they are), so only it
+  // watches its headway.
+  bool bigBody_ = false;
   engine::Vec2 progressAt_;        // where it stood at its last headway
   std::int64_t progressSince_ = 0;  // game time units of that headway
   std::int64_t detourUntil_ = -1;   // game time units

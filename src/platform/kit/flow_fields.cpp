@@ -16,7 +16,10 @@ constexpr std::size_t kMaxFields = 8;            // fields kept at once (one per
 constexpr float kSightRange = 8.0f;              // metres: closer than this, a visible target is walked to straight
 constexpr std::uint32_t kOrth = 10, kDiag = 14;  // step costs, tenths of a metre
 constexpr int kNearbyCells = 2;                  // a field this close to the target's cell serves while the target's own is built
-constexpr int kRoomyServesCells = 1;             // a bigger class's field this close to the target's cell serves for good
+// A bigger class's field this close to the target's cell serves for good, and this close while
+// the cell's own is built: the few big bodies head for a cell near the target until they see it.
+constexpr int kRoomyServesCells = 2;
+constexpr int kRoomyNearbyCells = 5;
 constexpr std::size_t kMinSlice = 8192;          // cells a frame of a field's refresh, at least
 constexpr std::size_t kSliceFrames = 6;          // a refresh takes about this many frames, whatever the map's size
 
@@ -295,7 +298,7 @@ const FlowField* FlowFields::RoomyField(int col, int zi, int clearance, CrowdWal
     return &f;
   }
   const FlowField* nearby = nullptr;
-  int nearest = kNearbyCells + 1;
+  int nearest = kRoomyNearbyCells + 1;
   std::ptrdiff_t found = -1;
   for (std::size_t k = 0; k < fields_.size(); ++k) {
     FlowField& f = fields_[k];
@@ -307,8 +310,6 @@ const FlowField* FlowFields::RoomyField(int col, int zi, int clearance, CrowdWal
       nearby = &f;
     }
   }
-  // A big body heads for the next cell to the target's until it sees the target: a field one
-  // cell off serves as well as the cell's own, which halves the builds of a walking target's.
   if (nearby && nearest <= kRoomyServesCells) {
     const auto at = static_cast<std::size_t>(nearby - fields_.data());
     fields_[at].lastUse = ++fieldUse_;
@@ -356,13 +357,16 @@ engine::Vec2 FlowFields::Steer(engine::Vec3 from, engine::Vec3 target, engine::V
   if (!f) return straight();
   const CrowdWalls::MapPlace place = walls.PlaceOnMap(from.x, from.z);
   const int col = place.col, zi = place.row;
-  if (!place.onMap || (col == f->targetCol && zi == f->targetRow)) return straight();
+  const bool atFieldTarget = col == f->targetCol && zi == f->targetRow;
+  if (!place.onMap || (atFieldTarget && clearance == 0)) return straight();
   // In sight means a clear walk for the body: the smallest walkers' test keeps its old width.
   const float sightRadius = clearance == 0 ? 0.3f : radius;
   if (dist2 < kSightRange * kSightRange && walls.LineWalkable(from.Flat(), target.Flat(), sightRadius)) return straight();
   // The next cell on a shortest walk, chosen while the field was built.
   const auto pad = static_cast<std::size_t>((zi + 1) * walls.padWidth() + col + 1);
-  std::uint8_t step = f->next[pad];
+  // A big body at the cell its field leads to, a cell near the target's, goes on as the
+  // smallest do.
+  std::uint8_t step = atFieldTarget ? CrowdWalls::kNoStep : f->next[pad];
   // A big body off its class's floor (in a nook, or the target in one) squeezes on as the
   // smallest do: there is no roomier way.
   if (step == CrowdWalls::kNoStep && clearance > 0)
