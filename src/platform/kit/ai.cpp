@@ -274,31 +274,50 @@ void Pathfinder::Start() {
   crowd_ = {};
   movement_ = object().Get<CharacterMovement>();
   controller_ = object().Get<TopDownController>();
-  radius_ = controller_ ? controller_->EffectiveRadius() : 0;
-  bigBody_ = ClearanceClass(radius_) > 0;
-  progressAt_ = object().position().Flat();
-  progressSince_ = world().timeUnits();
-  detourUntil_ = -1;
+  const float radius = controller_ ? controller_->EffectiveRadius() : 0;
+  headway_ = 0;  // a copy's number is its original's
+  if (ClearanceClass(radius) > 0) {
+    CrowdSystem& crowd = Crowd();
+    headway_ = crowd.TakeHeadway(this);
+    CrowdSystem::Headway& h = crowd.headway(headway_);
+    h.radius = radius;
+    h.at = object().position().Flat();
+    h.since = world().timeUnits();
+  }
   BeginTick(tick_, Tick::PathfinderMyupdate);
 }
 
-bool Pathfinder::detouring() const { return world().timeUnits() < detourUntil_; }
+void Pathfinder::OnDestroy() {
+  TickedComponent::OnDestroy();
+  // Never makes a crowd while the world is emptied.
+  if (headway_)
+    if (CrowdSystem* crowd = CrowdSystem::Find(world())) crowd->GiveHeadway(headway_, this);
+  headway_ = 0;
+}
 
-void Pathfinder::WatchProgress(engine::Vec2 here, float distanceLeft) {
+bool Pathfinder::detouring() const {
+  if (!headway_) return false;
+  const CrowdSystem* crowd = crowd_.Get();
+  return crowd && world().timeUnits() < crowd->headway(headway_).detourUntil;
+}
+
+float Pathfinder::WatchProgress(engine::Vec2 here, float distanceLeft) {
+  CrowdSystem::Headway& h = Crowd().headway(headway_);
   const std::int64_t now = world().timeUnits();
-  const float dx = here.x - progressAt_.x, dz = here.y - progressAt_.y;
+  const float dx = here.x - h.at.x, dz = here.y - h.at.y;
   if (distanceLeft <= stopDistance + kNearTarget || dx * dx + dz * dz > kHeadway * kHeadway) {
-    progressAt_ = here;
-    progressSince_ = now;
-  } else if (now - progressSince_ > engine::SecondsToUnits(kStuckSeconds)) {
+    h.at = here;
+    h.since = now;
+  } else if (now - h.since > engine::SecondsToUnits(kStuckSeconds)) {
     // Held up on open floor is a jam of bodies, which no other way helps with.
     const CrowdWalls& walls = Crowd().walls();
     const CrowdWalls::MapPlace place = walls.PlaceOnMap(here.x, here.y);
     if (place.onMap && walls.clearance()[place.cell] < kDetourNearWalls)
-      detourUntil_ = now + engine::SecondsToUnits(kDetourSeconds);
-    progressAt_ = here;
-    progressSince_ = now;
+      h.detourUntil = now + engine::SecondsToUnits(kDetourSeconds);
+    h.at = here;
+    h.since = now;
   }
+  return now < h.detourUntil ? h.radius + kDetourGrowth : h.radius;
 }
 
 void Pathfinder::OnTick(Tick) {
@@ -309,11 +328,12 @@ void Pathfinder::OnTick(Tick) {
   engine::Vec2 dir;
   const float dx = to.x - from.x, dz = to.z - from.z;
   const float left2 = dx * dx + dz * dz;
-  if (bigBody_) WatchProgress(from.Flat(), std::sqrt(left2));
+  // The smallest bodies steer as points: the common case stays lean.
+  const float radius = headway_ ? WatchProgress(from.Flat(), std::sqrt(left2)) : 0.0f;
   if (stopDistance >= 0 && left2 <= stopDistance * stopDistance)
     nextWaypoint = to;
   else
-    dir = Crowd().Steer(from, to, &nextWaypoint, detouring() ? radius_ + kDetourGrowth : radius_);
+    dir = Crowd().Steer(from, to, &nextWaypoint, radius);
   if (movement_)
     movement_->SetMovement(dir);
   else if (controller_)

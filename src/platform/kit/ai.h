@@ -142,7 +142,16 @@ class Pathfinder : public TickedComponent<> {
   engine::Vec3 nextWaypoint;  // where it heads now (read-only for tools)
   std::uint32_t steps = 0;
 
+ private:
+  // Beside `steps`, in what was padding: a crowd's thousands of pathfinders keep their size.
+  // The crowd's headway note of a big body (CrowdSystem::Headway), 0 for the smallest bodies:
+  // only a body above the smallest clearance class can be held by walls (the smallest pass
+  // wherever there is floor, and the maps have no gap narrower than they are).
+  std::uint32_t headway_ = 0;
+
+ public:
   void Start() override;
+  void OnDestroy() override;
   void OnTick(Tick tick) override;
   void PrefetchTick(Tick tick) override;
   const TickRunner& tickRunner() const { return tick_; }
@@ -152,20 +161,13 @@ class Pathfinder : public TickedComponent<> {
  private:
   std::span<TickRunner> TickRunners() override { return {&tick_, 1}; }
   CrowdSystem& Crowd();
-  // Keeps the place and time of its last headway; a big body that makes none for a while near
+  // Keeps the place and time of a big body's last headway; one that makes none for a while near
   // walls (wedged where its field thought it would fit, or behind a jam in a lane) walks as a
-  // body one class bigger for a while, which keeps it to wider floor.
-  void WatchProgress(engine::Vec2 here, float distanceLeft);
+  // body one class bigger for a while, which keeps it to wider floor. Returns the radius to
+  // steer as.
+  float WatchProgress(engine::Vec2 here, float distanceLeft);
   CharacterMovement* movement_ = nullptr;  // same object
   TopDownController* controller_ = nullptr;
-  float radius_ = 0;               // the body's, taken at start (metres)
-  // Above the smallest clearance class: only such a body can be held by walls (the smallest pass
-  // wherever there is floor, and the maps have no gap narrower than they are), so only it
-  // watches its headway.
-  bool bigBody_ = false;
-  engine::Vec2 progressAt_;        // where it stood at its last headway
-  std::int64_t progressSince_ = 0;  // game time units of that headway
-  std::int64_t detourUntil_ = -1;   // game time units
   engine::Ref<CrowdSystem> crowd_;  // looked up once: every tick steers through it
   TickRunner tick_;
 };

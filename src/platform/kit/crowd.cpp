@@ -55,6 +55,27 @@ void CrowdSystem::RunFrame() {
   }
 }
 
+std::uint32_t CrowdSystem::TakeHeadway(const void* owner) {
+  std::uint32_t number;
+  if (!freeHeadways_.empty()) {
+    number = freeHeadways_.back();
+    freeHeadways_.pop_back();
+  } else {
+    headways_.emplace_back();
+    number = static_cast<std::uint32_t>(headways_.size());
+  }
+  Headway& h = headways_[number - 1];
+  h = Headway{};
+  h.owner = owner;
+  return number;
+}
+
+void CrowdSystem::GiveHeadway(std::uint32_t number, const void* owner) {
+  if (number == 0 || number > headways_.size() || headways_[number - 1].owner != owner) return;
+  headways_[number - 1] = Headway{};
+  freeHeadways_.push_back(number);
+}
+
 CrowdStats CrowdSystem::stats() const {
   const TickStats& t = ticks_.stats();
   const FieldStats& f = fields_.stats();

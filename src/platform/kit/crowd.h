@@ -104,6 +104,23 @@ class CrowdSystem : public engine::Component {
 
   CrowdStats stats() const;
 
+  // ---- headway of the big walkers: the few pathfinders of bodies above the smallest clearance
+  // class watch whether they get on (see Pathfinder); their notes live here, so the thousands of
+  // small ones stay as small as they were.
+  struct Headway {
+    const void* owner = nullptr;  // the pathfinder it was taken for
+    float radius = 0;             // the body's (metres)
+    engine::Vec2 at;              // where it stood at its last headway
+    std::int64_t since = 0;       // game time units of that headway
+    std::int64_t detourUntil = -1;
+  };
+  // A note for `owner`, by a number from 1 up.
+  std::uint32_t TakeHeadway(const void* owner);
+  Headway& headway(std::uint32_t number) { return headways_[number - 1]; }
+  const Headway& headway(std::uint32_t number) const { return headways_[number - 1]; }
+  // Gives the note back if `owner` still holds it (a copy of a component carries its number).
+  void GiveHeadway(std::uint32_t number, const void* owner);
+
   // ---- the crowd movement step (public for the benchmark, which times it on its own)
   void StepAgents(const std::vector<std::uint32_t>& dueIndices);
 
@@ -138,6 +155,8 @@ class CrowdSystem : public engine::Component {
   std::vector<std::uint32_t> dueStamp_;
   std::uint32_t stepStamp_ = 0;
   float maxRadius_ = 0.5f;
+  std::vector<Headway> headways_;
+  std::vector<std::uint32_t> freeHeadways_;
   int rebuildsSinceReorder_ = 0;
   struct ReorderTables {
     std::vector<std::uint32_t> order;
