@@ -2,6 +2,9 @@
 // the same seed, must end the same way to the last digit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "../test_support.h"
 
 using testing_support::RunGame;
@@ -26,6 +29,23 @@ TEST(Autoplay, PlaysAWholeGameAndReplaysItExactly) {
   auto second = RunGame({"--headless", "--autoplay", "--scene", "1", "--seed", "1", "--profile-dir", b.str()});
   ASSERT_EQ(second.status, 0);
   EXPECT_EQ(first.out, second.out);
+}
+
+// With a display the bot plays in the window, at real speed, and a timed screenshot ends it; the
+// sound and video libraries' own complaints about missing devices stay off the terminal.
+TEST(Autoplay, PlaysInTheWindowWhenThereIsADisplay) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  TempDir profile, shots;
+  const std::string png = (shots.path() / "bot.png").string();
+  // The display's GL driver is unloaded at exit with a few blocks of its own still held, which
+  // the leak checker can no longer name to suppress; the in-process window tests cover ours.
+  auto run = RunGame({"--autoplay", "--scene", "1", "--profile-dir", profile.str(), "--screenshot", png, "--after", "1.5"},
+                     "", {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(std::filesystem::exists(png)) << run.err;
+  ASSERT_FALSE(run.outLines().empty());
+  EXPECT_EQ(run.outLines().back().rfind("stopped after 0:01 of game time", 0), 0u) << run.out;
+  for (const char* noise : {"ALSA lib", "XDG_RUNTIME_DIR"}) EXPECT_EQ(run.err.find(noise), std::string::npos) << run.err;
 }
 
 }  // namespace
