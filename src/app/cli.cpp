@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace app {
 namespace {
@@ -13,7 +14,7 @@ bool ParseFloat(const std::string& s, float& out) {
   try {
     std::size_t used = 0;
     out = std::stof(s, &used);
-    return used == s.size() && out >= 0;
+    return used == s.size() && out >= 0 && std::isfinite(out);
   } catch (...) {
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include "app/autoplay.h"
 #include "platform/engine/automation.h"
+#include "platform/engine/math.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/world.h"
 #include "platform/kit/health.h"
@@ -17,22 +18,16 @@ namespace app {
 void AddGameOps(engine::Automation& automation, engine::World& world) {
   automation.AddOp("teleport", [&automation](const nlohmann::json& c) {
     engine::Object* o = automation.Target(c, true);
-    if (!c.contains("position") || !c["position"].is_array() || c["position"].size() != 3)
-      throw engine::AutomationError("'position' must be [x, y, z]");
-    for (const auto& v : c["position"])
-      if (!v.is_number()) throw engine::AutomationError("'position' must be [x, y, z]");
-    engine::Vec3 p{c["position"][0].get<float>(), c["position"][1].get<float>(), c["position"][2].get<float>()};
-    kit::Teleport(*o, p);
+    kit::Teleport(*o, engine::PlaceArg(c, "position"));
     return nlohmann::json{{"id", o->id()}};
   });
-  automation.AddOp("damage", [&world](const nlohmann::json& c) {
-    if (!c.contains("id") || !c["id"].is_number_unsigned()) throw engine::AutomationError("missing argument 'id'");
-    if (!c.contains("amount") || !c["amount"].is_number_integer()) throw engine::AutomationError("'amount' must be a whole number");
-    engine::Object* o = world.ById(c["id"].get<std::uint32_t>());
-    if (!o) throw engine::AutomationError("no object has id " + c["id"].dump());
+  automation.AddOp("damage", [&automation](const nlohmann::json& c) {
+    if (!c.contains("id")) throw engine::AutomationError("missing argument 'id'");
+    engine::Object* o = automation.Target(c);
+    const int amount = static_cast<int>(engine::WholeArg(c, "amount", INT32_MIN, INT32_MAX, "a whole number"));
     auto* h = o->Get<kit::Health>();
     if (!h) throw engine::AutomationError("'" + o->path() + "' has no Health");
-    kit::ApplyDamage(*o, c["amount"].get<int>());
+    kit::ApplyDamage(*o, amount);
     return nlohmann::json{{"currentHealth", h->currentHealth}, {"dead", h->isDead()}};
   });
 #ifdef WAVEBREAK_HAVE_SDL

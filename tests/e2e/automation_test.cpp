@@ -92,6 +92,40 @@ TEST(Automation, ScenesElementsClicksAndSliders) {
   EXPECT_EQ(replies[9]["fields"]["value"], 13);
 }
 
+// Numbers are checked where they enter: none is wrapped, rounded or turned into infinity.
+TEST(Automation, NumbersOutOfRangeAndDeepNestingAreRefusedByName) {
+  TempDir profile;
+  const std::string deep = std::string(150000, '[') + std::string(150000, ']');
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"op":"run","seconds":1e18})", "at most one hour"},
+      {R"({"op":"run","frames":18446744073709551615})", "at most one hour"},
+      {R"({"op":"load","scene":4294967297})", "'scene' must be a scene number"},
+      {R"({"op":"element","id":4294967297})", "no object has id 4294967297"},
+      {R"({"op":"set_profile","key":"X","int":18446744073709551615})", "'int' must be a 32-bit whole number"},
+      {R"({"op":"set_profile","key":"X","float":1e300})", "'float': number out of range"},
+      {R"({"op":"teleport","name":"Title","position":[1e39,0,5]})", "'position': number out of range"},
+      {R"({"op":"teleport","name":"Title","position":[5000000,0,5]})", "'position' is outside the world"},
+      {R"({"op":"input","move":[1e39,0]})", "'move': number out of range"},
+      {R"({"op":"call","component":"Text","method":"SetText","args":)" + deep + "}", "nests deeper than 128 levels"},
+      {R"({"op":"time","x":1e616})", "malformed command: is not valid JSON"},
+  };
+  std::string input = "{\"op\":\"load\",\"scene\":1}\n";
+  for (auto& [cmd, _] : cases) input += cmd + "\n";
+  input += "{\"op\":\"profile\"}\n";
+  auto r = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, input, kFixtureEnv);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto replies = Replies(r);
+  ASSERT_EQ(replies.size(), std::size(cases) + 2);
+  ASSERT_EQ(replies[0]["ok"], true) << replies[0];
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const json& reply = replies[i + 1];
+    EXPECT_EQ(reply["ok"], false) << cases[i].first.substr(0, 80);
+    EXPECT_NE(reply.value("error", "").find(cases[i].second), std::string::npos)
+        << cases[i].first.substr(0, 80) << " -> " << reply.value("error", "");
+  }
+  EXPECT_FALSE(replies.back()["keys"].contains("X")) << "a refused set stored something";
+}
+
 TEST(CommandLine, HelpVersionAndBadArguments) {
   auto help = RunGame({"--help"});
   EXPECT_EQ(help.status, 0);
@@ -99,7 +133,7 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
   EXPECT_EQ(RunGame({"--version"}).status, 0);
   const std::vector<std::string> bad[] = {
       {"--frobnicate"}, {"--scene"}, {"--scene", "15"}, {"--scene", "x"}, {"--language", "de"},
-      {"--seed", "-1"}, {"--automation"}, {"--size", "10x10"},
+      {"--seed", "-1"}, {"--automation"}, {"--size", "10x10"}, {"--after", "inf"},
   };
   for (const auto& args : bad) {
     auto r = RunGame(args);

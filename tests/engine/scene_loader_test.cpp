@@ -50,6 +50,35 @@ TEST_F(SceneTest, BadFilesAreRefusedWithOneMessageNamingFileObjectAndField) {
   }
 }
 
+// Numbers and nesting no game file needs: each is refused with the file, the object and the field.
+TEST_F(SceneTest, NumbersOutOfRangeAndDeepNestingAreRefused) {
+  std::string deep = R"({"objects":[{"name":"A","children":)";
+  for (int i = 0; i < 200; ++i) deep += R"([{"name":"A","children":)";
+  deep += "[]";
+  for (int i = 0; i < 200; ++i) deep += "}]";
+  deep += "}]}";
+  const std::pair<std::string, const char*> cases[] = {
+      // Beyond a double: the parser's own range error, not an abort.
+      {R"({"objects":[{"name":"C","components":{"Camera":{"orthographicSize":1e400}}}]})", "test.json: is not valid JSON"},
+      {"1e616{", "test.json: is not valid JSON"},
+      // Beyond a float.
+      {R"({"objects":[{"name":"C","components":{"Camera":{"orthographicSize":1e39}}}]})",
+       "test.json: object 'C': field 'Camera.orthographicSize': number out of range: 1e+39"},
+      {R"({"objects":[{"name":"A","position":[1e39,0,5]}]})", "test.json: object 'A': number out of range"},
+      // Outside the world, alone or by a parent's offset.
+      {R"({"objects":[{"name":"A","position":[9999999999,0,0]}]})", "test.json: object 'A': 'position' puts it outside the world"},
+      {R"({"objects":[{"name":"A","position":[600000,0,0],"children":[{"name":"B","position":[600000,0,0]}]}]})",
+       "test.json: object 'A/B': 'position' puts it outside the world"},
+      {deep, "test.json: nests deeper than 128 levels"},
+  };
+  for (auto& [text, expected] : cases) {
+    std::string err = ErrorOf(text);
+    EXPECT_NE(err.find(expected), std::string::npos) << text.substr(0, 80) << "\n got: " << err;
+  }
+  // Wholes read as unsigned do not wrap into range.
+  EXPECT_NE(ErrorOf(R"({"objects":[{"name":"A","layer":18446744073709551615}]})").find("integer out of range"), std::string::npos);
+}
+
 TEST_F(SceneTest, ARefusedSceneLeavesTheCurrentOneRunning) {
   Load(R"({"objects":[{"name":"Keep","components":{"Text":{"text":"still here"}}}]})");
   EXPECT_FALSE(ErrorOf(R"({"objects":[{"name":"New","components":{"Text":{"text":5}}}]})").empty());

@@ -2,6 +2,7 @@
 // player's and the boss's deaths, disposal, and the victory that must start only once.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,40 @@ TEST(HealthRules, PlayersNinjaAncestryTakesFivePercentPerLevel) {
     player.Damage(c.damage, nullptr, 0, 0);
     EXPECT_EQ(player.currentHealth, 100 - c.taken);
     EXPECT_EQ(reported, std::vector<int>{c.taken});
+  }
+}
+
+// Amounts at the ends of an int: health and cash stop there instead of wrapping, and a negative
+// hit heals nobody (it once lifted the player to 1100 of 100).
+TEST(HealthRules, ExtremeAmountsSaturate) {
+  struct Case {
+    const char* what;
+    int damage;   // applied first, when not 0
+    int heal;     // then healed by this much, when not 0
+    int health;   // the player's health after it (of 100)
+    bool dead;
+  } cases[] = {
+      {"a negative hit", -1000, 0, 100, false},
+      {"the most negative hit", INT_MIN, 0, 100, false},
+      {"the largest hit", INT_MAX, 0, 0, true},
+      {"the largest heal", 30, INT_MAX, 100, false},
+      {"a negative heal", 30, -1000, 75, false},  // 30 less the skill's 15 %
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game g;
+    g.prefs().SetInt("NinjaAncestrySkill", 3);  // the reduction multiplies the hit by the level
+    HordeManagerScript& h = StartHordeMap(g);
+    game::Health& player = HealthOf(g, "Player");
+    player.invulnerable = false;
+    if (c.damage) player.Damage(c.damage, nullptr, 0, 0);
+    if (c.heal) player.Heal(c.heal);
+    EXPECT_EQ(player.currentHealth, c.health);
+    EXPECT_EQ(player.isDead(), c.dead);
+    h.GiveMoneyWave(INT_MAX);
+    h.AddBlingBling(INT_MAX);
+    EXPECT_EQ(h._cash, INT_MAX);
+    EXPECT_EQ(h._money_earned, INT_MAX);
   }
 }
 

@@ -2,6 +2,7 @@
 // small settings, all against a real settings store.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -226,6 +227,12 @@ TEST(ProfileProgression, SettingsChangeTheFieldAndTheStoreAtOnce) {
   p.UpdatePlayerMoney(5);
   EXPECT_EQ(g.prefs().GetInt("Dinheiro"), 75);
   EXPECT_EQ(p._money_made_achiev, -25);
+  // The bank stops at the ends of an int rather than wrapping round.
+  p.UpdatePlayerMoney(INT_MAX);
+  EXPECT_EQ(g.prefs().GetInt("Dinheiro"), INT_MAX);
+  p.UpdatePlayerMoney(INT_MIN);
+  p.UpdatePlayerMoney(INT_MIN);
+  EXPECT_EQ(g.prefs().GetInt("Dinheiro"), INT_MIN);
 
   p.ChangeGameDuration(7);  // no range check
   p.ChangeFavouriteMap(12);

@@ -137,7 +137,7 @@ MapThemes MapThemes::Parse(const std::string& text, const std::string& file) {
   Json root;
   try {
     root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // syntax, and numbers beyond a double
     throw ThemeError(file + ": is not valid JSON: " + e.what());
   }
   if (!root.is_object() || !root.contains("themes") || !root["themes"].is_array() || !root.contains("default"))

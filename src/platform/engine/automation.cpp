@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/engine/json_text.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
@@ -37,11 +38,20 @@ double NumberArg(const Json& c, const char* name) {
   return v.get<double>();
 }
 
+float FloatOf(const Json& v, const std::string& what) {
+  try {
+    return DecodeFloat(v);
+  } catch (const ValueError& e) {
+    throw AutomationError(what + ": " + e.what());
+  }
+}
+
 Vec2 Vec2Arg(const Json& c, const char* name) {
   const Json& v = Arg(c, name);
   if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
     throw AutomationError(std::string("'") + name + "' must be [x, z]");
-  return {v[0].get<float>(), v[1].get<float>()};
+  const std::string what = std::string("'") + name + "'";
+  return {FloatOf(v[0], what), FloatOf(v[1], what)};
 }
 
 Json Vec3Json(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
@@ -58,11 +68,41 @@ Json ObjectSummary(const Object& o) {
 
 }  // namespace
 
+std::int64_t WholeArg(const Json& c, const char* name, std::int64_t lo, std::int64_t hi, const char* what) {
+  const Json& v = Arg(c, name);
+  const auto refuse = [&] {
+    return AutomationError(std::string("'") + name + "' must be " + what + " from " + std::to_string(lo) + " to " +
+                           std::to_string(hi) + ", not " + v.dump());
+  };
+  // Unsigned first: above 2^63 a signed read would wrap.
+  if (v.is_number_unsigned()) {
+    if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)) throw refuse();
+  } else if (!v.is_number_integer()) {
+    throw refuse();
+  }
+  const std::int64_t n = v.get<std::int64_t>();
+  if (n < lo || n > hi) throw refuse();
+  return n;
+}
+
+float FloatArg(const Json& c, const char* name) { return FloatOf(Arg(c, name), std::string("'") + name + "'"); }
+
+Vec3 PlaceArg(const Json& c, const char* name) {
+  const Json& v = Arg(c, name);
+  const std::string what = std::string("'") + name + "'";
+  if (!v.is_array() || v.size() != 3) throw AutomationError(what + " must be [x, y, z]");
+  for (const Json& x : v)
+    if (!x.is_number()) throw AutomationError(what + " must be [x, y, z]");
+  const Vec3 p{FloatOf(v[0], what), FloatOf(v[1], what), FloatOf(v[2], what)};
+  if (!InsideWorld(p))
+    throw AutomationError(what + " is outside the world (more than " + std::to_string(static_cast<long>(kWorldLimit)) +
+                          " m from the origin on an axis)");
+  return p;
+}
+
 Automation::Automation(World& world) : world_(world) {
   AddOp("load", [this](const Json& c) {
-    const Json& s = Arg(c, "scene");
-    if (!s.is_number_integer()) throw AutomationError("'scene' must be a scene number");
-    int n = s.get<int>();
+    const int n = static_cast<int>(WholeArg(c, "scene", 0, INT32_MAX, "a scene number"));
     try {
       world_.LoadScene(n);
     } catch (const SceneError& e) {
@@ -73,18 +113,25 @@ Automation::Automation(World& world) : world_(world) {
   });
   AddOp("run", [this](const Json& c) {
     std::int64_t frames;
+    constexpr const char* kTooLong = "a run may cover at most one hour of play at a time";
     if (c.contains("frames")) {
       const Json& f = c["frames"];
-      if (!f.is_number_integer() || f.get<std::int64_t>() < 0) throw AutomationError("'frames' must be a whole number from 0 up");
+      if (!f.is_number_integer() && !f.is_number_unsigned()) throw AutomationError("'frames' must be a whole number from 0 up");
+      if (f.is_number_unsigned() ? f.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxRunFrames)
+                                 : f.get<std::int64_t>() > kMaxRunFrames)
+        throw AutomationError(kTooLong);
       frames = f.get<std::int64_t>();
+      if (frames < 0) throw AutomationError("'frames' must be a whole number from 0 up");
     } else if (c.contains("seconds")) {
       double s = NumberArg(c, "seconds");
       if (!(s >= 0)) throw AutomationError("'seconds' must be 0 or more");
+      // Checked before it becomes frames: 1e18 seconds would overflow the count.
+      if (s > static_cast<double>(kMaxRunFrames) / kFramesPerSecond) throw AutomationError(kTooLong);
       frames = std::llround(s * kFramesPerSecond);
     } else {
       throw AutomationError("missing argument 'seconds' or 'frames'");
     }
-    if (frames > kMaxRunFrames) throw AutomationError("a run may cover at most one hour of play at a time");
+    if (frames > kMaxRunFrames) throw AutomationError(kTooLong);
     for (std::int64_t i = 0; i < frames && !world_.device().quitRequested; ++i) world_.Step();
     return Json{{"frame", world_.frame()}, {"time", world_.time()}, {"unscaledTime", world_.unscaledTime()}};
   });
@@ -156,7 +203,7 @@ Automation::Automation(World& world) : world_(world) {
     if (!s) throw AutomationError("'" + o->path() + "' is not a slider");
     if (!o->activeInHierarchy()) throw AutomationError("cannot slide '" + o->path() + "': the slider is hidden");
     if (!s->interactable) throw AutomationError("cannot slide '" + o->path() + "': the slider is not interactable");
-    s->SetValue(static_cast<float>(NumberArg(c, "value")));
+    s->SetValue(FloatArg(c, "value"));
     return Json{{"value", s->value}};
   });
   auto component = [this](const Json& c) -> Component* {
@@ -230,12 +277,9 @@ Automation::Automation(World& world) : world_(world) {
     std::string key = StringArg(c, "key");
     if (key.empty()) throw AutomationError("'key' must not be empty");
     if (c.contains("int")) {
-      const Json& v = c["int"];
-      if (!v.is_number_integer() || v.get<std::int64_t>() < INT32_MIN || v.get<std::int64_t>() > INT32_MAX)
-        throw AutomationError("'int' must be a 32-bit whole number");
-      world_.settings()->SetInt(key, v.get<std::int32_t>());
+      world_.settings()->SetInt(key, static_cast<std::int32_t>(WholeArg(c, "int", INT32_MIN, INT32_MAX, "a 32-bit whole number")));
     } else if (c.contains("float")) {
-      world_.settings()->SetFloat(key, static_cast<float>(NumberArg(c, "float")));
+      world_.settings()->SetFloat(key, FloatArg(c, "float"));
     } else {
       throw AutomationError("missing argument 'int' or 'float'");
     }
@@ -262,7 +306,9 @@ void Automation::AddOp(const std::string& name, Handler handler) { ops_[name] = 
 Object* Automation::Target(const Json& c, bool allowTag) const {
   if (c.contains("id")) {
     if (!c["id"].is_number_unsigned()) throw AutomationError("'id' must be an object id from 'find'");
-    Object* o = world_.ById(c["id"].get<std::uint32_t>());
+    // Read whole: 4294967526 must not find object 230.
+    const std::uint64_t id = c["id"].get<std::uint64_t>();
+    Object* o = id <= UINT32_MAX ? world_.ById(static_cast<std::uint32_t>(id)) : nullptr;
     if (!o) throw AutomationError("no object has id " + c["id"].dump());
     return o;
   }
@@ -301,9 +347,9 @@ std::string Automation::Handle(const std::string& line) {
   try {
     Json command;
     try {
-      command = Json::parse(line);
-    } catch (const Json::parse_error& e) {
-      throw AutomationError(std::string("malformed command (not JSON): ") + e.what());
+      command = ParseJsonText(line);
+    } catch (const JsonTextError& e) {
+      throw AutomationError(std::string("malformed command: ") + e.what());
     }
     reply = Dispatch(command);
     if (!reply.is_object()) reply = Json{{"result", reply}};

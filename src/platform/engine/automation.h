@@ -2,6 +2,7 @@
 // The automation interface: one JSON command per line in, exactly one JSON reply per line out.
 // Tests and tools drive the game through it as a player would. Ops that need more than the
 // engine (teleport, damage, screenshot) are added by the layers that can serve them.
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <stdexcept>
@@ -9,6 +10,8 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/engine/math.h"
 
 namespace engine {
 
@@ -43,6 +46,15 @@ class AutomationError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A command's arguments, checked where they enter: each throws AutomationError naming the
+// argument when it is missing, of the wrong kind or out of range.
+// A whole number from lo to hi (`what` says what it is, for the message).
+std::int64_t WholeArg(const nlohmann::json& command, const char* name, std::int64_t lo, std::int64_t hi, const char* what);
+// A number a float holds.
+float FloatArg(const nlohmann::json& command, const char* name);
+// [x, y, z] inside the world (kWorldLimit).
+Vec3 PlaceArg(const nlohmann::json& command, const char* name);
 
 // Reads commands from `in` until it ends or a quit; replies on `out`, flushed per line.
 int RunAutomation(Automation& automation, std::istream& in, std::ostream& out);

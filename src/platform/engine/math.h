@@ -1,6 +1,8 @@
 #pragma once
 // Small value types of the engine: vectors, colours, rotations. Units are metres and degrees.
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -51,6 +53,26 @@ struct Color {
 };
 
 inline constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+// The world is a cube of this many metres either side of the origin: a place outside it (or not
+// a number) is refused where it enters, so cell and grid arithmetic never meets an overflow.
+inline constexpr float kWorldLimit = 1.0e6f;
+inline bool InsideWorld(Vec3 p) {
+  return std::abs(p.x) <= kWorldLimit && std::abs(p.y) <= kWorldLimit && std::abs(p.z) <= kWorldLimit;
+}
+
+// The game's whole amounts (health, damage, money) stop at the ends of an int instead of
+// overflowing.
+inline int SaturatingInt(std::int64_t v) {
+  return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+}
+inline int SaturatingAdd(int a, int b) { return SaturatingInt(static_cast<std::int64_t>(a) + b); }
+inline int SaturatingSub(int a, int b) { return SaturatingInt(static_cast<std::int64_t>(a) - b); }
+// Truncated toward zero like a cast, but a value past an end (or not a number: 0) stays inside.
+inline int SaturatingInt(double v) {
+  if (!(v == v)) return 0;
+  return v >= 2147483647.0 ? INT_MAX : v <= -2147483648.0 ? INT_MIN : static_cast<int>(v);
+}
 
 // Right and forward axes of a rotation given as Euler angles in degrees (applied z, then x, then y).
 Vec3 RightOf(Vec3 eulerDegrees);

@@ -124,8 +124,20 @@ Object* Object::FindChild(std::string_view path) const {
 }
 
 std::string Object::path() const {
-  std::string p = name;
-  for (Object* o = parent(); o; o = o->parent()) p = o->name + "/" + p;
+  // Gathered first and joined once: prepending name by name would copy the whole path at every
+  // level.
+  std::vector<const std::string*> names{&name};
+  std::size_t size = name.size();
+  for (Object* o = parent(); o; o = o->parent()) {
+    names.push_back(&o->name);
+    size += o->name.size() + 1;
+  }
+  std::string p;
+  p.reserve(size);
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (it != names.rbegin()) p += '/';
+    p += **it;
+  }
   return p;
 }
 

@@ -22,7 +22,13 @@ class Collider;
 // border does not change cells every frame.
 inline constexpr float kBroadPhaseCell = 2.0f;     // metres: a few bodies of a crowd
 inline constexpr float kBroadPhaseMargin = 0.25f;  // metres
-inline std::int32_t BroadPhaseCellOf(float v) { return static_cast<std::int32_t>(std::floor(v / kBroadPhaseCell)); }
+// Places are kept inside the world where they enter; past an int's range (or not a number) a
+// cell still comes out whole.
+inline std::int32_t BroadPhaseCellOf(float v) {
+  const float c = std::floor(v / kBroadPhaseCell);
+  if (!(c == c)) return 0;
+  return c >= 2.0e9f ? 2000000000 : c <= -2.0e9f ? -2000000000 : static_cast<std::int32_t>(c);
+}
 
 // Aligned to a cache line, with what moving an object touches in the first one: a crowd moves
 // thousands of objects a frame.

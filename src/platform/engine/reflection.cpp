@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cxxabi.h>
+#include <limits>
 
 #include "platform/engine/world.h"
 
@@ -31,7 +32,13 @@ std::string TypeNameOf(const std::type_info& t) {
 }
 
 void Codec<int>::Decode(const Json& j, int& v, const DecodeContext&) {
-  if (j.is_number_integer() || j.is_number_unsigned()) {
+  if (j.is_number_unsigned()) {
+    // Read as unsigned: above 2^63 a signed read would wrap into range.
+    if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)) throw ValueError("integer out of range: " + j.dump());
+    v = static_cast<int>(j.get<std::uint64_t>());
+    return;
+  }
+  if (j.is_number_integer()) {
     auto x = j.get<std::int64_t>();
     if (x < INT32_MIN || x > INT32_MAX) throw ValueError("integer out of range: " + j.dump());
     v = static_cast<int>(x);
@@ -48,13 +55,22 @@ void Codec<int>::Decode(const Json& j, int& v, const DecodeContext&) {
   throw ValueError("expected an integer, got " + JsonKind(j) + (j.is_primitive() ? " " + j.dump() : ""));
 }
 
+float DecodeFloat(const Json& j) {
+  if (!j.is_number()) throw ValueError("expected a number, got " + JsonKind(j));
+  const double d = j.get<double>();
+  // A float holds less than a double: 1e39 would arrive as infinity.
+  if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+    throw ValueError("number out of range: " + j.dump());
+  return static_cast<float>(d);
+}
+
 namespace {
 void DecodeFloats(const Json& j, float* out, std::size_t minCount, std::size_t maxCount, const char* what) {
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
     throw ValueError(std::string("expected ") + what + ", got " + (j.is_array() ? "a list of " + std::to_string(j.size()) : JsonKind(j)));
   for (std::size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) throw ValueError(std::string("expected ") + what + ", entry " + std::to_string(i) + " is " + JsonKind(j[i]));
-    out[i] = j[i].get<float>();
+    out[i] = DecodeFloat(j[i]);
   }
 }
 }  // namespace

@@ -71,14 +71,14 @@ struct Codec<int> {
   static void Decode(const Json& j, int& v, const DecodeContext&);
 };
 
+// A JSON number as a float; one a float cannot hold is refused (ValueError).
+float DecodeFloat(const Json& j);
+
 template <>
 struct Codec<float> {
   static const char* Name() { return "float"; }
   static Json Encode(float v) { return v; }
-  static void Decode(const Json& j, float& v, const DecodeContext&) {
-    if (!j.is_number()) throw ValueError("expected a number, got " + JsonKind(j));
-    v = j.get<float>();
-  }
+  static void Decode(const Json& j, float& v, const DecodeContext&) { v = DecodeFloat(j); }
 };
 
 template <>

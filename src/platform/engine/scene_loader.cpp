@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/engine/json_text.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/text_table.h"
@@ -18,6 +19,14 @@ using Json = nlohmann::json;
 
 namespace {
 
+// A place for an object, refused when it lies outside the world.
+Vec3 PlaceInWorld(Vec3 p) {
+  if (!InsideWorld(p))
+    throw ValueError("'position' puts it outside the world (more than " + std::to_string(static_cast<long>(kWorldLimit)) +
+                     " m from the origin on an axis)");
+  return p;
+}
+
 Json ParseFile(const std::string& assetsDir, const std::string& rel) {
   fs::path p = fs::path(assetsDir) / rel;
   std::ifstream in(p, std::ios::binary);
@@ -25,9 +34,9 @@ Json ParseFile(const std::string& assetsDir, const std::string& rel) {
   std::stringstream ss;
   ss << in.rdbuf();
   try {
-    return Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
-    throw SceneError(rel + ": is not valid JSON: " + e.what());
+    return ParseJsonText(ss.str());
+  } catch (const JsonTextError& e) {
+    throw SceneError(rel + ": " + e.what());
   }
 }
 
@@ -175,7 +184,7 @@ class SceneBuilder {
       if (def.contains("position")) {
         Vec3 local;
         Codec<Vec3>::Decode(def["position"], local, none);
-        o->SetPosition((parent ? parent->position() : Vec3{}) + local);
+        o->SetPosition(PlaceInWorld((parent ? parent->position() : Vec3{}) + local));
       }
       if (def.contains("rotation")) Codec<Vec3>::Decode(def["rotation"], o->eulerAngles, none);
       if (def.contains("scale")) Codec<Vec3>::Decode(def["scale"], o->localScale, none);
@@ -207,7 +216,7 @@ class SceneBuilder {
           if (change.contains("position")) {
             Vec3 local;
             Codec<Vec3>::Decode(change["position"], local, none);
-            target->SetPosition(o->position() + local);
+            target->SetPosition(PlaceInWorld(o->position() + local));
           }
         } catch (const ValueError& e) {
           throw SceneError(w2 + ": " + e.what());
@@ -338,9 +347,9 @@ std::shared_ptr<SceneData> ReadScene(const std::string& assetsDir, int number) {
 std::shared_ptr<SceneData> ParseSceneText(const std::string& assetsDir, const std::string& text, const std::string& name) {
   Json root;
   try {
-    root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw SceneError(name + ": is not valid JSON: " + e.what());
+    root = ParseJsonText(text);
+  } catch (const JsonTextError& e) {
+    throw SceneError(name + ": " + e.what());
   }
   return Finish(assetsDir, std::move(root), name);
 }

@@ -62,7 +62,7 @@ TextTable TextTable::Parse(const std::string& text, const std::string& file) {
   Json root;
   try {
     root = Json::parse(text, noteKeys);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // syntax, and numbers beyond a double
     throw TextTableError(file + ": is not valid JSON: " + e.what());
   }
   if (!root.is_object()) throw TextTableError(file + ": the top level must map keys to texts");

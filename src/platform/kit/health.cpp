@@ -64,10 +64,11 @@ void Health::Initialization() {
 void Health::Damage(int damage, engine::Object* instigator, float /*flickerDuration*/, float invincibilityDuration) {
   if (invulnerable) return;
   if (currentHealth <= 0 && initialHealth != 0) return;
-  damage = ModifyIncomingDamage(damage);
+  // A negative hit would heal past the maximum: damage is never below 0.
+  damage = std::max(0, ModifyIncomingDamage(damage));
 
   int previous = currentHealth;
-  currentHealth -= damage;
+  currentHealth = engine::SaturatingSub(currentHealth, damage);
   lastHitTime_ = world().time();
   // Copied: a listener may add or remove listeners.
   auto hit = onHit;
@@ -136,7 +137,7 @@ void Health::Dispose() {
 }
 
 void Health::Heal(int amount) {
-  currentHealth = std::min(currentHealth + amount, maximumHealth);
+  currentHealth = std::min(engine::SaturatingAdd(currentHealth, std::max(0, amount)), maximumHealth);
   RefreshHealthBar(true);
 }
 

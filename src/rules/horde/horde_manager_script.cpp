@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/scrambled_settings.h"
@@ -423,11 +424,11 @@ void HordeManagerScript::AddBlingBling(int money) {
       horde = false;
     }
   }
-  _cash += money;
+  _cash = engine::SaturatingAdd(_cash, money);
   ShowCash();
   Max_Zombies_Current_Wave -= 1;
   Current_Zombies -= 1;
-  _money_earned += money;
+  _money_earned = engine::SaturatingAdd(_money_earned, money);
   if (Wave_Number != _max_waves) SetText(_zombies_remaining_text, std::to_string(Current_Zombies));
   // Only the exact moment of zero ends a wave; the counts may go below it.
   if (Current_Zombies == 0) {
@@ -466,7 +467,7 @@ void HordeManagerScript::SaveXPandLevel() {
 }
 
 void HordeManagerScript::GiveMoneyWave(int money) {
-  _cash += money;
+  _cash = engine::SaturatingAdd(_cash, money);
   ShowCash();
 }
 
@@ -529,7 +530,7 @@ engine::Routine HordeManagerScript::FinishedGame() {
 void HordeManagerScript::CallFinishGame() { StartRoutine(FinishedGame()); }
 
 void HordeManagerScript::PrizeMoneyShop(int x) {
-  _cash += x;
+  _cash = engine::SaturatingAdd(_cash, x);
   ShowCash();
   UpdatePlayerCashShop();
   if (GAME_ENDED && !_player_died) DoubleReward();

@@ -1,6 +1,7 @@
 #include "rules/kit_rules/health.h"
 
 #include "platform/engine/log.h"
+#include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
@@ -42,9 +43,9 @@ void Health::OnInitialized() {
 int Health::ModifyIncomingDamage(int damage) {
   if (!PLAYER) return damage;
   // Single precision and truncated, so a 1-point hit does nothing from level 1 on.
-  const float reduced =
-      static_cast<float>(damage) + kNinjaReductionPerLevel * static_cast<float>(berserkskill * damage);
-  return static_cast<int>(reduced);
+  const float reduced = static_cast<float>(damage) +
+                        kNinjaReductionPerLevel * static_cast<float>(static_cast<std::int64_t>(berserkskill) * damage);
+  return engine::SaturatingInt(static_cast<double>(reduced));
 }
 
 void Health::OnLethalDamage(engine::Object* /*instigator*/) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/log.h"
+#include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/scrambled_settings.h"
@@ -185,8 +186,8 @@ void PlayerPrefsManagerScript::SpendLevelPoints(int _skill) {
 }
 
 void PlayerPrefsManagerScript::UpdatePlayerMoney(int _money) {
-  _money_made_achiev = _money_made_achiev + _money;
-  Dinheiro = Dinheiro + _money;
+  _money_made_achiev = engine::SaturatingAdd(_money_made_achiev, _money);
+  Dinheiro = engine::SaturatingAdd(Dinheiro, _money);
   Store().SetInt(keys::kMoney, Dinheiro);
   CallMenu("UpdateBankText");
 }
