@@ -31,9 +31,34 @@ TEST(Automation, ProfileSetInOneProcessIsReadByTheNext) {
   EXPECT_EQ(replies[0]["keys"]["Dinheiro"], (json{{"type", "int"}, {"value", 5}}));
 }
 
-TEST(Automation, BadCommandsGetAClearErrorAndTheProcessGoesOn) {
+using Refusal = std::pair<std::string, std::string>;  // a command, and a piece of its error
+
+// Sends `first`, the commands, then `last`, a line each, to one game on the fixture assets; every
+// command must be refused with its error, and the game must go on. The replies to `first` and
+// `last`.
+std::pair<json, json> ExpectRefused(const std::string& first, const std::vector<Refusal>& cases, const std::string& last) {
   TempDir profile;
-  const std::pair<std::string, std::string> cases[] = {
+  std::string input = first + "\n";
+  for (auto& [cmd, _] : cases) input += cmd + "\n";
+  input += last + "\n";
+  auto r = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, input, kFixtureEnv);
+  EXPECT_EQ(r.status, 0) << r.err;
+  auto replies = Replies(r);
+  if (replies.size() != cases.size() + 2) {
+    ADD_FAILURE() << replies.size() << " replies to " << cases.size() + 2 << " commands";
+    return {};
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const json& reply = replies[i + 1];
+    EXPECT_EQ(reply["ok"], false) << cases[i].first.substr(0, 80);
+    EXPECT_NE(reply.value("error", "").find(cases[i].second), std::string::npos)
+        << cases[i].first.substr(0, 80) << " -> " << reply.value("error", "");
+  }
+  return {replies.front(), replies.back()};
+}
+
+TEST(Automation, BadCommandsGetAClearErrorAndTheProcessGoesOn) {
+  const std::vector<Refusal> cases = {
       {"this is not json", "malformed command"},
       {"[1,2]", "must be a JSON object"},
       {"{\"op\":\"fly\"}", "unknown op 'fly'"},
@@ -46,19 +71,9 @@ TEST(Automation, BadCommandsGetAClearErrorAndTheProcessGoesOn) {
       {"{\"op\":\"teleport\",\"tag\":\"Player\",\"position\":[0,0,0]}", "no active object tagged 'Player'"},
       {"{\"op\":\"damage\",\"id\":999999,\"amount\":5}", "no object has id 999999"},
   };
-  std::string input;
-  for (auto& [cmd, _] : cases) input += cmd + "\n";
-  input += "{\"op\":\"time\"}\n";
-  auto r = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, input, kFixtureEnv);
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto replies = Replies(r);
-  ASSERT_EQ(replies.size(), std::size(cases) + 1);
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(replies[i]["ok"], false) << cases[i].first;
-    EXPECT_NE(replies[i]["error"].get<std::string>().find(cases[i].second), std::string::npos)
-        << cases[i].first << " -> " << replies[i]["error"];
-  }
-  EXPECT_EQ(replies.back()["ok"], true);
+  auto [first, last] = ExpectRefused(R"({"op":"time"})", cases, R"({"op":"time"})");
+  EXPECT_EQ(first["ok"], true);
+  EXPECT_EQ(last["ok"], true);
 }
 
 TEST(Automation, ScenesElementsClicksAndSliders) {
@@ -94,9 +109,8 @@ TEST(Automation, ScenesElementsClicksAndSliders) {
 
 // Numbers are checked where they enter: none is wrapped, rounded or turned into infinity.
 TEST(Automation, NumbersOutOfRangeAndDeepNestingAreRefusedByName) {
-  TempDir profile;
   const std::string deep = std::string(150000, '[') + std::string(150000, ']');
-  const std::pair<std::string, std::string> cases[] = {
+  const std::vector<Refusal> cases = {
       {R"({"op":"run","seconds":1e18})", "at most one hour"},
       {R"({"op":"run","frames":18446744073709551615})", "at most one hour"},
       {R"({"op":"load","scene":4294967297})", "'scene' must be a scene number"},
@@ -109,21 +123,9 @@ TEST(Automation, NumbersOutOfRangeAndDeepNestingAreRefusedByName) {
       {R"({"op":"call","component":"Text","method":"SetText","args":)" + deep + "}", "nests deeper than 128 levels"},
       {R"({"op":"time","x":1e616})", "malformed command: is not valid JSON"},
   };
-  std::string input = "{\"op\":\"load\",\"scene\":1}\n";
-  for (auto& [cmd, _] : cases) input += cmd + "\n";
-  input += "{\"op\":\"profile\"}\n";
-  auto r = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, input, kFixtureEnv);
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto replies = Replies(r);
-  ASSERT_EQ(replies.size(), std::size(cases) + 2);
-  ASSERT_EQ(replies[0]["ok"], true) << replies[0];
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const json& reply = replies[i + 1];
-    EXPECT_EQ(reply["ok"], false) << cases[i].first.substr(0, 80);
-    EXPECT_NE(reply.value("error", "").find(cases[i].second), std::string::npos)
-        << cases[i].first.substr(0, 80) << " -> " << reply.value("error", "");
-  }
-  EXPECT_FALSE(replies.back()["keys"].contains("X")) << "a refused set stored something";
+  auto [load, profile] = ExpectRefused(R"({"op":"load","scene":1})", cases, R"({"op":"profile"})");
+  EXPECT_EQ(load["ok"], true) << load;
+  EXPECT_FALSE(profile["keys"].contains("X")) << "a refused set stored something";
 }
 
 TEST(CommandLine, HelpVersionAndBadArguments) {
