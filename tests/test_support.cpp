@@ -45,7 +45,8 @@ std::string ReadFile(const fs::path& p) {
   return ss.str();
 }
 
-ProcessResult RunGame(const std::vector<std::string>& args, const std::string& input, const std::vector<std::string>& env) {
+ProcessResult RunGame(const std::vector<std::string>& args, const std::string& input, const std::vector<std::string>& env,
+                      const std::function<void()>& inChild) {
   TempDir io;
   fs::path in = io.path() / "in", out = io.path() / "out", err = io.path() / "err";
   std::ofstream(in, std::ios::binary) << input;
@@ -60,6 +61,7 @@ ProcessResult RunGame(const std::vector<std::string>& args, const std::string& i
     if (!std::freopen(in.c_str(), "rb", stdin) || !std::freopen(out.c_str(), "wb", stdout) ||
         !std::freopen(err.c_str(), "wb", stderr))
       ::_exit(127);
+    if (inChild) inChild();
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

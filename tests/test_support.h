@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests: temporary folders, running the real game binary, fixture scenes.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,10 @@ struct ProcessResult {
 };
 
 // Runs the game binary with arguments and `input` on its standard input.
-// `env` entries are "NAME=value" added to the environment of the game.
+// `env` entries are "NAME=value" added to the environment of the game; `inChild` runs in the
+// game's process just before the game starts (limits, signals).
 ProcessResult RunGame(const std::vector<std::string>& args, const std::string& input = "",
-                      const std::vector<std::string>& env = {});
+                      const std::vector<std::string>& env = {}, const std::function<void()>& inChild = {});
 
 std::string FixturePath(const std::string& relative);
 std::string ReadFile(const std::filesystem::path& p);

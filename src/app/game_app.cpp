@@ -175,7 +175,12 @@ int Main(int argc, char** argv) {
 #endif
   }
   world.reset();
-  store->Sync();
+  try {
+    store->Sync();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "wavebreak: %zu profile values could not be written: %s\n", store->unsavedCount(), e.what());
+    return status == 0 ? 1 : status;
+  }
   return status;
 }
 

@@ -1,5 +1,7 @@
 // The real game binary driven through its automation interface and its command line.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <nlohmann/json.hpp>
 
@@ -126,6 +128,39 @@ TEST(Automation, NumbersOutOfRangeAndDeepNestingAreRefusedByName) {
   auto [load, profile] = ExpectRefused(R"({"op":"load","scene":1})", cases, R"({"op":"profile"})");
   EXPECT_EQ(load["ok"], true) << load;
   EXPECT_FALSE(profile["keys"].contains("X")) << "a refused set stored something";
+}
+
+// A full disk (here a file-size limit on the game's process; long keys fill the store before
+// the replies fill theirs): set_profile says the write failed instead of acknowledging it.
+TEST(Automation, ASetTheDiskRefusesIsReportedNotAcknowledged) {
+  TempDir profile;
+  constexpr int kSets = 150;
+  std::string input;
+  for (int i = 0; i < kSets; ++i)
+    input += R"({"op":"set_profile","key":")" + std::string(400, 'k') + std::to_string(i) + R"(","int":)" + std::to_string(i) + "}\n";
+  auto r = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, input, kFixtureEnv, [] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 48 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  });
+  auto replies = Replies(r);
+  ASSERT_EQ(replies.size(), static_cast<std::size_t>(kSets)) << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+  int acknowledged = 0, refused = 0;
+  for (const json& reply : replies) {
+    if (reply["ok"] == true) {
+      ++acknowledged;
+      EXPECT_EQ(refused, 0) << "a set acknowledged after the disk was full";
+    } else {
+      ++refused;
+      EXPECT_NE(reply["error"].get<std::string>().find("the profile could not be written"), std::string::npos) << reply;
+    }
+  }
+  EXPECT_GT(acknowledged, 0);
+  EXPECT_GT(refused, 0);
+  // The game says on its way out that values were lost, rather than failing silently.
+  EXPECT_NE(r.err.find("could not be written"), std::string::npos);
 }
 
 TEST(CommandLine, HelpVersionAndBadArguments) {

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <random>
 #include <stdexcept>
+#include <system_error>
 #include <string>
 #include <thread>
 #include <vector>
@@ -344,6 +346,64 @@ TEST(PersistentSettings, CompactionThatCannotInstallItsSnapshotLosesNothing) {
   }
   EXPECT_TRUE(capture.Warnings().empty());
   EXPECT_GT(GenerationOf(OnlyFileEndingIn(dir.path(), ".log")), gen + 4);
+}
+
+// The process's file-size limit at `bytes` for its lifetime: writes past it fail (EFBIG) as on
+// a full disk, with the signal that would end the process ignored.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit r = saved_;
+    r.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t oldHandler_ = SIG_DFL;
+};
+
+// A set the disk refuses is reported to its caller and kept: reads return it, and the next set
+// once there is room again writes it, so nothing acknowledged or reported is lost.
+TEST(PersistentSettings, AWriteTheDiskRefusesIsReportedAndWrittenLater) {
+  TempFolder dir;
+  LogCapture capture;
+  {
+    PersistentSettings store(dir.path());
+    ScrambledSettings prefs(store, "k");
+    ASSERT_TRUE(prefs.SetInt("kept", 1));
+    {
+      FileSizeLimit full(fs::file_size(OnlyFileEndingIn(dir.path(), ".log")));
+      EXPECT_THROW(store.SetInt("raw", 7), std::system_error);
+      EXPECT_EQ(store.GetInt("raw"), 7);
+      EXPECT_FALSE(prefs.SetInt("money", 500));
+      EXPECT_FALSE(prefs.lastWriteError().empty());
+      EXPECT_FALSE(prefs.SetFloat("xp", 2.5f));
+      EXPECT_EQ(prefs.GetInt("money"), 500);
+      EXPECT_EQ(prefs.GetFloat("xp"), 2.5f);
+      EXPECT_EQ(store.unsavedCount(), 3u);
+      EXPECT_THROW(store.Sync(), std::system_error);
+    }
+    // Room again: the next set writes what waited.
+    EXPECT_TRUE(prefs.SetInt("kept", 2));
+    EXPECT_EQ(store.unsavedCount(), 0u);
+  }
+  const auto lines = capture.Warnings();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("could not save 'money'") != std::string::npos; }));
+  PersistentSettings store(dir.path());
+  ScrambledSettings prefs(store, "k");
+  EXPECT_EQ(store.GetInt("raw"), 7);
+  EXPECT_EQ(prefs.GetInt("money"), 500);
+  EXPECT_EQ(prefs.GetFloat("xp"), 2.5f);
+  EXPECT_EQ(prefs.GetInt("kept"), 2);
 }
 
 TEST(PersistentSettings, LogStaysBoundedUnderManySetsOfFewKeys) {

@@ -276,13 +276,17 @@ Automation::Automation(World& world) : world_(world) {
     if (!world_.settings()) throw AutomationError("no profile is open");
     std::string key = StringArg(c, "key");
     if (key.empty()) throw AutomationError("'key' must not be empty");
+    bool written;
     if (c.contains("int")) {
-      world_.settings()->SetInt(key, static_cast<std::int32_t>(WholeArg(c, "int", INT32_MIN, INT32_MAX, "a 32-bit whole number")));
+      written = world_.settings()->SetInt(key, static_cast<std::int32_t>(WholeArg(c, "int", INT32_MIN, INT32_MAX, "a 32-bit whole number")));
     } else if (c.contains("float")) {
-      world_.settings()->SetFloat(key, FloatArg(c, "float"));
+      written = world_.settings()->SetFloat(key, FloatArg(c, "float"));
     } else {
       throw AutomationError("missing argument 'int' or 'float'");
     }
+    if (!written)
+      throw AutomationError("the profile could not be written (" + world_.settings()->lastWriteError() +
+                            "): the value is kept in memory and written again with the next change");
     return Json::object();
   });
   AddOp("sounds", [this](const Json&) {

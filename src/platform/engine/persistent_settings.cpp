@@ -385,6 +385,14 @@ PersistentSettings::PersistentSettings(std::filesystem::path directory, Options 
 }
 
 PersistentSettings::~PersistentSettings() {
+  // A last try for what could not be written before: the disk may have room again.
+  if (logFd_ >= 0 && !unsaved_.empty()) {
+    try {
+      WriteUnsaved();
+    } catch (const std::exception& e) {
+      LogError(std::to_string(unsaved_.size()) + " profile values are lost: " + e.what());
+    }
+  }
   // Closing is the usual way out of the game, so make the profile survive power loss from here.
   if (logFd_ >= 0) ::fdatasync(logFd_);
   CloseLog();
@@ -587,6 +595,7 @@ bool PersistentSettings::Compact(uint64_t gen) {
     LogError(std::string("settings compaction left the old files in place: ") + e.what());
     return false;
   }
+  unsaved_.clear();  // the snapshot holds every value
   return true;
 }
 
@@ -625,19 +634,32 @@ void PersistentSettings::Append(std::string_view key, uint32_t bits, bool isFloa
   logSize_ += n;
 }
 
+void PersistentSettings::WriteUnsaved() {
+  while (!unsaved_.empty()) {
+    const std::string& key = *unsaved_.begin();
+    const Slot& slot = values_.at(key);
+    Append(key, slot.bits, slot.isFloat);
+    unsaved_.erase(unsaved_.begin());
+  }
+}
+
 void PersistentSettings::Set(std::string_view key, uint32_t bits, bool isFloat) {
   if (key.size() > kMaxKeyBytes) {
     throw std::invalid_argument("settings key longer than " + std::to_string(kMaxKeyBytes) + " bytes");
   }
   auto it = values_.find(key);
-  if (it != values_.end() && it->second.bits == bits && it->second.isFloat == isFloat) return;
-  Append(key, bits, isFloat);
+  const bool same = it != values_.end() && it->second.bits == bits && it->second.isFloat == isFloat;
+  if (same && unsaved_.empty()) return;
   if (it == values_.end()) {
-    values_.emplace(std::string(key), Slot{bits, isFloat});
+    it = values_.emplace(std::string(key), Slot{bits, isFloat}).first;
     liveBytes_ += kRecordHeaderBytes + key.size();
   } else {
     it->second = Slot{bits, isFloat};
   }
+  // The value stands in memory whatever the disk says; one that could not be written waits for
+  // the next set (or a sync) to be written again, and the failure goes to the caller.
+  unsaved_.insert(it->first);
+  WriteUnsaved();
   MaybeCompact();
 }
 
@@ -678,6 +700,7 @@ std::vector<PersistentSettings::Entry> PersistentSettings::Entries() const {
 }
 
 void PersistentSettings::Sync() {
+  WriteUnsaved();
   if (logFd_ >= 0 && ::fdatasync(logFd_) != 0) {
     ThrowErrno("cannot sync " + (directory_ / NameOf(generation_, false)).string(), errno);
   }

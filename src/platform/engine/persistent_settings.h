@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,10 +52,13 @@ class PersistentSettings {
   // A key holding the other type reads as missing.
   std::optional<int32_t> GetInt(std::string_view key) const;
   std::optional<float> GetFloat(std::string_view key) const;
-  // May change the key's type. Throws std::runtime_error if the write fails (the value is then
-  // not stored), std::invalid_argument for a key longer than kMaxKeyBytes.
+  // May change the key's type. Throws std::system_error if the write fails (a full disk): the
+  // value is then kept in memory, reads return it, and it is written again with the next set or
+  // sync. std::invalid_argument for a key longer than kMaxKeyBytes.
   void SetInt(std::string_view key, int32_t value);
   void SetFloat(std::string_view key, float value);
+  // Values set but not yet on disk (their writes failed).
+  std::size_t unsavedCount() const { return unsaved_.size(); }
 
   // Sorted by key.
   std::vector<Entry> Entries() const;
@@ -76,6 +80,8 @@ class PersistentSettings {
   void Open();
   void Set(std::string_view key, uint32_t bits, bool isFloat);
   void Append(std::string_view key, uint32_t bits, bool isFloat);
+  // Appends the values whose writes failed; throws at the first that fails again.
+  void WriteUnsaved();
   bool CompactionDue() const;
   // Writes generation `gen` (an empty log, then a snapshot of everything) and switches appends to
   // it. Throws if nothing changed; false when the snapshot could not be installed, so older
@@ -97,6 +103,7 @@ class PersistentSettings {
   uint64_t nextCompactionAt_ = 0;
   int lockFd_ = -1;
   std::vector<unsigned char> writeBuffer_;
+  std::set<std::string, std::less<>> unsaved_;  // keys of values_ not yet in the log
 };
 
 }  // namespace engine

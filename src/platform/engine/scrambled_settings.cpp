@@ -167,31 +167,39 @@ float ScrambledSettings::GetFloat(std::string_view key, float def) const {
   return std::bit_cast<float>(std::bit_cast<uint32_t>(*v) ^ ValueMask(stored.Hash(), true));
 }
 
-void ScrambledSettings::SetInt(std::string_view key, int32_t v) {
+bool ScrambledSettings::SetInt(std::string_view key, int32_t v) {
   if (key.size() > kMaxKeyBytes) throw std::invalid_argument("settings key longer than " + std::to_string(kMaxKeyBytes) + " bytes");
   const StoredKey stored(seed_, key);
   try {
     store_.SetInt(stored.View(), static_cast<int32_t>(static_cast<uint32_t>(v) ^ ValueMask(stored.Hash(), false)));
   } catch (const std::system_error& e) {
-    ReportWriteFailure(key, e);
+    return ReportWriteFailure(key, e);
   }
+  lastWriteError_.clear();
+  return true;
 }
 
-void ScrambledSettings::SetFloat(std::string_view key, float v) {
+bool ScrambledSettings::SetFloat(std::string_view key, float v) {
   if (key.size() > kMaxKeyBytes) throw std::invalid_argument("settings key longer than " + std::to_string(kMaxKeyBytes) + " bytes");
   const StoredKey stored(seed_, key);
   // The masked bits may form any float, NaNs included; the store copies bits and never computes.
   try {
     store_.SetFloat(stored.View(), std::bit_cast<float>(std::bit_cast<uint32_t>(v) ^ ValueMask(stored.Hash(), true)));
   } catch (const std::system_error& e) {
-    ReportWriteFailure(key, e);
+    return ReportWriteFailure(key, e);
   }
+  lastWriteError_.clear();
+  return true;
 }
 
 // The game has no way to act on a failed save (a full disk, a pulled drive): it keeps playing
-// with its in-memory values and the log says loudly what was not written.
-void ScrambledSettings::ReportWriteFailure(std::string_view key, const std::system_error& e) {
-  LogError("the profile could not save '" + std::string(key) + "': " + e.what());
+// with its in-memory values, which the store writes again with the next set, and the log says in
+// one line what is waiting.
+bool ScrambledSettings::ReportWriteFailure(std::string_view key, const std::system_error& e) {
+  lastWriteError_ = e.what();
+  LogError("the profile could not save '" + std::string(key) + "' (" + lastWriteError_ + "); " +
+           std::to_string(store_.unsavedCount()) + " values wait in memory to be written again");
+  return false;
 }
 
 std::vector<ScrambledSettings::Entry> ScrambledSettings::Entries() const {

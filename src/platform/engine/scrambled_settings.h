@@ -34,16 +34,21 @@ class ScrambledSettings {
   int32_t GetInt(std::string_view key, int32_t def) const;
   float GetFloat(std::string_view key) const;
   float GetFloat(std::string_view key, float def) const;
-  void SetInt(std::string_view key, int32_t v);
-  void SetFloat(std::string_view key, float v);
+  // False when the disk refused the write (logged): the value is kept in memory and written
+  // again with the next set. The game plays on either way; tools report it.
+  bool SetInt(std::string_view key, int32_t v);
+  bool SetFloat(std::string_view key, float v);
+  // Why the last refused write failed (empty after a write that went through).
+  const std::string& lastWriteError() const { return lastWriteError_; }
 
   // For tools: the unscrambled keys written under this scramble key, sorted by key.
   std::vector<Entry> Entries() const;
 
  private:
-  static void ReportWriteFailure(std::string_view key, const std::system_error& e);
+  bool ReportWriteFailure(std::string_view key, const std::system_error& e);
   PersistentSettings& store_;
   uint64_t seed_;
+  std::string lastWriteError_;
 };
 
 }  // namespace engine
