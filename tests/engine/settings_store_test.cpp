@@ -344,7 +344,8 @@ TEST(PersistentSettings, CompactionThatCannotInstallItsSnapshotLosesNothing) {
     EXPECT_EQ(s.GetFloat("c"), 4.0f);
     EXPECT_EQ(s.Entries().size(), 3u);
   }
-  EXPECT_TRUE(capture.Warnings().empty());
+  // Only the squatting folders are mentioned: nothing was lost.
+  for (const std::string& l : capture.Warnings()) EXPECT_NE(l.find("is not a regular file"), std::string::npos) << l;
   EXPECT_GT(GenerationOf(OnlyFileEndingIn(dir.path(), ".log")), gen + 4);
 }
 
@@ -404,6 +405,72 @@ TEST(PersistentSettings, AWriteTheDiskRefusesIsReportedAndWrittenLater) {
   EXPECT_EQ(prefs.GetInt("money"), 500);
   EXPECT_EQ(prefs.GetFloat("xp"), 2.5f);
   EXPECT_EQ(prefs.GetInt("kept"), 2);
+}
+
+// A store file gone, standing in as something else, numbered past any generation, or grown
+// huge: the store opens, says in the log what is missing, and keeps everything else.
+TEST(PersistentSettings, MissingOrUnusableStoreFilesAreReportedAndTheRestLoads) {
+  enum class Harm { DeleteSnapshot, DeleteLog, LogIsAFolder, LogIsAPipe, LogIsADanglingLink, LogLinksToZero, SnapshotNumberedPastAny, HugeLog };
+  struct Case {
+    Harm harm;
+    const char* said;
+    int keysLeft;  // of the 50 in the snapshot and the 50 in the log
+  } cases[] = {
+      {Harm::DeleteSnapshot, "is missing: the values set before it are lost", 50},
+      {Harm::DeleteLog, "is missing: the values set since its snapshot are lost", 50},
+      {Harm::LogIsAFolder, "is not a regular file", 50},
+      {Harm::LogIsAPipe, "is not a regular file", 50},
+      {Harm::LogIsADanglingLink, "is not a regular file", 50},
+      {Harm::LogLinksToZero, "is not a regular file", 50},
+      {Harm::SnapshotNumberedPastAny, "has a generation number out of range", 50},
+      {Harm::HugeLog, "larger than 4 MB", 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    TempFolder dir;
+    {
+      PersistentSettings s(dir.path(), PersistentSettings::Options{.compactAfterLogBytes = 0, .compactLogToLiveRatio = 0});
+      for (int i = 0; i < 50; ++i) s.SetInt("snap" + std::to_string(i), i);
+    }
+    {
+      PersistentSettings s(dir.path());
+      for (int i = 0; i < 50; ++i) s.SetInt("log" + std::to_string(i), i);
+    }
+    const fs::path log = OnlyFileEndingIn(dir.path(), ".log");
+    const fs::path snap = OnlyFileEndingIn(dir.path(), ".snap");
+    switch (c.harm) {
+      case Harm::DeleteSnapshot: fs::remove(snap); break;
+      case Harm::DeleteLog: fs::remove(log); break;
+      case Harm::LogIsAFolder: fs::rename(log, dir.path() / "moved"); fs::create_directory(log); break;
+      case Harm::LogIsAPipe: fs::rename(log, dir.path() / "moved"); ::mkfifo(log.c_str(), 0644); break;
+      case Harm::LogIsADanglingLink: fs::rename(log, dir.path() / "moved"); fs::create_symlink(dir.path() / "nowhere", log); break;
+      case Harm::LogLinksToZero: fs::rename(log, dir.path() / "moved"); fs::create_symlink("/dev/zero", log); break;
+      case Harm::SnapshotNumberedPastAny: fs::rename(snap, dir.path() / "settings-18446744073709551615.snap"); break;
+      case Harm::HugeLog: fs::resize_file(log, 5u << 20); break;  // the sets, then zeros to 5 MB
+    }
+    LogCapture capture;
+    for (int reopen = 0; reopen < 2; ++reopen) {
+      PersistentSettings s(dir.path());
+      int left = 0;
+      for (int i = 0; i < 50; ++i) left += s.GetInt("snap" + std::to_string(i)).has_value() + s.GetInt("log" + std::to_string(i)).has_value();
+      EXPECT_EQ(left, c.keysLeft);
+      s.SetInt("after", reopen);
+    }
+    const auto lines = capture.Warnings();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(c.said) != std::string::npos; }));
+    PersistentSettings s(dir.path());
+    EXPECT_EQ(s.GetInt("after"), 1) << "the store goes on writing after the report";
+  }
+}
+
+// Deleting the lock file while the game runs does not let a second store into the folder.
+TEST(PersistentSettings, DeletingTheLockFileDoesNotLetASecondStoreIn) {
+  TempFolder dir;
+  PersistentSettings first(dir.path());
+  fs::remove(dir.path() / "settings.lock");
+  EXPECT_THROW(PersistentSettings second(dir.path()), std::runtime_error);
+  first.SetInt("still", 1);
+  EXPECT_EQ(first.GetInt("still"), 1);
 }
 
 TEST(PersistentSettings, LogStaysBoundedUnderManySetsOfFewKeys) {

@@ -41,6 +41,12 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kPage = 4096;
+// Generations count compactions, one at most every few hundred sets: this is never reached by
+// use, and keeps generation + 1 from wrapping round. A file numbered past it is not the store's.
+constexpr uint64_t kMaxGeneration = uint64_t{1} << 60;
+// No store file grows past a few megabytes in use (the log is folded into a snapshot at 256 KB);
+// of a bigger one only this much is read, and it is reported.
+constexpr std::size_t kMaxFileBytes = 4u << 20;
 constexpr std::size_t kHeaderBytes = 20;
 constexpr std::size_t kRecordHeaderBytes = 12;
 constexpr std::size_t kMaxRecordBytes = kRecordHeaderBytes + PersistentSettings::kMaxKeyBytes;
@@ -288,19 +294,34 @@ std::optional<FileId> ParseName(std::string_view name) {
   }
   uint64_t gen = 0;
   const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), gen);
-  if (ec != std::errc{} || end != name.data() + name.size()) return std::nullopt;
+  if (ec != std::errc{} || end != name.data() + name.size() || gen > kMaxGeneration) return std::nullopt;
   return FileId{gen, snapshot};
 }
 
-std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// A name of the store's pattern whose number is past kMaxGeneration (or past 64 bits).
+bool GenerationOutOfRange(std::string_view name) {
+  if (!name.starts_with("settings-") || !(name.ends_with(".snap") || name.ends_with(".log"))) return false;
+  std::string_view digits = name.substr(9, name.find('.', 9) - 9);
+  return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+         !ParseName(name);
+}
+
+// At most kMaxFileBytes of the file; `cut` says whether there was more. Only regular files are
+// opened (not a pipe, a device or a folder standing in for one).
+std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path, bool* cut = nullptr) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) ThrowErrno("cannot open settings file " + path.string(), errno);
   std::vector<unsigned char> data;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw std::runtime_error("settings file " + path.string() + " is not a regular file");
+  }
+  if (cut) *cut = static_cast<uint64_t>(st.st_size) > kMaxFileBytes;
+  data.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxFileBytes));
   std::array<unsigned char, 64 * 1024> chunk;
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+  while (data.size() < kMaxFileBytes) {
+    const ssize_t n = ::read(fd, chunk.data(), std::min(chunk.size(), kMaxFileBytes - data.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -379,6 +400,7 @@ PersistentSettings::PersistentSettings(std::filesystem::path directory, Options 
     Open();
   } catch (...) {
     CloseLog();
+    if (folderLockFd_ >= 0) ::close(folderLockFd_);
     if (lockFd_ >= 0) ::close(lockFd_);
     throw;
   }
@@ -396,6 +418,7 @@ PersistentSettings::~PersistentSettings() {
   // Closing is the usual way out of the game, so make the profile survive power loss from here.
   if (logFd_ >= 0) ::fdatasync(logFd_);
   CloseLog();
+  if (folderLockFd_ >= 0) ::close(folderLockFd_);
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
@@ -421,12 +444,21 @@ void PersistentSettings::Open() {
     if (errno == EWOULDBLOCK) throw std::runtime_error(where + " is in use by another Wavebreak process");
     throw std::runtime_error(where + " cannot be locked: " + std::strerror(errno));
   }
+  // The folder itself too: deleting the lock file while the game runs must not let a second
+  // process in (a new file would lock afresh).
+  folderLockFd_ = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderLockFd_ < 0) throw std::runtime_error(where + " cannot be opened: " + std::strerror(errno));
+  if (::flock(folderLockFd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) throw std::runtime_error(where + " is in use by another Wavebreak process");
+    throw std::runtime_error(where + " cannot be locked: " + std::strerror(errno));
+  }
 
   struct Present {
     bool snapshot = false;
     bool log = false;
   };
   std::map<uint64_t, Present> gens;
+  std::vector<std::string> notices;  // reported once the store is open
   for (fs::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.starts_with("settings-") && name.ends_with(".tmp")) {
@@ -435,18 +467,52 @@ void PersistentSettings::Open() {
       ec.clear();
       continue;
     }
+    if (GenerationOutOfRange(name)) {
+      notices.push_back("settings file " + it->path().string() + " has a generation number out of range; left alone");
+      continue;
+    }
+    const auto id = ParseName(name);
+    if (!id) continue;
     std::error_code typeError;
-    if (!it->is_regular_file(typeError)) continue;
-    if (const auto id = ParseName(name)) (id->snapshot ? gens[id->gen].snapshot : gens[id->gen].log) = true;
+    if (!it->is_regular_file(typeError)) {
+      // A folder, a pipe, a device or a dangling link under a store file's name: it is said, and
+      // a missing generation it stands for is reported below.
+      notices.push_back("settings file " + it->path().string() + " is not a regular file; left alone");
+      continue;
+    }
+    (id->snapshot ? gens[id->gen].snapshot : gens[id->gen].log) = true;
   }
   if (ec) throw std::runtime_error(where + " cannot be listed: " + ec.message());
+
+  // One unreadable file costs its own values, not the store: it reads as a damaged file.
+  const auto read = [&](uint64_t gen, bool snapshot) {
+    const fs::path path = directory_ / NameOf(gen, snapshot);
+    bool cut = false;
+    ParsedFile parsed;
+    try {
+      parsed = Parse(ReadWholeFile(path, &cut), snapshot ? kKindSnapshot : kKindLog, gen);
+    } catch (const std::exception& e) {
+      parsed.damage = e.what();
+      return parsed;
+    }
+    if (cut) {
+      const std::string big = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB, read no further";
+      if (parsed.Clean()) {
+        parsed.damageOffset = kMaxFileBytes;
+        parsed.damagedRegions = 1;
+      }
+      parsed.damage = parsed.Clean() ? big : big + "; " + parsed.damage;
+      parsed.complete = false;
+    }
+    return parsed;
+  };
 
   // Start from the newest complete snapshot; anything older is already inside it.
   std::map<uint64_t, ParsedFile> snapshots;
   std::optional<uint64_t> base;
   for (auto it = gens.rbegin(); it != gens.rend(); ++it) {
     if (!it->second.snapshot) continue;
-    ParsedFile parsed = Parse(ReadWholeFile(directory_ / NameOf(it->first, true)), kKindSnapshot, it->first);
+    ParsedFile parsed = read(it->first, true);
     const bool usable = parsed.Clean() && parsed.complete;
     snapshots.emplace(it->first, std::move(parsed));
     if (usable) {
@@ -482,22 +548,37 @@ void PersistentSettings::Open() {
   for (auto& [gen, present] : gens) {
     if (present.snapshot) {
       auto found = snapshots.find(gen);
-      ParsedFile parsed = found != snapshots.end()
-                              ? std::move(found->second)
-                              : Parse(ReadWholeFile(directory_ / NameOf(gen, true)), kKindSnapshot, gen);
+      ParsedFile parsed = found != snapshots.end() ? std::move(found->second) : read(gen, true);
       apply(parsed, directory_ / NameOf(gen, true));
     }
     if (present.log) {
-      ParsedFile parsed = Parse(ReadWholeFile(directory_ / NameOf(gen, false)), kKindLog, gen);
+      ParsedFile parsed = read(gen, false);
       activeLogSize = parsed.size;
       apply(parsed, directory_ / NameOf(gen, false));
     }
   }
   liveBytes_ += kHeaderBytes + kRecordHeaderBytes;
 
+  // Every compaction writes a snapshot and a log of one generation: a missing one took values
+  // with it. (The first generation's snapshot holds nothing but may be gone too.)
+  if (!gens.empty()) {
+    const auto& [oldest, first] = *gens.begin();
+    if (!first.snapshot && oldest > 1)
+      notices.push_back("settings snapshot " + (directory_ / NameOf(oldest, true)).string() +
+                        " is missing: the values set before it are lost");
+    const auto& [newestGen, last] = *gens.rbegin();
+    if (!last.log)
+      notices.push_back("settings log " + (directory_ / NameOf(newestGen, false)).string() +
+                        " is missing: the values set since its snapshot are lost");
+  }
+  const auto tell = [&] {
+    for (const std::string& n : notices) LogWarning(n);
+  };
+
   const uint64_t newest = gens.empty() ? 0 : gens.rbegin()->first;
   if (gens.empty()) {
     Compact(1);
+    tell();
     return;
   }
   generation_ = newest;
@@ -505,6 +586,7 @@ void PersistentSettings::Open() {
   const bool needCompaction = !damaged.empty() || gens.size() > 1 || !gens.rbegin()->second.log || CompactionDue();
   if (!needCompaction) {
     OpenLogForAppend(newest);
+    tell();
     return;
   }
 
@@ -525,6 +607,7 @@ void PersistentSettings::Open() {
     throw std::runtime_error(where + " is not writable: " + e.what());
   }
   for (const std::string& r : reports) LogWarning(r);
+  tell();
 }
 
 void PersistentSettings::OpenLogForAppend(uint64_t gen) {

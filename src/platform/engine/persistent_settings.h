@@ -102,6 +102,7 @@ class PersistentSettings {
   // Compaction that failed (disk full, say) is retried only after the log has grown this far.
   uint64_t nextCompactionAt_ = 0;
   int lockFd_ = -1;
+  int folderLockFd_ = -1;
   std::vector<unsigned char> writeBuffer_;
   std::set<std::string, std::less<>> unsaved_;  // keys of values_ not yet in the log
 };
