@@ -2,7 +2,8 @@
 # One entry point for a fresh Debian 12 machine:
 #   ./build.sh play [game options]   installs what is missing, builds, starts the game
 #   ./build.sh test                  installs what is missing, builds with sanitizers, runs every test
-#   ./build.sh check                 after test: the house checks (names, generated scenes, a short sweep), as CI runs them
+#   ./build.sh check                 after test: the house checks (names, generated scenes, a short sweep,
+#                                    a crash check, a short fuzzing), as CI runs them
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,7 +11,7 @@ PACKAGES=(build-essential cmake pkg-config nlohmann-json3-dev libgtest-dev libgm
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
   librecast-dev libbox2d-dev xvfb xauth)
 
-CHECK_PACKAGES=(clang-tidy python3)
+CHECK_PACKAGES=(clang-tidy python3 clang libclang-rt-14-dev)
 
 install_missing() {
   local missing=()

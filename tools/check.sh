@@ -2,7 +2,10 @@
 # The house rules a compiler does not check, run by CI after the tests:
 #   1. names in the engine and the kit follow src/platform/.clang-tidy (errors, not warnings);
 #   2. the scene generator makes exactly the committed horde scenes and templates;
-#   3. the bot ends a game on every horde map with two seeds (a small slice of tools/sweep.py).
+#   3. the bot ends a game on every horde map with two seeds (a small slice of tools/sweep.py);
+#   4. the game killed while it writes keeps every acknowledged profile value (tools/crash_check.py);
+#   5. a short fuzzing of the scene loader, the profile store and the automation interface
+#      (tools/fuzz.sh, with clang).
 # Usage: tools/check.sh [BUILD_DIR]   (a configured build with compile_commands.json; default build/test)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,3 +37,9 @@ done < <(find "$out" -type f -print0)
 
 echo "check: every map's game ends (the bot, two seeds)"
 python3 tools/sweep.py --binary "$build/wavebreak" --seeds 1-2 --jobs "$(nproc)"
+
+echo "check: a killed game keeps every acknowledged profile value"
+python3 tools/crash_check.py --binary "$build/wavebreak" --trials 20
+
+echo "check: fuzzing (a minute)"
+tools/fuzz.sh 20

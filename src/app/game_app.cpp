@@ -33,9 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Frames the end panel of a bot's game in the window stays up (three seconds).
-constexpr int kEndPanelFrames = 180;
-
 std::string DefaultProfileDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && fs::path(x).is_absolute())
     return (fs::path(x) / "wavebreak").string();
@@ -161,6 +158,8 @@ int Main(int argc, char** argv) {
     wopt.height = o.height;
     wopt.screenshotPath = o.screenshot;
     wopt.screenshotAfter = o.screenshotAfter;
+    // Frames the end panel of a bot's game stays up in the window (three seconds).
+    constexpr int kEndPanelFrames = 180;
     std::optional<AutoplayBot> bot;
     if (o.autoplay) {
       bot.emplace(std::cout);
