@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/log.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/world.h"
 #include "rules/registration.h"
@@ -14,6 +15,7 @@ namespace {
 
 engine::World& TheWorld() {
   static std::unique_ptr<engine::World> world = [] {
+    engine::SetLogEcho(false);  // refusals are the expected end; their lines only slow the run
     game::RegisterAllComponents();
     return std::make_unique<engine::World>(engine::WorldOptions{});
   }();
@@ -33,5 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const engine::SceneError&) {
   }
   world.ClearScene();
+  engine::DrainLog();
   return 0;
 }
