@@ -463,14 +463,25 @@ TEST(PersistentSettings, MissingOrUnusableStoreFilesAreReportedAndTheRestLoads) 
   }
 }
 
-// Deleting the lock file while the game runs does not let a second store into the folder.
-TEST(PersistentSettings, DeletingTheLockFileDoesNotLetASecondStoreIn) {
+// Deleting the lock file while the game runs does not let a second store into the folder; a lock
+// file that is a folder is named as the problem.
+TEST(PersistentSettings, TheLockHoldsAndABadLockFileIsNamed) {
   TempFolder dir;
-  PersistentSettings first(dir.path());
+  {
+    PersistentSettings first(dir.path());
+    fs::remove(dir.path() / "settings.lock");
+    EXPECT_THROW(PersistentSettings second(dir.path()), std::runtime_error);
+    first.SetInt("still", 1);
+    EXPECT_EQ(first.GetInt("still"), 1);
+  }
   fs::remove(dir.path() / "settings.lock");
-  EXPECT_THROW(PersistentSettings second(dir.path()), std::runtime_error);
-  first.SetInt("still", 1);
-  EXPECT_EQ(first.GetInt("still"), 1);
+  fs::create_directory(dir.path() / "settings.lock");
+  try {
+    PersistentSettings s(dir.path());
+    ADD_FAILURE() << "a lock file that is a folder was taken";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("settings.lock is not a regular file"), std::string::npos) << e.what();
+  }
 }
 
 TEST(PersistentSettings, LogStaysBoundedUnderManySetsOfFewKeys) {

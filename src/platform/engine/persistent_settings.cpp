@@ -438,8 +438,12 @@ void PersistentSettings::Open() {
     throw std::runtime_error(where + " is not writable: " + std::strerror(errno));
   }
   const fs::path lockPath = directory_ / "settings.lock";
-  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (lockFd_ < 0) throw std::runtime_error(where + " is not writable: " + std::strerror(errno));
+  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (lockFd_ < 0) {
+    if (errno == EISDIR || errno == ENXIO)
+      throw std::runtime_error(lockPath.string() + " is not a regular file: move it away and start again");
+    throw std::runtime_error(where + " is not writable: " + std::strerror(errno));
+  }
   if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) throw std::runtime_error(where + " is in use by another Wavebreak process");
     throw std::runtime_error(where + " cannot be locked: " + std::strerror(errno));
