@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +73,9 @@ std::string ScrambleKey(const nlohmann::json& settings) {
 }  // namespace
 
 int Main(int argc, char** argv) {
+  // A file-size limit reached while saving is a failed write the store reports and retries, not
+  // the end of the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   ParseResult r = ParseCommandLine(args);
   if (!r.error.empty()) {

@@ -1,10 +1,17 @@
 // Offscreen renders of a small HUD scene: the world shows up where the camera puts it, texts stay
 // in their rectangles, hidden panels draw nothing, disabled buttons look disabled, bars scale
 // around their pivot, and every named picture draws inside its box.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
 #include <set>
 
+#include "../test_support.h"
 #include "frontend_test_util.h"
 #include "frontend/sdl/sprites.h"
+#include "platform/engine/persistent_settings.h"
+#include "platform/engine/scrambled_settings.h"
 
 using frontend_test::Compare;
 using frontend_test::Load;
@@ -319,6 +326,37 @@ TEST_F(HudTest, ShakeAndSplatterComeAndGo) {
   EXPECT_EQ(live.painter().view().shake.x, 0);
   EXPECT_EQ(live.painter().view().shake.y, 0);
   EXPECT_EQ(reddish(later), reddish(before)) << "the splatter did not wear off";
+}
+
+// A save the disk refused is told to the player at the bottom of the screen until a write goes
+// through (here the disk is full by a file-size limit for one set).
+TEST_F(HudTest, ARefusedSaveShowsANoticeUntilAWriteGoesThrough) {
+  testing_support::TempDir dir;
+  engine::PersistentSettings store(dir.path());
+  engine::ScrambledSettings prefs(store, "k");
+  world.SetSettings(&prefs);
+  ASSERT_TRUE(prefs.SetInt("a", 1));
+  const auto banner = [&] {
+    Picture p = Render(world, 1280, 720);
+    return p.R(278, 676) > 100 && p.G(278, 676) < 60 && p.B(278, 676) < 60;  // the banner's left margin
+  };
+  EXPECT_FALSE(banner());
+  {
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const sighandler_t handler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = 1;
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    const bool written = prefs.SetInt("money", 500);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, handler);
+    ASSERT_FALSE(written);
+  }
+  EXPECT_TRUE(banner());
+  ASSERT_TRUE(prefs.SetInt("a", 2));
+  EXPECT_FALSE(banner());
+  world.SetSettings(nullptr);
 }
 
 }  // namespace

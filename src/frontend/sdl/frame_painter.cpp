@@ -4,6 +4,8 @@
 
 #include "frontend/sdl/sprites.h"
 #include "platform/engine/object.h"
+#include "platform/engine/scrambled_settings.h"
+#include "platform/engine/text_table.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
 
@@ -42,6 +44,19 @@ void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width,
   effects_.DrawSplatter(gfx, width, height);
 
   ui_.Draw(gfx, text_, sprites, world, width, height, options.highlight, options.clock);
+
+  // A save the disk refused waits in memory; the player is told until a write goes through.
+  if (const engine::ScrambledSettings* prefs = world.settings(); prefs && !prefs->lastWriteError().empty()) {
+    const float scale = static_cast<float>(height) / 720.0f;
+    // Bottom centre, clear of the HUD's corners and of the wave line at the top.
+    const float w = std::min(static_cast<float>(width) - 40 * scale, 740 * scale), h = 64 * scale;
+    const float x = (static_cast<float>(width) - w) / 2, y = static_cast<float>(height) - h - 12 * scale;
+    gfx.FillRoundedRect(x, y, w, h, 10 * scale, Rgba{120, 24, 24, 235});
+    TextStyle style;
+    style.pixelSize = 20 * scale;
+    style.color = Rgba{255, 240, 230, 255};
+    text_.Draw(gfx, engine::Localized(world, "notice.save_failed"), style, SDL_FRect{x + 16 * scale, y + 6 * scale, w - 32 * scale, h - 12 * scale});
+  }
 
   if (options.sticks.shown) {
     const TouchSticks& s = options.sticks;
