@@ -4,6 +4,7 @@
 // follow their transitions, and a dying zombie stops thinking.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/kit/character.h"
 #include "platform/kit/crowd.h"
 #include "platform/kit/health.h"
+#include "platform/kit/kit.h"
 #include "platform/kit/map_grid.h"
 #include "platform/kit/weapons.h"
 
@@ -359,6 +361,28 @@ TEST_F(AiTest, ADyingZombieStopsThinkingAtOnce) {
   EXPECT_TRUE(Find("Z")->activeSelf());  // still there for its delay
   EXPECT_EQ(brain->updates(), before);
   EXPECT_EQ(Get<kit::Character>("Z")->condition, kit::CharacterCondition::Dead);
+}
+
+// A body flung to the far edge of the floats (a huge force, a tool's teleport) costs nothing but
+// itself: walls, shots and steering take the place as off every map, with no overflow on the
+// way (the sanitizer build stops at any).
+TEST_F(AiTest, ABodyFlungPastTheWorldBreaksNothing) {
+  LoadText(R"({"imports": ["templates/characters.json"], "objects": [
+    {"name": "Map", "components": {"MapGrid": {"cells": ["#####", "#...#", "#...#", "#...#", "#####"]}}},
+    {"name": "Hero", "template": "Player_Default", "position": [2.5, 0, 2.5], "components": {"Health": {"invulnerable": true}}},
+    {"name": "Z", "template": "Zombie_Brute", "position": [1.5, 0, 1.5]},
+    {"name": "W", "template": "Zombie_Walker", "position": [3.5, 0, 3.5]}]})");
+  Frames(5);
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const engine::Vec3 far : {engine::Vec3{1e30f, 0, 5}, engine::Vec3{-3e38f, 0, -3e38f}, engine::Vec3{2e9f, 0, 1},
+                                 engine::Vec3{inf, 0, 5}, engine::Vec3{-inf, 0, inf}}) {
+    kit::Teleport(*Find("Z"), far);
+    kit::Teleport(*Find("W"), engine::Vec3{far.z, 0, far.x});
+    Frames(10);
+  }
+  kit::Teleport(*Find("Z"), engine::Vec3{1.5f, 0, 1.5f});
+  Frames(10);
+  EXPECT_NE(Find("Hero"), nullptr);
 }
 
 }  // namespace

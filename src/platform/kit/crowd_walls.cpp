@@ -79,7 +79,7 @@ bool CrowdWalls::Walkable(int col, int zi) const {
 
 bool CrowdWalls::BlocksShots(float x, float z) const {
   if (mapW_ == 0) return false;
-  int col = static_cast<int>(std::floor(x)), zi = static_cast<int>(std::floor(z));
+  int col = CellOf(x), zi = CellOf(z);
   if (col < 0 || zi < 0 || col >= mapW_ || zi >= mapH_) return true;
   return shotBlock_[static_cast<std::size_t>(zi) * static_cast<std::size_t>(mapW_) + static_cast<std::size_t>(col)] != 0;
 }
@@ -93,14 +93,14 @@ bool CrowdWalls::ShotBlocked(engine::Vec2 a, engine::Vec2 b, engine::Vec2& hit) 
   }
   // Cell by cell along the segment, so a fast bullet never skips a thin wall.
   float dx = b.x - a.x, dz = b.y - a.y;
-  int cx = static_cast<int>(std::floor(a.x)), cz = static_cast<int>(std::floor(a.y));
-  int ex = static_cast<int>(std::floor(b.x)), ez = static_cast<int>(std::floor(b.y));
+  int cx = CellOf(a.x), cz = CellOf(a.y);
+  int ex = CellOf(b.x), ez = CellOf(b.y);
   int sx = dx > 0 ? 1 : -1, sz = dz > 0 ? 1 : -1;
   constexpr float kInf = 1e30f;
   float tdx = dx != 0 ? std::abs(1.0f / dx) : kInf, tdz = dz != 0 ? std::abs(1.0f / dz) : kInf;
   float tmx = dx != 0 ? ((dx > 0 ? static_cast<float>(cx + 1) - a.x : a.x - static_cast<float>(cx)) * tdx) : kInf;
   float tmz = dz != 0 ? ((dz > 0 ? static_cast<float>(cz + 1) - a.y : a.y - static_cast<float>(cz)) * tdz) : kInf;
-  int guard = std::abs(ex - cx) + std::abs(ez - cz) + 2;
+  std::int64_t guard = std::llabs(std::int64_t{ex} - cx) + std::llabs(std::int64_t{ez} - cz) + 2;
   while ((cx != ex || cz != ez) && guard-- > 0) {
     float t;
     if (tmx < tmz) {
@@ -127,13 +127,14 @@ bool CrowdWalls::LineWalkable(engine::Vec2 a, engine::Vec2 b, float radius) cons
   if (mapW_ == 0) return true;
   engine::Vec2 d = b - a;
   float len = d.Length();
+  if (!(len < 4096.0f)) return false;  // farther than any map: not a straight walk
   int steps = std::max(1, static_cast<int>(std::ceil(len / 0.25f)));
   // The side lines at the walker's radius too: a straight walk must not scrape a corner.
   engine::Vec2 n = len > 1e-6f ? engine::Vec2{-d.y / len, d.x / len} * radius : engine::Vec2{};
   for (int i = 0; i <= steps; ++i) {
     engine::Vec2 p = a + d * (static_cast<float>(i) / static_cast<float>(steps));
     for (engine::Vec2 q : {p, p + n, p - n})
-      if (!Walkable(static_cast<int>(std::floor(q.x)), static_cast<int>(std::floor(q.y)))) return false;
+      if (!Walkable(CellOf(q.x), CellOf(q.y))) return false;
   }
   return true;
 }
@@ -145,8 +146,8 @@ void CrowdWalls::ResolveWalls(float& x, float& z, float r) const {
   for (int pass = 0; pass < 2; ++pass) {
     bool moved = false;
     if (pass > 0) p = PlaceOnMap(x, z);
-    const int c0 = static_cast<int>(std::floor(x - r)), c1 = static_cast<int>(std::floor(x + r));
-    const int z0 = static_cast<int>(std::floor(z - r)), z1 = static_cast<int>(std::floor(z + r));
+    const int c0 = CellOf(x - r), c1 = CellOf(x + r);
+    const int z0 = CellOf(z - r), z1 = CellOf(z + r);
     // The push out of one blocked cell (c, zi) the circle overlaps.
     const auto pushOut = [&](int c, int zi) {
       const float fx = static_cast<float>(c), fz = static_cast<float>(zi);

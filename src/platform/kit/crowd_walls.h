@@ -14,6 +14,13 @@
 
 namespace kit {
 
+// The cell of a coordinate: a place past any map, or not a number, gives a cell off every map
+// instead of an overflowing conversion.
+inline int CellOf(float v) {
+  const float f = std::floor(v);
+  return f >= -1.0e9f && f <= 1.0e9f ? static_cast<int>(f) : -1;
+}
+
 class CrowdWalls {
  public:
   // ---- the map
@@ -99,7 +106,11 @@ class CrowdWalls {
   // Substeps shorter than the radius for a move of len: no wall is ever skipped, whatever the speed.
   static int Substeps(float len, float r) {
     const float maxStep = std::max(0.05f, std::min(r, 0.45f));
-    return std::max(1, static_cast<int>(std::ceil(len / maxStep)));
+    // A move longer than any map (a body flung by a huge force) is cut to as many steps as
+    // cross the largest one, never to an overflowing count.
+    constexpr float kMostSteps = 1 << 16;
+    const float steps = std::ceil(len / maxStep);
+    return steps < kMostSteps ? std::max(1, static_cast<int>(steps)) : static_cast<int>(kMostSteps);
   }
   // The walls of m, a loaded map (none: open floor), and their tables.
   void TakeWalls(const MapGrid* m);
