@@ -22,6 +22,9 @@ MAPS = [
 ]
 
 WHITE = "#ffffff"
+# Metres of the world above and below the player on screen: close enough that the player is
+# found at a glance in a crowd, far enough to see a wave coming.
+CAMERA_HALF_HEIGHT = 9.5
 
 
 def rect(anchor, pos, size, pivot=None):
@@ -83,7 +86,10 @@ def hud_template():
         image("Level_Back", rect(top_left, [24, -108], [260, 14], [0, 0.5]), "level_bar", "#2d3748"),
         image("Level_Image", rect(top_left, [24, -108], [260, 14], [0, 0.5]), "level_bar", "#f6c453"),
         text("Wave_Number_text", rect(top, [0, -18], [420, 44], [0.5, 1]), "wave: 1/4", 34, WHITE, bold=True),
-        text("Zombies_Remaining_Text", rect(top, [0, -64], [420, 40], [0.5, 1]), "0", 32, "#fc8181", active=False),
+        # The rules write the number; its caption hangs under it and shows and hides with it.
+        dict(text("Zombies_Remaining_Text", rect(top, [0, -64], [420, 40], [0.5, 1]), "0", 32, "#fc8181", active=False),
+             children=[label("Zombies_Left_Label", rect([0.5, 0], [0, 2], [300, 24], [0.5, 1]), "hud.zombies_left", 18,
+                             "#fed7d7")]),
         {"name": "Get_Ready", "active": False,
          "components": {"RectTransform": rect(centre, [0, 140], [640, 96]), "Image": {"sprite": "panel", "color": "#000000b0"}},
          "children": [label("Get_Ready_Label", stretch(), "hud.get_ready", 56, "#fbd38d", bold=True)]},
@@ -190,7 +196,7 @@ def horde_scene(n, slug, title, hud):
     objects = [
         {"name": "Map", "components": {"MapGrid": {"file": "maps/map%02d.txt" % n, "theme": slug}}},
         {"name": "Main Camera", "tag": "MainCamera", "position": [player[0], 20, player[2]],
-         "components": {"Camera": {"orthographicSize": 11}, "CameraFollow": {}}},
+         "components": {"Camera": {"orthographicSize": CAMERA_HALF_HEIGHT}, "CameraFollow": {}}},
         {"name": "ProfileManager", "components": {"PlayerPrefsManagerScript": {"inMenu": False, "check_char": False}}},
         {"name": "SpawnPoints", "children": spawn_objects},
         {"name": "ShopLocation", "position": shop},

@@ -1,5 +1,9 @@
-// Sound on SDL's dummy audio device: the world's one-shots play and are taken, a clip the synth
-// lacks is reported once, and the looping music source selects the music track.
+// Sound on SDL's dummy audio device: the world's one-shots play and are taken, panned and faded by
+// where they were made, a clip the synth lacks is reported once, and the looping music source
+// selects the music track.
+#include <algorithm>
+#include <vector>
+
 #include "frontend_test_util.h"
 #include "frontend/sdl/audio_player.h"
 #include "platform/engine/log.h"
@@ -34,6 +38,39 @@ TEST_F(AudioTest, OneShotsPlayAndAreTaken) {
   EXPECT_TRUE(world.frameSounds().empty());
   player.Update(world, 1 / 60.0f);
   EXPECT_EQ(player.playedThisFrame(), 0) << "a sound played twice";
+}
+
+TEST_F(AudioTest, PlacedSoundsArePannedAndFadedFromThePlayer) {
+  engine::Object* listener = world.CreateObject("Player");
+  listener->tag = "Player";
+  listener->SetPosition({10, 0, 10});
+  const auto at = [this](const char* name, engine::Vec3 p) {
+    engine::Object* o = world.CreateObject(name);
+    o->SetPosition(p);
+    return o;
+  };
+  engine::Object* right = at("Right", {15, 0, 10});
+  engine::Object* announcer = at("Announcer", {200, 0, 200});
+  announcer->Add<engine::AudioSource>();
+  world.PlaySound("shot_rifle", 1, right);
+  right->SetPosition({-100, 0, 10});  // heard from where it was made, not where it went after
+  world.PlaySound("shot_rifle", 1, at("Left", {5, 0, 10}));
+  world.PlaySound("shot_rifle", 1, at("Far", {10, 0, 40}));
+  world.PlaySound("warning", 1, announcer);
+  world.PlaySound("level_up", 0.5f, nullptr);
+  world.PlaySound("explosion", 1, at("OutOfHearing", {10, 0, 10 + synth::kHeardMetres}));
+  player.Update(world, 1 / 60.0f);
+  const std::vector<synth::StereoGain>& g = player.startedThisFrame();
+  ASSERT_EQ(g.size(), 5u) << "a sound out of hearing takes no voice";
+  EXPECT_GT(g[0].right, 1.2f * g[0].left) << "to the right";
+  EXPECT_FLOAT_EQ(g[0].right, 1.0f) << "near: full on its side";
+  EXPECT_GT(g[1].left, 1.2f * g[1].right) << "to the left";
+  EXPECT_LT(std::max(g[2].left, g[2].right), 0.5f * g[0].right) << "30 m away";
+  EXPECT_FLOAT_EQ(g[2].left, g[2].right) << "straight ahead";
+  EXPECT_FLOAT_EQ(g[3].left, 1.0f) << "an audio source's one-shot is heard alike everywhere";
+  EXPECT_FLOAT_EQ(g[3].right, 1.0f);
+  EXPECT_FLOAT_EQ(g[4].left, 0.5f) << "so is a sound without a source, at its volume";
+  EXPECT_FLOAT_EQ(g[4].right, 0.5f);
 }
 
 TEST_F(AudioTest, ACrowdOfOneClipIsCapped) {

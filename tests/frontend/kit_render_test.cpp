@@ -1,8 +1,12 @@
 // Offscreen renders of the kit's world: the map grid in each theme's look with walls that read as
 // walls, characters that face where they look and differ by kind, bosses bigger, the dead
 // fading, health bars over the hurt, projectiles and pickups.
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <thread>
 
 #include "frontend_test_util.h"
 #include "platform/kit/character.h"
@@ -26,14 +30,16 @@ struct KitSceneTest : ::testing::Test {
     EXPECT_NE(o, nullptr) << name;
     return *o;
   }
-  // Where a world point lands in the picture: the camera at (20, 10), 720 px for 23 m.
+  // Where a world point lands in the picture: the camera at (20, 10), 720 px for 23 m, rounded
+  // to whole pixels a metre as the view does.
+  static constexpr float kPpm = 31;
   static SDL_Point Screen(float x, float z) {
-    const float ppm = kH / 23.0f;
+    const float ppm = kPpm;
     return {static_cast<int>(kW / 2 + (x - 20) * ppm), static_cast<int>(kH / 2 - (z - 10) * ppm)};
   }
   static SDL_Rect Around(float x, float z, float metres) {
     SDL_Point c = Screen(x, z);
-    const int r = static_cast<int>(metres * kH / 23.0f);
+    const int r = static_cast<int>(metres * kPpm);
     return {c.x - r, c.y - r, 2 * r, 2 * r};
   }
   static float Luma(const Picture& p, SDL_Point at) {
@@ -220,3 +226,68 @@ TEST_F(KitSceneTest, ProjectilesAndPickupsShow) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the floor as a window draws it
+
+// A painter drawing every frame, as the window does, onto a picture in memory.
+struct EveryFrame {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  std::unique_ptr<frontend::FramePainter> painter = std::make_unique<frontend::FramePainter>();
+  frontend::FrameOptions options;
+  explicit EveryFrame(engine::World& world, bool waitForMap) {
+    std::string error;
+    EXPECT_TRUE(painter->Open(world.assetsDir(), &error)) << error;
+    options.waitForMap = waitForMap;
+  }
+  ~EveryFrame() {
+    painter.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+  EveryFrame(const EveryFrame&) = delete;
+  EveryFrame& operator=(const EveryFrame&) = delete;
+  void Draw(engine::World& world) {
+    painter->Draw(renderer, world, kW, kH, options);
+    SDL_RenderPresent(renderer);
+  }
+  std::array<int, 3> At(SDL_Point p) const {
+    const auto px = static_cast<const std::uint32_t*>(surface->pixels)[p.y * (surface->pitch / 4) + p.x];
+    return {static_cast<int>((px >> 16) & 255), static_cast<int>((px >> 8) & 255), static_cast<int>(px & 255)};
+  }
+};
+
+TEST_F(KitSceneTest, BloodLandsOnTheFloorAndFadesAwayThere) {
+  EveryFrame window(world, true);
+  const SDL_Point at = Screen(26, 15.5f);
+  window.Draw(world);
+  const auto clean = window.At(at);
+  world.PlayEffect({"blood", {26, 0, 15.5f}, 3, {1, 0, 0}});
+  for (int f = 0; f < 60; ++f) {
+    world.Step();
+    window.Draw(world);
+  }
+  const auto bloody = window.At(at);
+  EXPECT_GT(bloody[0] - bloody[1], clean[0] - clean[1] + 30) << "no blood on the floor";
+  // Blood stays a good while, then the floor is as it was.
+  for (int f = 0; f < 60 * 30; ++f) {
+    world.Step();
+    window.Draw(world);
+  }
+  EXPECT_EQ(window.At(at), clean);
+}
+
+TEST_F(KitSceneTest, AMapBakedBesideTheFramesEndsAsOneBakedFirst) {
+  EveryFrame waited(world, true), beside(world, false);
+  const SDL_Point floorAt = Screen(26, 15.5f), wallAt = Screen(20.5f, 12.5f);
+  waited.Draw(world);
+  // The frames go on while the worker bakes; within seconds its floor is the same picture.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    beside.Draw(world);
+    if (beside.At(floorAt) == waited.At(floorAt) && beside.At(wallAt) == waited.At(wallAt)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < deadline);
+  EXPECT_EQ(beside.At(floorAt), waited.At(floorAt));
+  EXPECT_EQ(beside.At(wallAt), waited.At(wallAt));
+}

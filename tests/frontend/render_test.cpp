@@ -158,6 +158,37 @@ TEST_F(HudTest, EffectsShowWhereTheyHappenAndStayForTheWindow) {
   EXPECT_EQ(world.frameEffects().size(), 1u) << "a screenshot must leave the frame's effects to the window";
 }
 
+TEST_F(HudTest, AOneOffPictureShowsOnlyTheEffectsAliveAtItsMoment) {
+  // A gun firing every frame: a picture after ten seconds of it shows what one after one second
+  // shows, not every flash since the scene began piled up.
+  auto particlesAfter = [](int seconds) {
+    engine::World w;
+    Load(w, ReadFixture("hud_scene.json"));
+    for (int f = 0; f < seconds * 60; ++f) {
+      w.PlayEffect({"muzzle_flash", {6, 0, 12}, 1, {1, 0, 0}});
+      w.Step();
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    std::size_t n = 0;
+    {
+      frontend::FramePainter painter;
+      std::string error;
+      EXPECT_TRUE(painter.Open(w.assetsDir(), &error)) << error;
+      frontend::FrameOptions o;
+      o.consumeEffects = false;
+      painter.Draw(renderer, w, 640, 360, o);
+      n = painter.effects().particleCount();
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return n;
+  };
+  const std::size_t one = particlesAfter(1), ten = particlesAfter(10);
+  EXPECT_GT(one, 0u);
+  EXPECT_LE(ten, one + one / 5) << "one second: " << one << " particles, ten seconds: " << ten;
+}
+
 // ---------------------------------------------------------------- named pictures
 
 struct SpriteScene {

@@ -54,6 +54,25 @@ double Rms(const SynthClip& c, std::size_t first, std::size_t count) {
   return std::sqrt(sum / static_cast<double>(count * 2));
 }
 
+// The loudest 50 ms of a clip, RMS over both channels, in dB below full scale: measured here on
+// its own, not by the synth's helper.
+double LevelDb(const SynthClip& c) {
+  const std::size_t n = FrameCount(c), window = std::min<std::size_t>(n, static_cast<std::size_t>(c.sampleRate / 20));
+  const auto energy = [&c](std::size_t f) {
+    const double l = Sample(c, f, 0), r = Sample(c, f, 1);
+    return l * l + r * r;
+  };
+  double sum = 0.0, loudest = 0.0;
+  for (std::size_t f = 0; f < n; ++f) {
+    sum += energy(f) - (f >= window ? energy(f - window) : 0.0);
+    if (f + 1 >= window) loudest = std::max(loudest, sum);
+  }
+  return 20.0 * std::log10(std::sqrt(loudest / static_cast<double>(2 * window)) / 32767.0);
+}
+
+// The band every clip's level must sit in around the common one (dB either side).
+constexpr double kLevelBand = 1.0;
+
 TEST(SoundSynth, CatalogueListsEveryGameSoundOnce) {
   const std::vector<std::string> expected = {
       "shot_handgun", "shot_smg", "shot_rifle", "shot_shotgun", "shot_sniper", "shot_minigun", "shot_rocket",
@@ -67,10 +86,11 @@ TEST(SoundSynth, CatalogueListsEveryGameSoundOnce) {
   EXPECT_EQ(names, expected) << "every clip, in the documented order";
 }
 
-TEST(SoundSynth, EveryClipIsStereoAtTheRateAndPeaksJustBelowFullScale) {
+TEST(SoundSynth, EveryClipIsStereoAtTheRateAndPeaksBelowFullScale) {
   ASSERT_EQ(AllClips().size(), SynthClipNames().size()) << "some name did not synthesise";
-  const int low = static_cast<int>(32767 * std::pow(10.0, -3.5 / 20.0));
-  const int high = static_cast<int>(32767 * std::pow(10.0, -0.9 / 20.0));
+  // Clips share a level, not a peak: the peak is at least that level and at most the ceiling.
+  const int low = static_cast<int>(32767 * std::pow(10.0, synth::kClipLevelDb / 20.0));
+  const int high = static_cast<int>(32767 * std::pow(10.0, (synth::kClipCeilingDb + 0.1) / 20.0));
   for (const auto& [name, clip] : AllClips()) {
     SCOPED_TRACE(name);
     EXPECT_EQ(clip.channels, 2);
@@ -86,6 +106,21 @@ TEST(SoundSynth, EveryClipIsStereoAtTheRateAndPeaksJustBelowFullScale) {
     int peakR = 0;
     for (std::size_t f = 0; f < FrameCount(clip); ++f) peakR = std::max(peakR, std::abs(Sample(clip, f, 1)));
     EXPECT_GT(peakR, peak / 4);
+  }
+}
+
+TEST(SoundSynth, EveryClipSitsAtTheCommonLevel) {
+  struct Row {
+    std::string name;
+    double level;
+    double synthLevel;
+  };
+  std::vector<Row> rows;
+  for (const auto& [name, clip] : AllClips()) rows.push_back({name, LevelDb(clip), synth::ClipLevelDb(clip)});
+  ASSERT_EQ(rows.size(), SynthClipNames().size());
+  for (const Row& r : rows) {
+    EXPECT_NEAR(r.level, synth::kClipLevelDb, kLevelBand) << r.name;
+    EXPECT_NEAR(r.synthLevel, r.level, 0.1) << r.name << ": the synth measures its clips as this test does";
   }
 }
 
@@ -181,7 +216,7 @@ TEST(SoundSynth, OtherSampleRatesKeepTheSameDurations) {
     EXPECT_EQ(low->channels, 2);
     EXPECT_NEAR(Seconds(*low), Seconds(AllClips().at(name)), 0.002);
     EXPECT_LT(Peak(*low), 32767);
-    EXPECT_GT(Peak(*low), 16000);
+    EXPECT_NEAR(LevelDb(*low), synth::kClipLevelDb, kLevelBand);
   }
   for (const char* name : {"shot_rifle", "zombie_groan_2", "victory"}) {
     SCOPED_TRACE(name);

@@ -1,11 +1,12 @@
 #include "frontend/sdl/audio_player.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
+#include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "frontend/sdl/quiet_stderr.h"
@@ -20,51 +21,34 @@ namespace frontend {
 namespace {
 
 constexpr int kRate = 44100;
-
-void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void Put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-// A clip as a WAV file in memory, so that the mixer converts it to the device's format.
-std::vector<std::uint8_t> AsWav(const synth::SynthClip& c) {
-  const auto dataBytes = static_cast<std::uint32_t>(c.samples.size() * sizeof(std::int16_t));
-  const auto channels = static_cast<std::uint16_t>(c.channels);
-  std::vector<std::uint8_t> b;
-  b.reserve(44 + dataBytes);
-  b.insert(b.end(), {'R', 'I', 'F', 'F'});
-  Put32(b, 36 + dataBytes);
-  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  Put32(b, 16);
-  Put16(b, 1);  // PCM
-  Put16(b, channels);
-  Put32(b, static_cast<std::uint32_t>(c.sampleRate));
-  Put32(b, static_cast<std::uint32_t>(c.sampleRate) * channels * 2);
-  Put16(b, static_cast<std::uint16_t>(channels * 2));
-  Put16(b, 16);
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
-  Put32(b, dataBytes);
-  for (std::int16_t s : c.samples) Put16(b, static_cast<std::uint16_t>(s));
-  return b;
-}
+constexpr int kDeviceFrames = 1024;  // frames the device asks for at a time: 23 ms at 44.1 kHz
 
 bool IsMusic(const std::string& clip) { return clip.rfind("music_", 0) == 0; }
 
-int MixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+// Where the player stands, else what the camera looks at; none in a scene with neither.
+std::optional<engine::Vec3> ListenerOf(const engine::World& world) {
+  if (const engine::Object* player = world.FindWithTag("Player")) return player->position();
+  if (const auto* camera = world.FindComponent<engine::Camera>()) return camera->object().position();
+  return std::nullopt;
+}
+
+synth::StereoGain HeardGain(const engine::SoundEvent& s, std::optional<engine::Vec3> listener, float volume) {
+  synth::StereoGain g;
+  if (s.placed && listener) g = synth::PlacedGain(s.position.x - listener->x, s.position.z - listener->z);
+  return {g.left * volume, g.right * volume};
+}
 
 }  // namespace
 
 AudioPlayer::~AudioPlayer() {
   if (pending_.valid()) pending_.wait();
-  if (open_) {
-    Mix_HaltChannel(-1);
-    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-  }
+  if (open_) SDL_CloseAudioDevice(device_);
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioPlayer::Fill(void* self, std::uint8_t* stream, int bytes) {
+  static_cast<AudioPlayer*>(self)->mixer_->Render(reinterpret_cast<std::int16_t*>(stream),
+                                                  static_cast<std::size_t>(bytes) / (2 * sizeof(std::int16_t)));
 }
 
 bool AudioPlayer::Open() {
@@ -81,24 +65,32 @@ bool AudioPlayer::Open() {
     }
     audioStarted_ = true;
   }
-  int failed = 0;
+  mixer_ = std::make_unique<synth::Mixer>(kRate);
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = kDeviceFrames;
+  want.callback = &AudioPlayer::Fill;
+  want.userdata = this;
   {
     QuietStderr quiet;
-    failed = Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024);
+    // No changes allowed: SDL converts the mix to whatever the device takes.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   }
-  if (failed != 0) {
-    engine::LogInfo(std::string("no audio device (") + Mix_GetError() + "): the game runs silent");
+  if (device_ == 0) {
+    engine::LogInfo(std::string("no audio device (") + SDL_GetError() + "): the game runs silent");
+    mixer_.reset();
     return false;
   }
   open_ = true;
-  Mix_AllocateChannels(kEffectChannels + 2);
-  Mix_ReserveChannels(2);  // 0 and 1 carry the music, so one-shots never cut it
   pending_ = std::async(std::launch::async, [] {
-    WavFiles out;
+    Clips out;
     for (const std::string& name : synth::SynthClipNames())
-      if (auto clip = synth::SynthesizeClip(name, kRate)) out.emplace_back(name, AsWav(*clip));
+      if (auto clip = synth::SynthesizeClip(name, kRate)) out.emplace_back(name, std::move(*clip));
     return out;
   });
+  SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
@@ -109,23 +101,22 @@ void AudioPlayer::WaitForClips() {
 
 void AudioPlayer::TakeClips() {
   if (clipsLoaded_ || !pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-  // The mixer is fed on this thread only; the worker just made the bytes.
-  for (auto& [name, wav] : pending_.get()) {
-    if (Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1)) chunks_[name] = c;
-    else engine::LogWarning("sound '" + name + "' could not be loaded: " + Mix_GetError());
-  }
+  Clips clips = pending_.get();
+  SDL_LockAudioDevice(device_);
+  for (auto& [name, clip] : clips) mixer_->AddClip(name, std::move(clip));
+  SDL_UnlockAudioDevice(device_);
   clipsLoaded_ = true;
 }
 
-Mix_Chunk* AudioPlayer::Chunk(const std::string& clip) {
-  auto it = chunks_.find(clip);
-  if (it != chunks_.end()) return it->second;
+// The clip table changes only on this thread, so asking it needs no lock.
+bool AudioPlayer::Known(const std::string& clip) {
+  if (mixer_->HasClip(clip)) return true;
   if (missingLogged_.insert(clip).second) engine::LogWarning("no sound named '" + clip + "': it plays silent");
-  return nullptr;
+  return false;
 }
 
 void AudioPlayer::Update(engine::World& world, float dt) {
-  played_ = 0;
+  started_.clear();
   auto& sounds = world.frameSounds();
   if (!open_) {
     sounds.clear();
@@ -136,23 +127,25 @@ void AudioPlayer::Update(engine::World& world, float dt) {
     sounds.clear();
     return;
   }
-  std::map<std::string, int> started;
+  const std::optional<engine::Vec3> listener = sounds.empty() ? std::nullopt : ListenerOf(world);
+  std::map<std::string, int> copies;
+  std::vector<std::pair<const std::string*, synth::StereoGain>> starts;
   for (const auto& s : sounds) {
-    Mix_Chunk* chunk = Chunk(s.clip);
-    if (!chunk || ++started[s.clip] > kSameClipPerFrame) continue;
+    if (!Known(s.clip) || ++copies[s.clip] > kSameClipPerFrame) continue;
     float volume = s.volume;
     if (engine::Object* src = s.source.Get())
       if (auto* a = src->Get<engine::AudioSource>()) volume *= a->volume;
-    int ch = Mix_PlayChannel(-1, chunk, 0);
-    if (ch >= 0) {
-      Mix_Volume(ch, MixVolume(volume));
-      ++played_;
-    }
+    starts.emplace_back(&s.clip, HeardGain(s, listener, std::clamp(volume, 0.0f, 1.0f)));
   }
-  sounds.clear();
+  SDL_LockAudioDevice(device_);
+  for (const auto& [clip, gain] : starts)
+    if (mixer_->Play(*clip, gain)) started_.push_back(gain);
   FollowMusic(world, dt);
+  SDL_UnlockAudioDevice(device_);
+  sounds.clear();
 }
 
+// Called under the device's lock.
 void AudioPlayer::FollowMusic(engine::World& world, float dt) {
   std::string want;
   float volume = 1;
@@ -163,22 +156,19 @@ void AudioPlayer::FollowMusic(engine::World& world, float dt) {
       break;
     }
   if (want != music_) {
-    Mix_Chunk* chunk = want.empty() ? nullptr : Chunk(want);
-    int next = 1 - musicChannel_;
-    // The channel we move to may still be fading out an older track.
-    Mix_HaltChannel(next);
-    musicLevel_[next] = 0;
-    if (chunk && Mix_PlayChannel(next, chunk, -1) >= 0) Mix_Volume(next, 0);
-    musicChannel_ = next;
+    musicLoop_ = 1 - musicLoop_;
+    // The loop we move to may still be fading out an older track; that one stops.
+    if (!want.empty() && Known(want)) mixer_->StartLoop(musicLoop_, want);
+    else mixer_->StopLoop(musicLoop_);
+    musicLevel_[musicLoop_] = 0;
     music_ = want;
   }
-  musicVolume_ = volume;
   const float step = dt / kCrossfadeSeconds;
-  for (int ch = 0; ch < 2; ++ch) {
-    bool current = ch == musicChannel_ && !music_.empty();
-    musicLevel_[ch] = std::clamp(musicLevel_[ch] + (current ? step : -step), 0.0f, 1.0f);
-    if (!current && musicLevel_[ch] <= 0) Mix_HaltChannel(ch);
-    else Mix_Volume(ch, MixVolume(musicLevel_[ch] * musicVolume_));
+  for (int loop = 0; loop < synth::Mixer::kLoops; ++loop) {
+    const bool current = loop == musicLoop_ && !music_.empty();
+    musicLevel_[loop] = std::clamp(musicLevel_[loop] + (current ? step : -step), 0.0f, 1.0f);
+    if (!current && musicLevel_[loop] <= 0) mixer_->StopLoop(loop);
+    else mixer_->SetLoopGain(loop, musicLevel_[loop] * std::clamp(volume, 0.0f, 1.0f));
   }
 }
 

@@ -1,17 +1,17 @@
 #pragma once
-// Sound through SDL_mixer: every synthesised clip as a chunk, the world's one-shots played each
-// drawn frame, and the music of the playing looped audio source, crossfaded on a change. Without
-// an audio device the game runs silent and says so once.
+// Sound through an SDL audio device: every synthesised clip in the mixer, the world's one-shots
+// started each drawn frame, panned and faded by where they were made, and the music of the
+// playing looped audio source, crossfaded on a change. Without an audio device the game runs
+// silent and says so once.
 #include <cstdint>
 #include <future>
-#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-struct Mix_Chunk;
-
+#include "frontend/synth/mixer.h"
 namespace engine {
 class World;
 }
@@ -20,8 +20,6 @@ namespace frontend {
 
 class AudioPlayer {
  public:
-  // Channels for one-shots; a crowd of zombies must not starve the gunshots.
-  static constexpr int kEffectChannels = 28;
   // Copies of one clip started in one frame at most (thirty zombies groaning at once is noise).
   static constexpr int kSameClipPerFrame = 3;
   // Seconds for one music track to fade into the next.
@@ -41,25 +39,29 @@ class AudioPlayer {
   // Plays and empties the world's one-shots and follows its music; `dt` in unscaled seconds.
   void Update(engine::World& world, float dt);
   const std::string& music() const { return music_; }
-  int playedThisFrame() const { return played_; }
+  int playedThisFrame() const { return static_cast<int>(started_.size()); }
+  // The gains of the one-shots started on the last update, in the world's order.
+  const std::vector<synth::StereoGain>& startedThisFrame() const { return started_; }
 
  private:
-  using WavFiles = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
-  Mix_Chunk* Chunk(const std::string& clip);
+  using Clips = std::vector<std::pair<std::string, synth::SynthClip>>;
+  static void Fill(void* self, std::uint8_t* stream, int bytes);
+  bool Known(const std::string& clip);
   void TakeClips();
   void FollowMusic(engine::World& world, float dt);
 
   bool open_ = false;
   bool audioStarted_ = false;
   bool clipsLoaded_ = false;
-  std::future<WavFiles> pending_;
-  std::map<std::string, Mix_Chunk*> chunks_;
+  std::uint32_t device_ = 0;
+  // Touched by the device's thread while it renders: every change is made under the device's lock.
+  std::unique_ptr<synth::Mixer> mixer_;
+  std::future<Clips> pending_;
   std::set<std::string> missingLogged_;
-  std::string music_;             // the clip on the current music channel
-  int musicChannel_ = 0;          // 0 or 1: the two channels reserved for music
-  float musicLevel_[2] = {0, 0};  // 0..1 fade of each music channel
-  float musicVolume_ = 1;         // the source's volume
-  int played_ = 0;
+  std::string music_;             // the clip on the current music loop
+  int musicLoop_ = 0;             // 0 or 1: the mixer's loop that plays music_
+  float musicLevel_[2] = {0, 0};  // 0..1 fade of each loop
+  std::vector<synth::StereoGain> started_;
 };
 
 }  // namespace frontend

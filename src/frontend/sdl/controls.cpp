@@ -130,6 +130,7 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry touches
       mouse_ = {static_cast<float>(e.motion.x) * scale, static_cast<float>(e.motion.y) * scale};
+      mouseSeen_ = mouseInside_ = true;
       aimSource_ = touchMode_ ? aimSource_ : AimSource::Mouse;
       focusShown_ = false;
       const UiTarget* t = ui.Hit(mouse_.x, mouse_.y);
@@ -162,6 +163,10 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
       else PointerUp(id, p, ui);
       break;
     }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
+      if (e.window.event == SDL_WINDOWEVENT_ENTER) mouseInside_ = true;
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
         SDL_JoystickID jid = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));

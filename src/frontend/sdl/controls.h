@@ -42,6 +42,9 @@ class Controls {
 
   UiHighlight highlight() const;
   TouchSticks sticks(int width, int height) const;
+  // Whether the mouse is what aims: it moved over the window last (no touch, no stick since).
+  bool mouseAims() const { return mouseSeen_ && mouseInside_ && !touchMode_ && aimSource_ == AimSource::Mouse; }
+  SDL_FPoint mouse() const { return mouse_; }  // drawable pixels
 
  private:
   struct Pointer {
@@ -71,6 +74,7 @@ class Controls {
   SDL_FPoint mouse_{};
   engine::ObjectRef hovered_, focused_;
   bool focusShown_ = false;
+  bool mouseSeen_ = false, mouseInside_ = true;
   bool touchMode_ = false;
   AimSource aimSource_ = AimSource::Mouse;
   engine::Vec2 lastAim_{0, 1};

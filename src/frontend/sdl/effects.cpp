@@ -31,7 +31,8 @@ void Effects::Add(const Particle& p) {
 
 void Effects::AddDecal(engine::Vec2 at, float radius, float life, Rgba c) {
   if (decals_.size() >= kMaxDecals) decals_.erase(decals_.begin());
-  decals_.push_back({at, radius, 0, life, c, static_cast<std::uint32_t>(rng_ ^ engine::Hash32(static_cast<std::uint32_t>(decals_.size())))});
+  decals_.push_back({at, radius, 0, life, c, static_cast<std::uint32_t>(rng_ ^ engine::Hash32(static_cast<std::uint32_t>(decals_.size()))),
+                     ++decalSerial_});
   Rand();
 }
 
@@ -170,18 +171,21 @@ SDL_FPoint Effects::Shake(float ppm) const {
   return {amount * std::sin(clock_ * 61.0f) * std::cos(clock_ * 17.0f), amount * std::cos(clock_ * 53.0f) * std::sin(clock_ * 23.0f + 1)};
 }
 
+float Effects::Decal::Opacity() const { return std::clamp((life - age) / kDecalFade, 0.0f, 1.0f); }
+
 void Effects::DrawDecals(Gfx& gfx, const View& v) const {
-  for (const auto& d : decals_) {
-    if (!v.Visible({d.pos.x, 0, d.pos.y}, d.radius * 2)) continue;
-    float fade = std::clamp((d.life - d.age) / 3.0f, 0.0f, 1.0f);
-    Rgba c = WithAlpha(d.color, fade);
-    SDL_FPoint s = Ground(v, d.pos);
-    float r = d.radius * v.pixelsPerMetre;
-    gfx.FillCircle(s.x, s.y, r * 0.7f, c);
-    for (std::uint32_t i = 0; i < 7; ++i) {
-      float a = HashUnit(d.seed, i) * kTau, dist = (0.4f + HashUnit(d.seed, i + 20) * 0.6f) * r;
-      gfx.FillCircle(s.x + std::cos(a) * dist, s.y + std::sin(a) * dist, r * (0.15f + 0.3f * HashUnit(d.seed, i + 40)), c);
-    }
+  for (const auto& d : decals_)
+    if (v.Visible({d.pos.x, 0, d.pos.y}, d.radius * 2)) DrawDecal(gfx, v, d, d.Opacity());
+}
+
+void Effects::DrawDecal(Gfx& gfx, const View& v, const Decal& d, float opacity) {
+  Rgba c = WithAlpha(d.color, opacity);
+  SDL_FPoint s = Ground(v, d.pos);
+  float r = d.radius * v.pixelsPerMetre;
+  gfx.FillCircle(s.x, s.y, r * 0.7f, c);
+  for (std::uint32_t i = 0; i < 7; ++i) {
+    float a = HashUnit(d.seed, i) * kTau, dist = (0.4f + HashUnit(d.seed, i + 20) * 0.6f) * r;
+    gfx.FillCircle(s.x + std::cos(a) * dist, s.y + std::sin(a) * dist, r * (0.15f + 0.3f * HashUnit(d.seed, i + 40)), c);
   }
 }
 
@@ -245,7 +249,7 @@ void Effects::DrawParticles(Gfx& gfx, const View& v) const {
   gfx.SetAdditive(false);
 }
 
-void Effects::DrawSplatter(Gfx& gfx, int w, int h) const {
+void Effects::DrawSplatter(Gfx& gfx, int w, int h, SDL_Texture* vignette) const {
   if (splatter_ <= 0) return;
   const float H = static_cast<float>(h);
   for (const auto& s : splats_) {
@@ -260,8 +264,32 @@ void Effects::DrawSplatter(Gfx& gfx, int w, int h) const {
       if (i % 3 == 0) gfx.FillRect(cx + std::cos(a) * r * 0.5f - rr * 0.3f, cy, rr * 0.6f, r * (0.8f + HashUnit(s.seed, i + 27)), c);
     }
   }
-  gfx.FillRadial(static_cast<float>(w) * 0.5f, H * 0.5f, static_cast<float>(std::max(w, h)) * 0.8f, Rgba{0, 0, 0, 0},
-                 Hex(0x500008, static_cast<std::uint8_t>(splatter_ * 120)));
+  const Rgba edge = Hex(0x500008, static_cast<std::uint8_t>(splatter_ * 120));
+  if (vignette) {
+    gfx.Sprite(vignette, {0, 0, 1, 1}, static_cast<float>(w) * 0.5f, H * 0.5f, static_cast<float>(w) * 0.5f, H * 0.5f, 1, 0, edge);
+    gfx.Flush();
+  } else {
+    gfx.FillRadial(static_cast<float>(w) * 0.5f, H * 0.5f, static_cast<float>(std::max(w, h)) * 0.8f, Rgba{0, 0, 0, 0}, edge);
+  }
+}
+
+SDL_Texture* MakeVignette(SDL_Renderer* renderer, int w, int h) {
+  // A quarter of the screen's size is plenty for a gradient this smooth.
+  const int tw = std::max(1, w / 4), th = std::max(1, h / 4);
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
+  if (!t) return nullptr;
+  std::vector<std::uint32_t> px(static_cast<std::size_t>(tw * th));
+  const float reach = static_cast<float>(std::max(tw, th)) * 0.8f;
+  for (int y = 0; y < th; ++y)
+    for (int x = 0; x < tw; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - static_cast<float>(tw) * 0.5f, dy = static_cast<float>(y) + 0.5f - static_cast<float>(th) * 0.5f;
+      const float a = std::clamp(std::sqrt(dx * dx + dy * dy) / reach, 0.0f, 1.0f);
+      px[static_cast<std::size_t>(y * tw + x)] = static_cast<std::uint32_t>(a * 255 + 0.5f) << 24 | 0xFFFFFFu;
+    }
+  SDL_UpdateTexture(t, nullptr, px.data(), tw * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
 }
 
 }  // namespace frontend

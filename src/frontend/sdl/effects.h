@@ -11,11 +11,27 @@
 
 namespace frontend {
 
+// A white picture of `width` x `height` whose opacity grows from the middle to the edges.
+SDL_Texture* MakeVignette(SDL_Renderer* renderer, int width, int height);
+
 class Effects {
  public:
+  // Blood and scorch marks on the ground. The map stamps them into its floor as they land.
+  struct Decal {
+    engine::Vec2 pos;
+    float radius, age = 0, life;
+    Rgba color;
+    std::uint32_t seed;
+    std::uint64_t serial;  // counts up from 1 over the decals ever made: tells new ones
+    // 1 while fresh, falling to 0 over the last seconds of its life.
+    float Opacity() const;
+  };
+
   // Caps that keep a huge explosion chain from costing frames.
   static constexpr std::size_t kMaxParticles = 3000;
   static constexpr std::size_t kMaxDecals = 400;
+  // Seconds over which a decal fades at the end of its life.
+  static constexpr float kDecalFade = 3;
 
   // Turns one frame's events into particles; the caller empties the world's vector.
   void Spawn(const std::vector<engine::EffectEvent>& events);
@@ -24,13 +40,20 @@ class Effects {
   // A puff of smoke behind a rocket, `dt` seconds of flight after the last one.
   void Trail(engine::Vec2 at, engine::Vec2 direction, float dt);
 
-  void DrawDecals(Gfx& gfx, const View& view) const;     // on the floor, under everything
+  void DrawDecals(Gfx& gfx, const View& view) const;     // on open ground without a map
+  static void DrawDecal(Gfx& gfx, const View& view, const Decal& d, float opacity);
+  // The live decals, oldest first (their serials ascending).
+  const std::vector<Decal>& decals() const { return decals_; }
   void DrawParticles(Gfx& gfx, const View& view) const;  // the effects layer
-  void DrawSplatter(Gfx& gfx, int width, int height) const;  // over the world, under the UI
+  // Over the world, under the UI; `vignette` (MakeVignette, or nullptr) darkens the edges.
+  void DrawSplatter(Gfx& gfx, int width, int height, SDL_Texture* vignette) const;
   // Pixels the world is displaced by this frame.
   SDL_FPoint Shake(float pixelsPerMetre) const;
 
   float splatter() const { return splatter_; }
+  std::size_t particleCount() const { return particles_.size(); }
+  // Seconds of game time advanced through so far.
+  float clock() const { return clock_; }
 
  private:
   enum class Kind : std::uint8_t { Spark, Glow, Blob, Smoke, Ring, Droplet, Flash, Swing, Mote };
@@ -48,12 +71,6 @@ class Effects {
     p.vel = vel;
     return p;
   }
-  struct Decal {
-    engine::Vec2 pos;
-    float radius, age = 0, life;
-    Rgba color;
-    std::uint32_t seed;
-  };
   struct Splat {
     float x, y, radius;  // fractions of the screen height
     std::uint32_t seed;
@@ -73,6 +90,7 @@ class Effects {
   float splatter_ = 0;  // 0..1 opacity of the overlay
   float clock_ = 0;     // seconds of game time seen, for the shake's wobble
   std::uint32_t rng_ = 0x2545F491u;
+  std::uint64_t decalSerial_ = 0;
 };
 
 }  // namespace frontend

@@ -127,11 +127,15 @@ void DrawFigureShadow(Gfx& gfx, const View& v, const FigurePose& pose, const std
   gfx.FillRadialEllipse(s.x + r * 0.22f, s.y + r * 0.28f, r * 1.25f, r * 1.1f, Rgba{0, 0, 0, 110}, Rgba{0, 0, 0, 0});
 }
 
+bool LookHasVariants(const std::string& look) { return PaletteOf(look, 0).shirt != PaletteOf(look, 1).shirt; }
+
 void DrawFigure(Gfx& gfx, const View& v, const FigurePose& pose, const std::string& look) {
+  DrawFigureAt(gfx, v.ToScreen(pose.position), v.pixelsPerMetre, pose, look);
+}
+
+void DrawFigureAt(Gfx& gfx, SDL_FPoint s, float ppm, const FigurePose& pose, const std::string& look) {
   const Palette pal = PaletteOf(look, pose.variant);
-  const SDL_FPoint s = v.ToScreen(pose.position);
   const float R = pose.radius * pal.scale;
-  const float ppm = v.pixelsPerMetre;
   engine::Vec2 f = pose.facing.Normalized();
   if (f.Length() < 0.5f) f = {0, 1};
   const bool dead = pose.deadFor >= 0;

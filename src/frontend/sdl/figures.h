@@ -25,5 +25,11 @@ struct FigurePose {
 float LookScale(const std::string& look);
 void DrawFigureShadow(Gfx& gfx, const View& view, const FigurePose& pose, const std::string& look);
 void DrawFigure(Gfx& gfx, const View& view, const FigurePose& pose, const std::string& look);
+// The same, centred on the pixel `at` with `pixelsPerMetre` (the atlas bakes figures with it).
+void DrawFigureAt(Gfx& gfx, SDL_FPoint at, float pixelsPerMetre, const FigurePose& pose, const std::string& look);
+// Whether a look's colours change with FigurePose::variant (a walker's rags do).
+bool LookHasVariants(const std::string& look);
+// How many variants a look has when it has them.
+inline constexpr int kLookVariants = 4;
 
 }  // namespace frontend

@@ -1,6 +1,8 @@
 #include "frontend/sdl/frame_painter.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "frontend/sdl/sprites.h"
 #include "platform/engine/object.h"
@@ -15,15 +17,39 @@ bool FramePainter::Open(const std::string& assetsDir, std::string* error) {
   return text_.Open(error) && map_.Open(assetsDir, error);
 }
 
+void FramePainter::ReplayEffects(const std::vector<engine::EffectEvent>& events, float now) {
+  // Blood stays on the floor longest; anything older has left no trace.
+  constexpr float kLongestTrace = 25;
+  std::vector<const engine::EffectEvent*> recent;
+  for (const auto& e : events)
+    if (e.time <= now && e.time >= now - kLongestTrace) recent.push_back(&e);
+  std::stable_sort(recent.begin(), recent.end(), [](const auto* a, const auto* b) { return a->time < b->time; });
+  float at = recent.empty() ? now : recent.front()->time;
+  std::vector<engine::EffectEvent> one(1);
+  for (const auto* e : recent) {
+    effects_.Advance(e->time - at);
+    at = e->time;
+    one[0] = *e;
+    effects_.Spawn(one);
+  }
+  effects_.Advance(now - at);
+}
+
 void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width, int height, const FrameOptions& options) {
   // Particles live in game time: they freeze with the pause and slow with slow motion, and
   // frames run without drawing (a tool stepping ahead) age them all the same.
   const float now = world.time();
-  float dt = lastGameTime_ < 0 ? 0 : std::max(0.0f, now - lastGameTime_);
+  if (options.consumeEffects || lastGameTime_ >= 0) {
+    float dt = lastGameTime_ < 0 ? 0 : std::max(0.0f, now - lastGameTime_);
+    effects_.Advance(dt);
+    effects_.Spawn(world.frameEffects());
+    if (options.consumeEffects) world.frameEffects().clear();
+  } else {
+    // A one-off picture of a world no window drew: its effects are played from when each
+    // happened, so the picture shows what is alive at this moment, each at its age.
+    ReplayEffects(world.frameEffects(), now);
+  }
   lastGameTime_ = now;
-  effects_.Advance(dt);
-  effects_.Spawn(world.frameEffects());
-  if (options.consumeEffects) world.frameEffects().clear();
 
   view_ = MakeView(world, width, height);
   view_.shake = effects_.Shake(view_.pixelsPerMetre);
@@ -38,12 +64,23 @@ void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width,
   SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(renderer);
 
-  Gfx gfx(renderer);
+  // The drawing buffers live across frames: a crowd's vertices are not reallocated each time.
+  if (!gfx_) gfx_ = std::make_unique<Gfx>(renderer);
+  else gfx_->Retarget(renderer);
+  Gfx& gfx = *gfx_;
   SpriteContext sprites{gfx, static_cast<float>(options.clock), [&](int m) { return map_.Picture(renderer, world.assetsDir(), m); }};
-  world_.Draw(gfx, world, view_, effects_, map_, sprites, options.clock);
-  effects_.DrawSplatter(gfx, width, height);
+  world_.Draw(gfx, world, view_, effects_, map_, sprites, options.clock, options.waitForMap);
+  if (effects_.splatter() > 0 && (renderer != vignetteOwner_ || vignetteW_ != width || vignetteH_ != height)) {
+    if (vignette_ && renderer == vignetteOwner_) SDL_DestroyTexture(vignette_);
+    vignette_ = MakeVignette(renderer, width, height);
+    vignetteOwner_ = renderer;
+    vignetteW_ = width;
+    vignetteH_ = height;
+  }
+  effects_.DrawSplatter(gfx, width, height, renderer == vignetteOwner_ ? vignette_ : nullptr);
 
   ui_.Draw(gfx, text_, sprites, world, width, height, options.highlight, options.clock);
+  hud_.Draw(gfx, text_, sprites, world, view_, options.hud);
 
   // A save the disk refused waits in memory; the player is told until a write goes through.
   if (const engine::ScrambledSettings* prefs = world.settings(); prefs && !prefs->lastWriteError().empty()) {

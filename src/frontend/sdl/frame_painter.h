@@ -3,9 +3,12 @@
 // UI and the on-screen joysticks. The window and the offscreen screenshots share this code.
 #include <SDL.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/sdl/effects.h"
+#include "frontend/sdl/hud_painter.h"
 #include "frontend/sdl/map_painter.h"
 #include "frontend/sdl/text_renderer.h"
 #include "frontend/sdl/ui_painter.h"
@@ -32,6 +35,10 @@ struct FrameOptions {
   double clock = 0;  // unscaled seconds since the frontend started
   // Take the world's effect events (the window does; a one-off screenshot leaves them).
   bool consumeEffects = true;
+  // Bake the map before drawing (a one-off picture, a benchmark); the window bakes it beside
+  // its frames, so a map start or a zoom change never stalls one.
+  bool waitForMap = true;
+  HudInput hud;
 };
 
 class FramePainter {
@@ -44,15 +51,23 @@ class FramePainter {
   const Effects& effects() const { return effects_; }
   const View& view() const { return view_; }
   const WorldPainter& worldPainter() const { return world_; }
+  const HudPainter& hud() const { return hud_; }
 
  private:
+  void ReplayEffects(const std::vector<engine::EffectEvent>& events, float now);
+
+  std::unique_ptr<Gfx> gfx_;
   TextRenderer text_;
   MapPainter map_;
   WorldPainter world_;
   UiPainter ui_;
+  HudPainter hud_;
   Effects effects_;
   View view_;
   float lastGameTime_ = -1;
+  SDL_Texture* vignette_ = nullptr;  // belongs to vignetteOwner_
+  SDL_Renderer* vignetteOwner_ = nullptr;
+  int vignetteW_ = 0, vignetteH_ = 0;
 };
 
 }  // namespace frontend

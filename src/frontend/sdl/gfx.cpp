@@ -49,6 +49,15 @@ Gfx::Gfx(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+void Gfx::Retarget(SDL_Renderer* renderer) {
+  Flush();
+  renderer_ = renderer;
+  xf_ = Affine{};
+  alpha_ = 1;
+  additive_ = false;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 Gfx::~Gfx() { Flush(); }
 
 void Gfx::SetAdditive(bool additive) {
@@ -65,13 +74,17 @@ void Gfx::SetClip(const SDL_Rect* clip) {
 
 void Gfx::Flush() {
   if (indices_.empty()) return;
-  SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+  SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                      static_cast<int>(indices_.size()));
   vertices_.clear();
   indices_.clear();
 }
 
 int Gfx::Vertex(float x, float y, Rgba c) {
+  if (texture_) {
+    Flush();
+    texture_ = nullptr;
+  }
   SDL_FPoint p = xf_.Apply(x, y);
   vertices_.push_back({p, {c.r, c.g, c.b, Channel(c.a * alpha_)}, {0, 0}});
   return static_cast<int>(vertices_.size()) - 1;
@@ -230,6 +243,34 @@ void Gfx::LineGradient(float x0, float y0, float x1, float y1, float w0, float w
   int cc = Vertex(x1 - nx * w1 * 0.5f, y1 - ny * w1 * 0.5f, c1), d = Vertex(x0 - nx * w0 * 0.5f, y0 - ny * w0 * 0.5f, c0);
   Tri(a, b, cc);
   Tri(a, cc, d);
+}
+
+void Gfx::Sprite(SDL_Texture* t, SDL_FRect uv, float cx, float cy, float hw, float hh, float cs, float sn, Rgba c) {
+  if (t != texture_) {
+    Flush();
+    texture_ = t;
+    // The batch's blend follows the texture's own mode; sprites blend normally.
+    if (additive_) SetAdditive(false);
+  }
+  const SDL_Color col{c.r, c.g, c.b, Channel(c.a * alpha_)};
+  const float ax = cs * hw, ay = sn * hw, bx = -sn * hh, by = cs * hh;
+  const int base = static_cast<int>(vertices_.size());
+  vertices_.push_back({{cx - ax - bx, cy - ay - by}, col, {uv.x, uv.y}});
+  vertices_.push_back({{cx + ax - bx, cy + ay - by}, col, {uv.x + uv.w, uv.y}});
+  vertices_.push_back({{cx + ax + bx, cy + ay + by}, col, {uv.x + uv.w, uv.y + uv.h}});
+  vertices_.push_back({{cx - ax + bx, cy - ay + by}, col, {uv.x, uv.y + uv.h}});
+  Tri(base, base + 1, base + 2);
+  Tri(base, base + 2, base + 3);
+}
+
+void Gfx::Copy(SDL_Texture* t, SDL_Rect src, SDL_FRect dst, Rgba tint) {
+  Flush();
+  SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(t, Channel(tint.a * alpha_));
+  SDL_RenderCopyF(renderer_, t, &src, &dst);
+  // The texture's quads elsewhere take their tint from their vertices only.
+  SDL_SetTextureColorMod(t, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t, 255);
 }
 
 void Gfx::DrawTexture(SDL_Texture* t, const SDL_Rect* src, SDL_FRect dst, Rgba tint) {

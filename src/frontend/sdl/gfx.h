@@ -74,8 +74,19 @@ class Gfx {
   // translation and scale only.
   void DrawTexture(SDL_Texture* t, const SDL_Rect* src, SDL_FRect dst, Rgba tint);
 
+  // A textured quad: the part `uv` (0..1 of the texture) centred at (cx, cy), `halfW` x `halfH`
+  // pixels turned by the angle whose cosine and sine are given, tinted by `c` through the vertex
+  // colours. Quads of one texture batch into one draw call; shapes between them end the batch.
+  void Sprite(SDL_Texture* t, SDL_FRect uv, float cx, float cy, float halfW, float halfH, float cosA, float sinA, Rgba c);
+
+  // One copy of the `src` pixels of `t` into `dst`, tinted: for a renderer that copies faster
+  // than it draws textured triangles.
+  void Copy(SDL_Texture* t, SDL_Rect src, SDL_FRect dst, Rgba tint);
+
   // Hands the batched triangles to SDL. Called before anything that draws outside the batch.
   void Flush();
+  // Draws from now on with another renderer (the buffers stay, so they live across frames).
+  void Retarget(SDL_Renderer* renderer);
 
  private:
   // Most points on a circle's outline.
@@ -87,6 +98,7 @@ class Gfx {
   float ScaleOfTransform() const;
 
   SDL_Renderer* renderer_;
+  SDL_Texture* texture_ = nullptr;  // of the batch being gathered; nullptr for shapes
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   Affine xf_;

@@ -1,6 +1,7 @@
 #include "frontend/sdl/map_painter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -561,16 +562,18 @@ std::unique_ptr<BakedMap> BakeMap(const kit::GridData& grid, const MapTheme& the
   return out;
 }
 
-MapPainter::~MapPainter() {
-  Release();
-  for (auto& [k, t] : pictures_)
-    if (t) SDL_DestroyTexture(t);
+MapPainter::Layer::~Layer() {
+  for (Tile& t : tiles)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  if (clean) SDL_FreeSurface(clean);
 }
 
-void MapPainter::Release() {
-  if (floor_) SDL_DestroyTexture(floor_);
-  if (walls_) SDL_DestroyTexture(walls_);
-  floor_ = walls_ = nullptr;
+MapPainter::~MapPainter() {
+  if (baking_.valid()) baking_.wait();
+  layer_.reset();
+  pending_.reset();
+  for (auto& [k, t] : pictures_)
+    if (t) SDL_DestroyTexture(t);
 }
 
 bool MapPainter::Open(const std::string& assetsDir, std::string* error) {
@@ -583,60 +586,221 @@ bool MapPainter::Open(const std::string& assetsDir, std::string* error) {
   }
 }
 
-void MapPainter::Prepare(SDL_Renderer* renderer, const kit::MapGrid& grid, float ppm) {
+// Runs on a worker thread: surfaces and the software renderer only, nothing of the window's.
+std::unique_ptr<MapPainter::Layer> MapPainter::BakeLayer(kit::GridData grid, MapTheme theme, Key key) {
+  auto baked = BakeMap(grid, theme, key.pixelsPerCell);
+  if (!baked) return nullptr;
+  SDL_SetSurfaceBlendMode(baked->walls, SDL_BLENDMODE_BLEND);
+  SDL_BlitSurface(baked->walls, nullptr, baked->floor, nullptr);
+  auto layer = std::make_unique<Layer>();
+  layer->key = std::move(key);
+  std::swap(layer->clean, baked->floor);
+  layer->width = grid.width();
+  layer->height = grid.height();
+  layer->columns = (layer->clean->w + kTileSize - 1) / kTileSize;
+  layer->rows = (layer->clean->h + kTileSize - 1) / kTileSize;
+  layer->tiles.resize(static_cast<std::size_t>(layer->columns * layer->rows));
+  return layer;
+}
+
+void MapPainter::Prepare(SDL_Renderer* renderer, const kit::MapGrid& grid, float ppm, bool wait) {
   const kit::GridData* data = grid.grid();
+  if (renderer != renderer_) {
+    // Textures belong to their renderer: a new one starts from the clean layers.
+    for (Layer* l : {layer_.get(), pending_.get()})
+      if (l)
+        for (Tile& t : l->tiles) {
+          if (t.texture) SDL_DestroyTexture(t.texture);
+          t = Tile{};
+        }
+    renderer_ = renderer;
+  }
   if (!data || data->width() <= 0 || data->height() <= 0) {
-    Release();
-    gridKey_ = nullptr;
+    layer_.reset();
+    pending_.reset();
     return;
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
+  // The layer's side must fit what the renderer can hold as one surface row of tiles; at the
+  // screen's scale, within 6 and 48 px a cell.
   const int maxSide = std::max(data->width(), data->height());
-  int limit = info.max_texture_width > 0 ? std::min(info.max_texture_width, info.max_texture_height) : 8192;
-  // Baked at about the drawing's resolution; at most 40 px a cell, and within the renderer's limit.
-  int P = std::clamp(static_cast<int>(std::ceil(ppm)), 6, 40);
-  P = std::min(P, std::max(2, limit / maxSide));
-  bool zoomChanged = pixelsPerCell_ == 0 || std::abs(P - pixelsPerCell_) * 4 > pixelsPerCell_;
-  if (floor_ && renderer == renderer_ && data == gridKey_ && grid.revision() == revision_ && grid.theme == theme_ && !zoomChanged)
+  int P = std::clamp(static_cast<int>(std::lround(ppm)), 6, 48);
+  P = std::min(P, std::max(2, 16384 / maxSide));
+  Key key{data, grid.revision(), grid.theme, P};
+  auto current = [&](const std::unique_ptr<Layer>& l) {
+    if (!l) return false;
+    const Key& k = l->key;
+    // A small zoom change keeps the bake (drawn a little scaled); a big one bakes again.
+    return k.grid == key.grid && k.revision == key.revision && k.theme == key.theme && std::abs(k.pixelsPerCell - P) * 8 <= P;
+  };
+  if (current(pending_)) return;
+  if (current(layer_)) {
+    pending_.reset();
     return;
-  Release();
-  renderer_ = renderer;
-  gridKey_ = data;
-  revision_ = grid.revision();
-  theme_ = grid.theme;
-  pixelsPerCell_ = P;
-  width_ = data->width();
-  height_ = data->height();
-  auto baked = BakeMap(*data, themes_.Named(grid.theme), P);
-  if (!baked) return;
-  floor_ = SDL_CreateTextureFromSurface(renderer, baked->floor);
-  walls_ = SDL_CreateTextureFromSurface(renderer, baked->walls);
-  for (SDL_Texture* t : {floor_, walls_})
-    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  if (walls_) SDL_SetTextureBlendMode(walls_, SDL_BLENDMODE_BLEND);
+  }
+  if (baking_.valid()) {
+    if (bakingKey_ == key) {
+      if (!wait && baking_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+      pending_ = baking_.get();
+      return;
+    }
+    baking_.wait();  // a stale bake: let it end, then start the one wanted
+    baking_.get();
+  }
+  bakingKey_ = key;
+  baking_ = std::async(std::launch::async, &MapPainter::BakeLayer, *data, themes_.Named(grid.theme), key);
+  if (wait) pending_ = baking_.get();
 }
 
-void MapPainter::DrawLayer(Gfx& gfx, const View& v, SDL_Texture* t) const {
-  if (!t) return;
-  // Only the cells on screen are copied.
-  engine::Vec2 a = v.ToGround(0, 0), b = v.ToGround(static_cast<float>(v.width), static_cast<float>(v.height));
-  int c0 = std::clamp(static_cast<int>(std::floor(std::min(a.x, b.x))) - 1, 0, width_);
-  int c1 = std::clamp(static_cast<int>(std::ceil(std::max(a.x, b.x))) + 1, 0, width_);
-  int r0 = std::clamp(height_ - static_cast<int>(std::ceil(std::max(a.y, b.y))) - 1, 0, height_);
-  int r1 = std::clamp(height_ - static_cast<int>(std::floor(std::min(a.y, b.y))) + 1, 0, height_);
-  if (c1 <= c0 || r1 <= r0) return;
-  SDL_Rect src{c0 * pixelsPerCell_, r0 * pixelsPerCell_, (c1 - c0) * pixelsPerCell_, (r1 - r0) * pixelsPerCell_};
-  SDL_FPoint tl = v.ToScreen({static_cast<float>(c0), 0, static_cast<float>(height_ - r0)});
-  SDL_FRect dst{tl.x, tl.y, static_cast<float>(c1 - c0) * v.pixelsPerMetre, static_cast<float>(r1 - r0) * v.pixelsPerMetre};
+SDL_Rect MapPainter::TileRect(const Layer& l, int i) const {
+  const int x = (i % l.columns) * kTileSize, y = (i / l.columns) * kTileSize;
+  return {x, y, std::min(kTileSize, l.clean->w - x), std::min(kTileSize, l.clean->h - y)};
+}
+
+View MapPainter::TileView(const Layer& l, int i) const {
+  const SDL_Rect r = TileRect(l, i);
+  const float P = static_cast<float>(l.key.pixelsPerCell);
+  View v;
+  v.width = r.w;
+  v.height = r.h;
+  v.pixelsPerMetre = P;
+  v.camera = {(static_cast<float>(r.x) + static_cast<float>(r.w) * 0.5f) / P, 0,
+              static_cast<float>(l.height) - (static_cast<float>(r.y) + static_cast<float>(r.h) * 0.5f) / P};
+  return v;
+}
+
+std::vector<int> MapPainter::VisibleTiles(const Layer& l, const View& v) const {
+  std::vector<int> out;
+  const float P = static_cast<float>(l.key.pixelsPerCell);
+  const engine::Vec2 a = v.ToGround(0, 0), b = v.ToGround(static_cast<float>(v.width), static_cast<float>(v.height));
+  // Layer pixels under the screen's corners (x right, y down from the map's north edge).
+  const float x0 = std::min(a.x, b.x) * P, x1 = std::max(a.x, b.x) * P;
+  const float y0 = (static_cast<float>(l.height) - std::max(a.y, b.y)) * P, y1 = (static_cast<float>(l.height) - std::min(a.y, b.y)) * P;
+  const int c0 = std::max(0, static_cast<int>(std::floor(x0 / kTileSize))), c1 = std::min(l.columns - 1, static_cast<int>(std::floor(x1 / kTileSize)));
+  const int r0 = std::max(0, static_cast<int>(std::floor(y0 / kTileSize))), r1 = std::min(l.rows - 1, static_cast<int>(std::floor(y1 / kTileSize)));
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c) out.push_back(r * l.columns + c);
+  return out;
+}
+
+void MapPainter::StampInto(Gfx& gfx, Layer& l, int i, const Effects::Decal& d, float opacity) {
+  Tile& t = l.tiles[static_cast<std::size_t>(i)];
+  const View v = TileView(l, i);
+  if (!v.Visible({d.pos.x, 0, d.pos.y}, d.radius * 2)) return;
+  Effects::DrawDecal(gfx, v, d, opacity);
+  const float now = effects_ ? effects_->clock() : 0, left = d.life - d.age;
+  t.stamps.push_back({opacity, now + left - Effects::kDecalFade, now + left});
+}
+
+bool MapPainter::Restore(Gfx& gfx, Layer& l, int i) {
+  Tile& t = l.tiles[static_cast<std::size_t>(i)];
+  const SDL_Rect r = TileRect(l, i);
+  if (!t.texture) {
+    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, r.w, r.h);
+    if (!t.texture) return false;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  }
+  gfx.Flush();
+  const auto* pixels = static_cast<const std::uint8_t*>(l.clean->pixels) + static_cast<std::ptrdiff_t>(r.y) * l.clean->pitch + r.x * 4;
+  SDL_UpdateTexture(t.texture, nullptr, pixels, l.clean->pitch);
+  t.uploaded = true;
+  t.stamps.clear();
+  t.restoredAt = effects_ ? effects_->clock() : 0;
+  if (effects_ && !effects_->decals().empty()) {
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, t.texture);
+    for (const auto& d : effects_->decals()) StampInto(gfx, l, i, d, d.Opacity());
+    gfx.Flush();
+    SDL_SetRenderTarget(renderer_, previous);
+  }
+  return true;
+}
+
+void MapPainter::StampDecals(Gfx& gfx, const Effects& effects) {
+  effects_ = &effects;
+  const auto& decals = effects.decals();
+  if (!layer_) {
+    stampedSerial_ = decals.empty() ? stampedSerial_ : decals.back().serial;
+    return;
+  }
+  Layer& l = *layer_;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  gfx.Flush();
+  // New decals, into every uploaded tile they touch (the others get them when they go up).
+  for (const auto& d : decals) {
+    if (d.serial <= stampedSerial_) continue;
+    for (int i = 0; i < static_cast<int>(l.tiles.size()); ++i) {
+      if (!l.tiles[static_cast<std::size_t>(i)].uploaded) continue;
+      if (!TileView(l, i).Visible({d.pos.x, 0, d.pos.y}, d.radius * 2)) continue;
+      SDL_SetRenderTarget(renderer_, l.tiles[static_cast<std::size_t>(i)].texture);
+      StampInto(gfx, l, i, d, d.Opacity());
+      gfx.Flush();
+    }
+  }
+  SDL_SetRenderTarget(renderer_, previous);
+  if (!decals.empty()) stampedSerial_ = std::max(stampedSerial_, decals.back().serial);
+  // One stale tile a frame is drawn again from the clean layer: fading is seen in steps of a
+  // fifth, which over the seconds of fading is a step every 0.6 s. A decal the effects dropped
+  // early (they keep a few hundred) stays on the floor until its time is up.
+  const float now = effects.clock();
+  auto stale = [&](const Tile& t) {
+    if (now - t.restoredAt < 0.25f) return false;
+    for (const Stamp& s : t.stamps) {
+      const float opacity = std::clamp((s.goneAt - now) / Effects::kDecalFade, 0.0f, 1.0f);
+      if (now >= s.goneAt || opacity < s.opacity - 0.2f) return true;
+    }
+    return false;
+  };
+  for (std::size_t n = 0; n < l.tiles.size(); ++n) {
+    const std::size_t i = (refreshCursor_ + n) % l.tiles.size();
+    const Tile& t = l.tiles[i];
+    if (!t.uploaded || t.stamps.empty() || !stale(t)) continue;
+    Restore(gfx, l, static_cast<int>(i));
+    refreshCursor_ = i + 1;
+    break;
+  }
+}
+
+void MapPainter::Adopt(std::unique_ptr<Layer> layer) {
+  layer_ = std::move(layer);
+  refreshCursor_ = 0;
+}
+
+void MapPainter::DrawFloor(Gfx& gfx, const View& v) {
+  // A new bake takes over once its tiles on screen are up, all in this frame.
+  if (pending_) {
+    bool all = true;
+    for (int i : VisibleTiles(*pending_, v))
+      if (!pending_->tiles[static_cast<std::size_t>(i)].uploaded) all = Restore(gfx, *pending_, i) && all;
+    if (all) Adopt(std::move(pending_));
+  }
+  if (!layer_) return;
+  Layer& l = *layer_;
+  const float scale = v.pixelsPerMetre / static_cast<float>(l.key.pixelsPerCell);
   Affine saved = gfx.transform();
   gfx.ResetTransform();
-  gfx.DrawTexture(t, &src, dst, Rgba{255, 255, 255, 255});
+  visible_ = VisibleTiles(l, v);
+  for (int i : visible_) {
+    Tile& t = l.tiles[static_cast<std::size_t>(i)];
+    if (!t.uploaded && !Restore(gfx, l, i)) continue;
+    const SDL_Rect r = TileRect(l, i);
+    const float P = static_cast<float>(l.key.pixelsPerCell);
+    SDL_FPoint tl = v.ToScreen({static_cast<float>(r.x) / P, 0, static_cast<float>(l.height) - static_cast<float>(r.y) / P});
+    // Whole pixels: at the baked scale the copy is exact, with no filtering blur.
+    SDL_FRect dst{std::round(tl.x), std::round(tl.y), static_cast<float>(r.w) * scale, static_cast<float>(r.h) * scale};
+    gfx.DrawTexture(t.texture, nullptr, dst, Rgba{255, 255, 255, 255});
+  }
+  // The rest go up two a frame, so walking on never waits for a tile.
+  int budget = 2;
+  for (std::size_t i = 0; i < l.tiles.size() && budget > 0; ++i)
+    if (!l.tiles[i].uploaded) {
+      Restore(gfx, l, static_cast<int>(i));
+      --budget;
+    }
   gfx.SetTransform(saved);
 }
-
-void MapPainter::DrawFloor(Gfx& gfx, const View& v) const { DrawLayer(gfx, v, floor_); }
-void MapPainter::DrawWalls(Gfx& gfx, const View& v) const { DrawLayer(gfx, v, walls_); }
 
 SDL_Texture* MapPainter::Picture(SDL_Renderer* renderer, const std::string& assetsDir, int map) {
   if (picturesOwner_ != renderer) {

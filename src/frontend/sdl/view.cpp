@@ -1,6 +1,7 @@
 #include "frontend/sdl/view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
@@ -23,6 +24,9 @@ View MakeView(const engine::World& world, int width, int height) {
   }
   // As engine::Camera::PixelsPerMetre, for this picture's height.
   v.pixelsPerMetre = static_cast<float>(v.height) / (2.0f * std::max(0.5f, half));
+  // Whole pixels a metre, so that the map's layer, baked at whole pixels a cell, is copied to
+  // the screen pixel for pixel. The shift against the camera's own mapping stays under 2%.
+  if (v.pixelsPerMetre >= 8) v.pixelsPerMetre = std::round(v.pixelsPerMetre);
   return v;
 }
 

@@ -9,8 +9,10 @@
 #include "frontend/sdl/audio_player.h"
 #include "frontend/sdl/controls.h"
 #include "frontend/sdl/frame_painter.h"
+#include "frontend/sdl/hud_painter.h"
 #include "frontend/sdl/quiet_stderr.h"
 #include "platform/engine/log.h"
+#include "platform/engine/object.h"
 #include "platform/engine/world.h"
 
 namespace frontend {
@@ -154,6 +156,7 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
     const Uint64 start = last;
     double accumulator = 0, played = 0;
     bool focused = true, running = true;
+    bool cursorHidden = false;
     // The screenshot is of the frame at exactly `screenshotAfter` seconds of play.
     auto shotDue = [&] { return !options.screenshotPath.empty() && played + 1e-9 >= options.screenshotAfter; };
     while (running) {
@@ -210,9 +213,20 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
       }
 
       FrameOptions fo;
+      fo.waitForMap = false;
       fo.highlight = controls.highlight();
       fo.sticks = controls.sticks(w, h);
       fo.clock = static_cast<double>(now - start) / tick;
+      // In play the crosshair stands in for the system cursor; over a button, on menus and
+      // panels the cursor comes back.
+      const engine::Object* hovered = controls.highlight().hovered.Get();
+      const bool hideCursor = HordeInPlay(world) && !(hovered && hovered->activeInHierarchy());
+      if (hideCursor != cursorHidden) {
+        SDL_ShowCursor(hideCursor ? SDL_DISABLE : SDL_ENABLE);
+        cursorHidden = hideCursor;
+      }
+      fo.hud.crosshair = hideCursor && !options.afterFrame && controls.mouseAims();
+      fo.hud.mouse = controls.mouse();
       painter->Draw(renderer, world, w, h, fo);
       audio.Update(world, static_cast<float>(elapsed));
 
@@ -241,6 +255,7 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
     }
   }
   world.device().openUrl = nullptr;
+  SDL_ShowCursor(SDL_ENABLE);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   return status;

@@ -48,8 +48,19 @@ WorldPainter::Track& WorldPainter::TrackOf(const engine::Object& o) {
     it->second.last = o.position();
     it->second.ref = o.ref();
   }
-  it->second.seenFrame = frame_;
-  return it->second;
+  Track& tr = it->second;
+  tr.seenFrame = frame_;
+  if (!tr.partsFound || tr.components != o.components().size()) {
+    tr.renderer = o.Get<engine::Renderer>();
+    tr.character = o.Get<kit::Character>();
+    tr.health = o.Get<kit::Health>();
+    tr.picker = o.Get<kit::ItemPicker>();
+    tr.projectile = o.Get<kit::Projectile>();
+    tr.particles = o.Get<engine::ParticleEffect>();
+    tr.components = o.components().size();
+    tr.partsFound = true;
+  }
+  return tr;
 }
 
 void WorldPainter::DrawShape(Gfx& gfx, const View& v, const engine::Object& o, const engine::Renderer& r, double clock,
@@ -146,11 +157,11 @@ void WorldPainter::DrawShape(Gfx& gfx, const View& v, const engine::Object& o, c
   }
 }
 
-void WorldPainter::DrawPickups(Gfx& gfx, engine::World& world, const View& v, SpriteContext& sprites, double clock, bool shadow) {
+void WorldPainter::DrawPickups(Gfx& gfx, const View& v, SpriteContext& sprites, double clock, bool shadow) {
   const float ppm = v.pixelsPerMetre, t = static_cast<float>(clock);
-  for (auto* pick : world.FindComponents<kit::ItemPicker>()) {
+  for (auto* pick : pickers_) {
     const engine::Object& o = pick->object();
-    if (!pick->enabled() || pick->quantity <= 0 || o.Get<engine::Renderer>() || !v.Visible(o.position(), 1.5f)) continue;
+    if (!pick->enabled() || pick->quantity <= 0 || !v.Visible(o.position(), 1.5f)) continue;
     SDL_FPoint s = v.ToScreen(o.position());
     if (shadow) {
       gfx.FillRadialEllipse(s.x, s.y + 0.1f * ppm, 0.5f * ppm, 0.3f * ppm, Rgba{0, 0, 0, 110}, Rgba{0, 0, 0, 0});
@@ -178,10 +189,10 @@ void WorldPainter::DrawPickups(Gfx& gfx, engine::World& world, const View& v, Sp
 
 void WorldPainter::DrawProjectiles(Gfx& gfx, engine::World& world, const View& v, Effects& effects) {
   const float ppm = v.pixelsPerMetre, now = world.time();
-  for (auto* pr : world.FindComponents<kit::Projectile>()) {
+  for (auto [pr, track] : projectiles_) {
     const engine::Object& o = pr->object();
     if (pr->stopped || !pr->enabled() || !v.Visible(o.position(), 2)) continue;
-    Track& tr = TrackOf(o);
+    Track& tr = *track;
     if (tr.bornAt < 0) tr.bornAt = now;
     const float age = now - tr.bornAt;
     engine::Vec2 d = pr->direction.Flat().Normalized();
@@ -237,7 +248,7 @@ void WorldPainter::DrawProjectiles(Gfx& gfx, engine::World& world, const View& v
 }
 
 void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& effects, MapPainter& map, SpriteContext& sprites,
-                        double clock) {
+                        double clock, bool waitForMap) {
   ++frame_;
   drawnFigures_ = 0;
   const float now = world.time();
@@ -246,7 +257,8 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   // ---- floor
   kit::MapGrid* grid = world.FindComponent<kit::MapGrid>();
   if (grid && grid->loaded()) {
-    map.Prepare(gfx.renderer(), *grid, ppm);
+    map.Prepare(gfx.renderer(), *grid, ppm, waitForMap);
+    map.StampDecals(gfx, effects);
     map.DrawFloor(gfx, v);
   } else {
     // Open ground without a map: a faint metre grid so that movement reads.
@@ -260,7 +272,7 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
       gfx.FillRect(0, s.y, static_cast<float>(v.width), 1, Rgba{255, 255, 255, static_cast<std::uint8_t>(z % 5 ? 10 : 22)});
     }
   }
-  effects.DrawDecals(gfx, v);
+  if (!grid || !grid->loaded()) effects.DrawDecals(gfx, v);
 
   // ---- gather what is on screen
   struct Shape {
@@ -273,17 +285,26 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   };
   std::vector<Shape> shapes;
   std::vector<Figure> figures;
+  pickers_.clear();
+  projectiles_.clear();
+  particles_.clear();
+  healths_.clear();
   for (engine::Object* o : world.objects()) {
     if (!o->activeInHierarchy()) continue;
-    if (auto* r = o->Get<engine::Renderer>(); r && r->enabled() && r->visible && v.Visible(o->position(), std::max(r->size.x, r->size.z) + 1))
-      shapes.push_back({o, r});
-    auto* ch = o->Get<kit::Character>();
-    if (!ch || !ch->enabled()) continue;
     Track& tr = TrackOf(*o);
+    if (const engine::Renderer* r = tr.renderer;
+        r && r->enabled() && r->visible && v.Visible(o->position(), std::max(r->size.x, r->size.z) + 1))
+      shapes.push_back({o, r});
+    if (tr.picker && !tr.renderer) pickers_.push_back(tr.picker);
+    if (tr.projectile) projectiles_.emplace_back(tr.projectile, &tr);
+    if (tr.particles) particles_.push_back(tr.particles);
+    if (tr.health) healths_.emplace_back(tr.health, tr.character);
+    auto* ch = tr.character;
+    if (!ch || !ch->enabled()) continue;
     const engine::Vec3 p = o->position();
     tr.walkPhase = std::fmod(tr.walkPhase + p.FlatDistance(tr.last) * kTau / kStride, kTau);
     tr.last = p;
-    auto* health = o->Get<kit::Health>();
+    auto* health = tr.health;
     if (ch->IsAlive()) {
       tr.deadSince = -1;
       tr.seenAlive = true;
@@ -339,22 +360,22 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
 
   // ---- shadows, walls, props and pickups
   for (const auto& s : shapes) DrawShape(gfx, v, *s.object, *s.renderer, clock, true);
-  DrawPickups(gfx, world, v, sprites, clock, true);
-  for (const auto& f : figures) DrawFigureShadow(gfx, v, f.pose, f.character->look);
-  if (grid && grid->loaded()) map.DrawWalls(gfx, v);
+  DrawPickups(gfx, v, sprites, clock, true);
+  atlas_.Begin(gfx.renderer(), ppm);
+  for (const auto& f : figures) atlas_.DrawShadow(gfx, v, f.pose, f.character->look);
   for (const auto& s : shapes) DrawShape(gfx, v, *s.object, *s.renderer, clock, false);
-  DrawPickups(gfx, world, v, sprites, clock, false);
+  DrawPickups(gfx, v, sprites, clock, false);
 
   // ---- corpses, then the living
   for (Corpse& c : corpses_) {
     c.pose.deadFor = now - c.since;
-    if (v.Visible(c.pose.position, 2)) DrawFigure(gfx, v, c.pose, c.look);
+    if (v.Visible(c.pose.position, 2)) atlas_.Draw(gfx, v, c.pose, c.look);
   }
   for (const auto& f : figures)
-    if (f.pose.deadFor >= 0) DrawFigure(gfx, v, f.pose, f.character->look);
+    if (f.pose.deadFor >= 0) atlas_.Draw(gfx, v, f.pose, f.character->look);
   for (const auto& f : figures)
     if (f.pose.deadFor < 0) {
-      DrawFigure(gfx, v, f.pose, f.character->look);
+      atlas_.Draw(gfx, v, f.pose, f.character->look);
       ++drawnFigures_;
     }
 
@@ -362,7 +383,7 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
 
   // ---- effects: the world's particle objects, then our own particles
   gfx.SetAdditive(true);
-  for (auto* pe : world.FindComponents<engine::ParticleEffect>()) {
+  for (auto* pe : particles_) {
     if (!pe->playing || !pe->enabled()) continue;
     const engine::Object& o = pe->object();
     if (!v.Visible(o.position(), pe->radius + 1)) continue;
@@ -392,10 +413,9 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   effects.DrawParticles(gfx, v);
 
   // ---- health bars over the hurt
-  for (auto* h : world.FindComponents<kit::Health>()) {
+  for (auto [h, ch] : healths_) {
     if (!h->healthBarVisible() || h->isDead()) continue;
     const engine::Object& o = h->object();
-    auto* ch = o.Get<kit::Character>();
     float radius = ch ? ch->radius * LookScale(ch->look) : 0.5f;
     if (!v.Visible(o.position(), radius + 1)) continue;
     SDL_FPoint s = v.ToScreen(o.position());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/sdl/effects.h"
+#include "frontend/sdl/figure_atlas.h"
 #include "frontend/sdl/figures.h"
 #include "frontend/sdl/gfx.h"
 #include "frontend/sdl/map_painter.h"
@@ -17,15 +18,24 @@ namespace engine {
 class World;
 class Object;
 class Renderer;
+class ParticleEffect;
 }  // namespace engine
+
+namespace kit {
+class Character;
+class Health;
+class ItemPicker;
+class Projectile;
+}  // namespace kit
 
 namespace frontend {
 
 class WorldPainter {
  public:
-  // `clock` is in unscaled seconds (ambient animation such as pulsing markers and sparkles).
+  // `clock` is in unscaled seconds (ambient animation such as pulsing markers and sparkles);
+  // `waitForMap` bakes the map before drawing instead of beside the frames (MapPainter::Prepare).
   void Draw(Gfx& gfx, engine::World& world, const View& view, Effects& effects, MapPainter& map, SpriteContext& sprites,
-            double clock);
+            double clock, bool waitForMap);
   int drawnFigures() const { return drawnFigures_; }
 
  private:
@@ -42,6 +52,16 @@ class WorldPainter {
     engine::ObjectRef ref;
     FigurePose pose;  // characters: as last drawn
     std::string look;
+    // The object's parts this painter draws, found once (again when its components change):
+    // a crowd is thousands of objects, and each lookup is a walk over their components.
+    const engine::Renderer* renderer = nullptr;
+    kit::Character* character = nullptr;
+    kit::Health* health = nullptr;
+    kit::ItemPicker* picker = nullptr;
+    kit::Projectile* projectile = nullptr;
+    engine::ParticleEffect* particles = nullptr;
+    std::size_t components = 0;
+    bool partsFound = false;
   };
   // A character whose object went away as it died: we keep its body a little longer ourselves.
   struct Corpse {
@@ -51,9 +71,15 @@ class WorldPainter {
   };
   Track& TrackOf(const engine::Object& o);
   void DrawShape(Gfx& gfx, const View& view, const engine::Object& o, const engine::Renderer& r, double clock, bool shadow);
-  void DrawPickups(Gfx& gfx, engine::World& world, const View& view, SpriteContext& sprites, double clock, bool shadow);
+  void DrawPickups(Gfx& gfx, const View& view, SpriteContext& sprites, double clock, bool shadow);
   void DrawProjectiles(Gfx& gfx, engine::World& world, const View& view, Effects& effects);
 
+  FigureAtlas atlas_;
+  // What this frame draws besides the figures, gathered in the one walk over the objects.
+  std::vector<kit::ItemPicker*> pickers_;
+  std::vector<std::pair<kit::Projectile*, Track*>> projectiles_;
+  std::vector<engine::ParticleEffect*> particles_;
+  std::vector<std::pair<kit::Health*, kit::Character*>> healths_;
   std::unordered_map<std::uint64_t, Track> tracks_;
   std::vector<Corpse> corpses_;
   std::uint64_t frame_ = 0;

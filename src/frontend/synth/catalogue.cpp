@@ -16,49 +16,48 @@ namespace {
 struct Entry {
   const char* name;
   Stereo (*make)(double sr);
-  double peakDb;
   bool loop;
 };
 
 constexpr std::array<Entry, 38> kClips = {{
-    {"shot_handgun", ShotHandgun, -1.0, false},
-    {"shot_smg", ShotSmg, -1.0, false},
-    {"shot_rifle", ShotRifle, -1.0, false},
-    {"shot_shotgun", ShotShotgun, -1.0, false},
-    {"shot_sniper", ShotSniper, -1.0, false},
-    {"shot_minigun", ShotMinigun, -1.5, false},
-    {"shot_rocket", ShotRocket, -1.0, false},
-    {"shot_flamethrower", ShotFlamethrower, -1.5, false},
-    {"melee_swing", MeleeSwing, -2.0, false},
-    {"melee_hit", MeleeHit, -1.0, false},
-    {"reload", Reload, -2.0, false},
-    {"empty_click", EmptyClick, -2.0, false},
-    {"hit_flesh", HitFlesh, -1.5, false},
-    {"hit_wall", HitWall, -2.0, false},
-    {"explosion", Explosion, -1.0, false},
-    {"grenade_throw", GrenadeThrow, -2.0, false},
-    {"zombie_groan_1", ZombieGroan1, -2.0, false},
-    {"zombie_groan_2", ZombieGroan2, -2.0, false},
-    {"zombie_groan_3", ZombieGroan3, -2.0, false},
-    {"zombie_death", ZombieDeath, -1.5, false},
-    {"zombie_attack", ZombieAttack, -1.5, false},
-    {"player_hurt", PlayerHurt, -1.5, false},
-    {"player_death", PlayerDeath, -1.5, false},
-    {"purchase", Purchase, -2.0, false},
-    {"refusal", Refusal, -2.5, false},
-    {"unlock", Unlock, -2.0, false},
-    {"level_up", LevelUp, -1.5, false},
-    {"warning", Warning, -1.5, false},
-    {"skill", Skill, -2.5, false},
-    {"button_click", ButtonClick, -3.0, false},
-    {"pickup", Pickup, -2.5, false},
-    {"medkit", Medkit, -2.0, false},
-    {"boss_scream", BossScream, -1.0, false},
-    {"victory", Victory, -1.5, false},
-    {"defeat", Defeat, -1.5, false},
-    {"music_menu", MusicMenu, -2.0, true},
-    {"music_wave", MusicWave, -2.0, true},
-    {"music_rest", MusicRest, -2.0, true},
+    {"shot_handgun", ShotHandgun, false},
+    {"shot_smg", ShotSmg, false},
+    {"shot_rifle", ShotRifle, false},
+    {"shot_shotgun", ShotShotgun, false},
+    {"shot_sniper", ShotSniper, false},
+    {"shot_minigun", ShotMinigun, false},
+    {"shot_rocket", ShotRocket, false},
+    {"shot_flamethrower", ShotFlamethrower, false},
+    {"melee_swing", MeleeSwing, false},
+    {"melee_hit", MeleeHit, false},
+    {"reload", Reload, false},
+    {"empty_click", EmptyClick, false},
+    {"hit_flesh", HitFlesh, false},
+    {"hit_wall", HitWall, false},
+    {"explosion", Explosion, false},
+    {"grenade_throw", GrenadeThrow, false},
+    {"zombie_groan_1", ZombieGroan1, false},
+    {"zombie_groan_2", ZombieGroan2, false},
+    {"zombie_groan_3", ZombieGroan3, false},
+    {"zombie_death", ZombieDeath, false},
+    {"zombie_attack", ZombieAttack, false},
+    {"player_hurt", PlayerHurt, false},
+    {"player_death", PlayerDeath, false},
+    {"purchase", Purchase, false},
+    {"refusal", Refusal, false},
+    {"unlock", Unlock, false},
+    {"level_up", LevelUp, false},
+    {"warning", Warning, false},
+    {"skill", Skill, false},
+    {"button_click", ButtonClick, false},
+    {"pickup", Pickup, false},
+    {"medkit", Medkit, false},
+    {"boss_scream", BossScream, false},
+    {"victory", Victory, false},
+    {"defeat", Defeat, false},
+    {"music_menu", MusicMenu, true},
+    {"music_wave", MusicWave, true},
+    {"music_rest", MusicRest, true},
 }};
 
 }  // namespace
@@ -75,7 +74,7 @@ const std::vector<std::string>& SynthClipNames() {
 std::optional<SynthClip> SynthesizeClip(std::string_view name, int sampleRate) {
   if (sampleRate < 8000 || sampleRate > 192000) return std::nullopt;
   for (const Entry& e : kClips) {
-    if (name == e.name) return Finish(e.make(static_cast<double>(sampleRate)), sampleRate, e.peakDb, e.loop);
+    if (name == e.name) return Finish(e.make(static_cast<double>(sampleRate)), sampleRate, e.loop);
   }
   return std::nullopt;
 }

@@ -360,8 +360,27 @@ void Echo(Stereo& s, double sr, double seconds, double gain, double lowpassHz);
 // rate here: chimes are bright, and a half-rate room would mirror their partials above 11 kHz.
 void AddRoom(Stereo& s, double sr, double wet, double feedback = 0.8, double damp = 0.35);
 
-// Float buffer -> 16-bit clip normalised to peakDb. One-shots get click-free fades first, so the
-// normalisation sees the faded signal.
-SynthClip Finish(Stereo s, int sampleRate, double peakDb, bool loop);
+// The RMS of the loudest `window` consecutive frames (all of them if there are fewer), both
+// channels together; `at(i, left, right)` reads frame i.
+template <class At>
+double LoudestRms(std::size_t frames, std::size_t window, At at) {
+  window = std::max<std::size_t>(1, std::min(window, frames));
+  const auto energy = [&at](std::size_t i) {
+    double l = 0.0, r = 0.0;
+    at(i, l, r);
+    return l * l + r * r;
+  };
+  double sum = 0.0, loudest = 0.0;
+  for (std::size_t i = 0; i < frames; ++i) {
+    sum += energy(i);
+    if (i >= window) sum -= energy(i - window);
+    if (i + 1 >= window) loudest = std::max(loudest, sum);
+  }
+  return std::sqrt(loudest / static_cast<double>(2 * window));
+}
+
+// Float buffer (1.0 = full scale) -> 16-bit clip at the common level (kClipLevelDb). One-shots
+// get click-free fades first, so the level is measured on the faded signal.
+SynthClip Finish(Stereo s, int sampleRate, bool loop);
 
 }  // namespace synth

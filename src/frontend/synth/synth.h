@@ -1,7 +1,7 @@
 #pragma once
 // Every sound effect and music track of the game, synthesised in memory at start-up so that no
-// sound files ship. Pure C++ on purpose: the window frontend hands the buffers to SDL_mixer, and
-// the tests can check them without an audio device.
+// sound files ship. Pure C++ on purpose: the mixer (mixer.h) plays them into the window's audio
+// device, and the tests check them, and the mix, without one.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +18,17 @@ struct SynthClip {
   int channels;
   bool loop;
 };
+
+// Every clip is made to one loudness, so that no sound drowns the others out by accident: the RMS
+// of its loudest stretch of kLevelWindowSeconds (both channels together) sits at kClipLevelDb.
+// One-shots whose peaks would pass kClipCeilingDb at that level have them limited; a loop is only
+// turned down instead, since a limiter's memory would break its seam.
+inline constexpr double kClipLevelDb = -14.0;        // dB below full scale
+inline constexpr double kClipCeilingDb = -1.0;       // dB below full scale
+inline constexpr double kLevelWindowSeconds = 0.05;  // seconds
+
+// The level of a clip as above, in dB below full scale (-inf for silence).
+double ClipLevelDb(const SynthClip& clip);
 
 // Names of every clip this synth can make, in a stable order.
 const std::vector<std::string>& SynthClipNames();

@@ -10,6 +10,7 @@
 #include "platform/engine/reflection.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/text_table.h"
+#include "platform/engine/ui.h"
 
 namespace engine {
 
@@ -504,7 +505,8 @@ void World::Step() {
 
 void World::PlaySound(std::string clip, float volume, const Object* source) {
   if (clip.empty()) return;
-  SoundEvent e{std::move(clip), volume, source ? source->ref() : ObjectRef{}, source ? source->name : std::string()};
+  SoundEvent e{std::move(clip), volume, source ? source->ref() : ObjectRef{}, source ? source->name : std::string(),
+               source && !source->Get<AudioSource>(), source ? source->position() : Vec3{}};
   frameSounds_.push_back(e);
   if (frameSounds_.size() > 4096) frameSounds_.erase(frameSounds_.begin(), frameSounds_.begin() + 2048);
   soundLog_.push_back(std::move(e));
@@ -518,6 +520,7 @@ std::vector<SoundEvent> World::DrainSounds() {
 }
 
 void World::PlayEffect(EffectEvent e) {
+  e.time = time();
   frameEffects_.push_back(std::move(e));
   if (frameEffects_.size() > 8192) frameEffects_.erase(frameEffects_.begin(), frameEffects_.begin() + 4096);
 }

@@ -78,6 +78,11 @@ struct SoundEvent {
   float volume = 1;
   ObjectRef source;
   std::string sourceName;
+  // Where its source stood when it made the sound, for a frontend to pan and fade it by the
+  // distance to the listener. Sounds without a source, and an AudioSource's one-shots (the
+  // interface, announcements), have no place: they are heard alike everywhere.
+  bool placed = false;
+  Vec3 position;
 };
 
 // Something a frontend draws for a moment: a muzzle flash, blood, an explosion, a screen shake.
@@ -86,6 +91,7 @@ struct EffectEvent {
   Vec3 position;
   float intensity = 1;
   Vec3 direction;
+  float time = 0;  // game time it happened at; PlayEffect stamps it
 };
 
 struct WorldOptions {

@@ -1,0 +1,409 @@
+#include "frontend/sdl/hud_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "frontend/sdl/figures.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/world.h"
+#include "platform/kit/character.h"
+#include "platform/kit/crowd.h"
+#include "platform/kit/health.h"
+#include "platform/kit/inventory.h"
+#include "platform/kit/scene_index.h"
+#include "platform/kit/weapons.h"
+#include "rules/horde/horde_manager_script.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr float kTau = 6.2831853f;
+// Frames between two searches for the inventory the rounds come from while none is found.
+constexpr std::int64_t kStoreSearchFrames = 30;
+// Frames between two searches of the crowd for bosses.
+constexpr std::int64_t kBossSearchFrames = 30;
+// Metres beyond the screen's edge over which a pointer fades to its faintest.
+constexpr float kFadeMetres = 30;
+constexpr float kFaintest = 0.3f;
+constexpr float kBossFaintest = 0.6f;  // a boss matters wherever it is
+// Below this share of its health the player's ring turns red and pulses.
+constexpr float kLowHealth = 0.3f;
+
+bool Open(engine::ObjectRef r) {
+  const engine::Object* o = r.Get();
+  return o && o->activeInHierarchy();
+}
+
+// The corner the health bar and the weapon take at the bottom left (SDL pixels), which the
+// pointers keep clear of.
+SDL_FRect Card(float scale, int height) {
+  const float top = static_cast<float>(height) - 118 * scale;
+  return {0, top, 354 * scale, static_cast<float>(height) - top};
+}
+
+Rgba HealthColour(float f) {
+  return f > 0.5f ? MixRgba(Hex(0xE8D030), Hex(0x40D050), (f - 0.5f) * 2) : MixRgba(Hex(0xE03020), Hex(0xE8D030), f * 2);
+}
+
+TextStyle Style(float pixels, Rgba colour, engine::TextAlign align, bool bold) {
+  TextStyle s;
+  s.pixelSize = pixels;
+  s.color = colour;
+  s.align = align;
+  s.wrap = false;
+  s.bold = bold;
+  return s;
+}
+
+// An arrowhead with its tip at `tip` pointing along the unit `d`, `len` long and `half` wide at
+// its wings; the notch between the wings keeps its direction plain even where a plain triangle
+// would look turned.
+void Arrow(Gfx& gfx, SDL_FPoint tip, SDL_FPoint d, float len, float half, Rgba c) {
+  const SDL_FPoint back{tip.x - d.x * len, tip.y - d.y * len}, notch{tip.x - d.x * len * 0.62f, tip.y - d.y * len * 0.62f};
+  const SDL_FPoint left{back.x - d.y * half, back.y + d.x * half}, right{back.x + d.y * half, back.y - d.x * half};
+  gfx.FillTriangle(tip, left, notch, c);
+  gfx.FillTriangle(tip, notch, right, c);
+}
+
+}  // namespace
+
+bool HordeInPlay(const engine::World& world) {
+  const game::HordeManagerScript* h = game::HordeManagerScript::Instance(world);
+  return h && !Open(h->SHOP) && !Open(h->WinPanel) && !Open(h->Death_Panel) && !Open(h->HIDESCREEN);
+}
+
+void HudPainter::Read(engine::World& world, const View& view) {
+  model_.shown = false;
+  model_.pointers.clear();
+  model_.zombiesOutOfView = 0;
+  if (!HordeInPlay(world)) return;
+  engine::Object* player = player_.Get();
+  if (!player || !player->activeInHierarchy()) {
+    player = world.FindWithTag("Player");
+    player_ = player ? player->ref() : engine::ObjectRef{};
+  }
+  kit::Character* ch = player ? player->Get<kit::Character>() : nullptr;
+  if (!ch) return;
+  model_.shown = true;
+  const kit::Health* health = ch->health();
+  model_.health = health ? std::max(0, health->currentHealth) : 0;
+  model_.maxHealth = health ? std::max(1, health->maximumHealth) : 1;
+  model_.playerAt = view.ToScreen(player->position());
+  model_.playerRadius = ch->radius * LookScale(ch->look) * view.pixelsPerMetre;
+  ReadWeapon(world, *ch);
+  ReadPointers(world, view, *player);
+}
+
+kit::Inventory* HudPainter::AmmoStore(engine::World& world, const kit::Character& owner, const std::string& ammoName) {
+  kit::Inventory* store = store_.Get();
+  if (store && store->Count(ammoName) > 0) return store;
+  // The kit takes rounds from the holder's first inventory that has them; look for it again
+  // now and then, not every frame (the scene's list is a fresh copy).
+  if (storeCheckedFrame_ >= 0 && world.frame() - storeCheckedFrame_ < kStoreSearchFrames) return store;
+  storeCheckedFrame_ = world.frame();
+  store_ = {};
+  kit::SceneIndex* index = kit::SceneIndex::Find(world);
+  if (!index) return nullptr;
+  for (kit::Inventory* inv : index->inventories())
+    if (inv->Owner() == &owner && inv->Count(ammoName) > 0) {
+      store_ = inv->RefTo(inv);
+      break;
+    }
+  return store_.Get();
+}
+
+void HudPainter::ReadWeapon(engine::World& world, const kit::Character& player) {
+  kit::CharacterHandleWeapon* hand = player.handleWeapon();
+  kit::Weapon* w = hand ? hand->weapon() : nullptr;
+  model_.armed = w != nullptr;
+  model_.reloading = false;
+  model_.reloadProgress = 0;
+  if (!w) {
+    model_.weaponItem = -1;
+    model_.weaponLook.clear();
+    return;
+  }
+  model_.weaponLook = w->look;
+  model_.weaponItem = WeaponItemForName(w->look);
+  if (model_.weaponItem < 0) model_.weaponItem = WeaponItemForName(w->weaponID);
+  model_.magazineSize = std::max(0, w->magazineSize);
+  model_.magazine = std::clamp(w->currentAmmo, 0, std::max(0, w->magazineSize));
+  const engine::Ref<kit::Weapon> held = w->RefTo(w);
+  if (held != storeWeapon_) {
+    storeWeapon_ = held;
+    storeCheckedFrame_ = -1;
+  }
+  if (w->ammoName.empty() || model_.magazineSize == 0) {
+    model_.reserve = -1;
+  } else {
+    kit::Inventory* store = AmmoStore(world, player, w->ammoName);
+    model_.reserve = store ? store->Count(w->ammoName) : 0;
+  }
+  if (w->state == kit::WeaponState::Reloading) {
+    // The kit keeps the reload's end to itself: it is timed from the first frame seen reloading.
+    if (reloadWeapon_ != held) {
+      reloadWeapon_ = held;
+      reloadSince_ = world.time();
+    }
+    model_.reloading = true;
+    model_.reloadProgress = w->reloadTime > 0 ? std::clamp((world.time() - reloadSince_) / w->reloadTime, 0.0f, 1.0f) : 1;
+  } else {
+    reloadWeapon_ = {};
+  }
+}
+
+void HudPainter::FindObstacles(engine::World& world, int width, int height, float scale) {
+  obstacles_.clear();
+  obstacles_.push_back(Card(scale, height));
+  // The rules' pieces of the horde HUD along the border: the cash and level at the top left,
+  // the wave line at the top, the zombie cap's panel at the top right.
+  const game::HordeManagerScript* h = game::HordeManagerScript::Instance(world);
+  if (!h) return;
+  const engine::Slider* cap = h->SliderMaxZombies.Get();
+  const engine::Object* pieces[] = {h->Cash.Get() ? &h->Cash->object() : nullptr,
+                                    h->LEVEL_TEXT.Get() ? &h->LEVEL_TEXT->object() : nullptr,
+                                    h->Level_Image.Get() ? &h->Level_Image->object() : nullptr,
+                                    h->Wave_Number_text.Get() ? &h->Wave_Number_text->object() : nullptr,
+                                    cap ? cap->object().parent() : nullptr};
+  for (const engine::Object* o : pieces) {
+    const auto* rt = o && o->activeInHierarchy() ? o->Get<engine::RectTransform>() : nullptr;
+    if (!rt) continue;
+    const engine::ScreenRect r = rt->ScreenRectFor(width, height);
+    obstacles_.push_back({r.x, static_cast<float>(height) - r.y - r.h, r.w, r.h});
+  }
+}
+
+void HudPainter::ReadPointers(engine::World& world, const View& view, const engine::Object& player) {
+  kit::CrowdSystem* crowd = kit::CrowdSystem::Find(world);
+  if (!crowd) return;
+  const engine::Vec3 from = player.position();
+  const float w = static_cast<float>(view.width), h = static_cast<float>(view.height), ppm = view.pixelsPerMetre;
+  const float sx0 = w * 0.5f + view.shake.x - view.camera.x * ppm, sy0 = h * 0.5f + view.shake.y + view.camera.z * ppm;
+  auto outOfView = [&](engine::Vec2 p) {
+    const float sx = sx0 + p.x * ppm, sy = sy0 - p.y * ppm;
+    return sx < 0 || sy < 0 || sx > w || sy > h;
+  };
+  auto squared = [&](engine::Vec2 p) { return (p.x - from.x) * (p.x - from.x) + (p.y - from.z) * (p.y - from.z); };
+
+  // The nearest few from the crowd's dense arrays: a character is looked at only when its
+  // agent would be among them, so the thousands far away cost a position each.
+  const std::size_t agents = crowd->agentCount();
+  int nearest = 0;
+  std::size_t farthest = 0;
+  for (std::uint32_t i = 0; i < agents; ++i) {
+    const engine::Vec2 p = crowd->Position(i);
+    if (!outOfView(p) || !crowd->AgentEnabled(i) || crowd->AgentObject(i) == &player) continue;
+    ++model_.zombiesOutOfView;
+    const float d2 = squared(p);
+    if (nearest == kNearestPointers && d2 >= nearest_[farthest].d2) continue;
+    const kit::Character* c = crowd->AgentCharacter(i);
+    if (!c || !c->IsAlive() || c->IsPlayer() || c->look.starts_with("boss")) continue;
+    if (nearest < kNearestPointers) nearest_[static_cast<std::size_t>(nearest++)] = {d2, p};
+    else nearest_[farthest] = {d2, p};
+    if (nearest == kNearestPointers)
+      farthest = static_cast<std::size_t>(std::max_element(nearest_.begin(), nearest_.end(), [](const Candidate& a, const Candidate& b) {
+                                            return a.d2 < b.d2;
+                                          }) - nearest_.begin());
+  }
+
+  // Bosses are few and come seldom: the crowd is searched for them twice a second.
+  const std::int64_t frame = world.frame();
+  if (bossSearchFrame_ < 0 || frame < bossSearchFrame_ || frame - bossSearchFrame_ >= kBossSearchFrames) {
+    bossSearchFrame_ = frame;
+    bossObjects_.clear();
+    for (std::uint32_t i = 0; i < agents && bossObjects_.size() < static_cast<std::size_t>(kMaxBosses); ++i)
+      if (const kit::Character* c = crowd->AgentCharacter(i); c && c->look.starts_with("boss"))
+        bossObjects_.push_back(crowd->AgentObject(i)->ref());
+  }
+  bosses_.clear();
+  for (engine::ObjectRef ref : bossObjects_) {
+    const engine::Object* o = ref.Get();
+    const kit::Character* c = o && o->activeInHierarchy() ? o->Get<kit::Character>() : nullptr;
+    if (!c || !c->IsAlive()) continue;
+    const engine::Vec2 p = o->position().Flat();
+    if (outOfView(p)) bosses_.push_back({squared(p), p});
+  }
+
+  const SDL_FPoint origin = view.ToScreen(from);
+  const float scale = std::min(w / 1280.0f, h / 720.0f), inset = 18.0f * scale;
+  FindObstacles(world, view.width, view.height, scale);
+  auto place = [&](const Candidate& c, bool boss) {
+    const engine::Vec2 p = c.at;
+    SDL_FPoint d{(p.x - from.x) * ppm, -(p.y - from.z) * ppm};
+    const float len = std::hypot(d.x, d.y);
+    if (len < 1e-3f) return;
+    d = {d.x / len, d.y / len};
+    // Along the ray from the player to the border, a margin inside it.
+    float t = std::numeric_limits<float>::max();
+    if (d.x > 1e-6f) t = std::min(t, (w - inset - origin.x) / d.x);
+    if (d.x < -1e-6f) t = std::min(t, (inset - origin.x) / d.x);
+    if (d.y > 1e-6f) t = std::min(t, (h - inset - origin.y) / d.y);
+    if (d.y < -1e-6f) t = std::min(t, (inset - origin.y) / d.y);
+    t = std::max(0.0f, t);
+    HudPointer ptr;
+    ptr.at = {std::clamp(origin.x + d.x * t, inset, w - inset), std::clamp(origin.y + d.y * t, inset, h - inset)};
+    // Never over the HUD's pieces: out of one by the shortest way that stays on screen (along
+    // the border, or inwards under a piece that lies along it).
+    for (int pass = 0; pass < 2; ++pass)
+      for (const SDL_FRect& r : obstacles_) {
+        const float x0 = r.x - inset, x1 = r.x + r.w + inset, y0 = r.y - inset, y1 = r.y + r.h + inset;
+        if (ptr.at.x < x0 || ptr.at.x > x1 || ptr.at.y < y0 || ptr.at.y > y1) continue;
+        const SDL_FPoint ways[4] = {{x0, ptr.at.y}, {x1, ptr.at.y}, {ptr.at.x, y0}, {ptr.at.x, y1}};
+        float best = std::numeric_limits<float>::max();
+        SDL_FPoint to = ptr.at;
+        for (const SDL_FPoint& q : ways) {
+          const float moved = std::fabs(q.x - ptr.at.x) + std::fabs(q.y - ptr.at.y);
+          if (q.x >= inset && q.x <= w - inset && q.y >= inset && q.y <= h - inset && moved < best) best = moved, to = q;
+        }
+        ptr.at = to;
+      }
+    ptr.direction = d;
+    ptr.metres = std::sqrt(c.d2);
+    const float beyond = ptr.metres - t / ppm;
+    ptr.alpha = std::clamp(1.0f - beyond / kFadeMetres, boss ? kBossFaintest : kFaintest, 1.0f);
+    ptr.boss = boss;
+    model_.pointers.push_back(ptr);
+  };
+  std::sort(nearest_.begin(), nearest_.begin() + nearest, [](const Candidate& a, const Candidate& b) { return a.d2 < b.d2; });
+  for (int k = 0; k < nearest; ++k) place(nearest_[static_cast<std::size_t>(k)], false);
+  for (const Candidate& b : bosses_) place(b, true);
+}
+
+void HudPainter::Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engine::World& world, const View& view,
+                      const HudInput& input) {
+  Read(world, view);
+  if (!model_.shown) return;
+  const float scale = std::max(0.05f, std::min(static_cast<float>(view.width) / 1280.0f, static_cast<float>(view.height) / 720.0f));
+  gfx.SetAlpha(1);
+  DrawRing(gfx, sprites.time);
+  DrawPointers(gfx, sprites, scale);
+  DrawHealth(gfx, text, sprites, scale, view.height);
+  DrawWeapon(gfx, text, sprites, scale, view.height);
+  if (input.crosshair) DrawCrosshair(gfx, input.mouse, scale);
+  gfx.Flush();
+}
+
+void HudPainter::DrawRing(Gfx& gfx, double clock) const {
+  // Drawn over the figures, so it stays outside the body: a thin ring round the feet.
+  const SDL_FPoint c = model_.playerAt;
+  const float r = model_.playerRadius * 1.45f + 3;
+  const float share = static_cast<float>(model_.health) / static_cast<float>(model_.maxHealth);
+  Rgba colour = Hex(0x62D6FF, 150);
+  if (share < kLowHealth) {
+    const float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(clock * 7));
+    colour = WithAlpha(Hex(0xFF4A3A), 0.45f + 0.4f * pulse);
+  }
+  const float thick = std::max(1.5f, r * 0.09f);
+  gfx.FillArc(c.x, c.y, r + thick, r + thick * 2.2f, 0, kTau, Rgba{0, 0, 0, 60});
+  gfx.FillArc(c.x, c.y, r, r + thick, 0, kTau, colour);
+}
+
+void HudPainter::DrawPointers(Gfx& gfx, SpriteContext& sprites, float scale) const {
+  for (const HudPointer& p : model_.pointers) {
+    const float size = (p.boss ? 24.0f : 16.0f) * scale * (0.75f + 0.25f * p.alpha);
+    const Rgba fill = p.boss ? Hex(0xD06BFF) : Hex(0xFF6444);
+    const SDL_FPoint d = p.direction;
+    gfx.SetAlpha(p.alpha);
+    // A dark rim first, so the pointer reads on snow and on lava alike.
+    const float rim = 3.0f * scale;
+    Arrow(gfx, {p.at.x + d.x * rim, p.at.y + d.y * rim}, d, size + rim * 2.6f, size * 0.5f + rim * 1.3f, Rgba{0, 0, 0, 220});
+    Arrow(gfx, p.at, d, size, size * 0.5f, fill);
+    if (p.boss) {
+      // A skull badge behind the arrowhead says which one it is.
+      const SDL_FPoint c{p.at.x - d.x * size * 1.45f, p.at.y - d.y * size * 1.45f};
+      const float r = size * 0.55f;
+      gfx.FillCircle(c.x, c.y, r + rim, Rgba{0, 0, 0, 190});
+      gfx.FillCircle(c.x, c.y, r, fill);
+      DrawSprite(sprites, "skull", {c.x - r * 0.75f, c.y - r * 0.75f, r * 1.5f, r * 1.5f}, Rgba{255, 255, 255, 255});
+    }
+  }
+  gfx.SetAlpha(1);
+}
+
+void HudPainter::DrawHealth(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, float s, int height) {
+  const float x = 16 * s, y = static_cast<float>(height) - 16 * s - 30 * s;
+  const float barX = x + 38 * s, barW = 264 * s, barH = 26 * s, barY = y + 2 * s;
+  const float share = std::clamp(static_cast<float>(model_.health) / static_cast<float>(model_.maxHealth), 0.0f, 1.0f);
+  gfx.FillRoundedRect(x - 4 * s, y - 4 * s, barW + 50 * s, 38 * s, 10 * s, Hex(0x0C1018, 170));
+  DrawSprite(sprites, "heart", {x, y + 1 * s, 30 * s, 28 * s}, Rgba{255, 255, 255, 255});
+  gfx.FillRoundedRect(barX, barY, barW, barH, 6 * s, Hex(0x2A0E0E, 230));
+  if (share > 0) {
+    const Rgba c = HealthColour(share);
+    const float fw = std::max(barH * 0.5f, barW * share);
+    gfx.FillRoundedGradient(barX, barY, fw, barH, 6 * s, Shade(c, 1.15f), Shade(c, 0.8f));
+    gfx.FillRoundedRect(barX + 3 * s, barY + 2 * s, std::max(0.0f, fw - 6 * s), barH * 0.32f, 4 * s, Rgba{255, 255, 255, 55});
+  }
+  gfx.FrameRoundedRect(barX, barY, barW, barH, 6 * s, std::max(1.0f, 1.5f * s), Rgba{0, 0, 0, 160});
+  gfx.Flush();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%d / %d", model_.health, model_.maxHealth);
+  label_ = buf;
+  text.Draw(gfx, label_, Style(19 * s, Hex(0xFFFFFF), engine::TextAlign::Center, true), {barX, barY, barW, barH});
+}
+
+void HudPainter::DrawWeapon(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, float s, int height) {
+  if (!model_.armed) return;
+  const float x = 16 * s, h = 60 * s, y = static_cast<float>(height) - 16 * s - 30 * s - 12 * s - h, w = 338 * s;
+  const bool magazine = model_.magazineSize > 0;
+  gfx.FillRoundedRect(x - 4 * s, y, magazine ? w : 126 * s, h, 10 * s, Hex(0x0C1018, 170));
+  if (model_.weaponItem >= 0) {
+    // A soft light behind the icon: the guns' dark metal on the dark card.
+    gfx.FillRadialEllipse(x + 56 * s, y + h * 0.5f, 62 * s, 30 * s, Hex(0xC8D4E4, 110), Hex(0xC8D4E4, 0));
+    char name[24];
+    std::snprintf(name, sizeof name, "weapon_%d", model_.weaponItem);
+    sprite_ = name;
+    DrawSprite(sprites, sprite_, {x + 6 * s, y + 5 * s, 100 * s, 50 * s}, Rgba{255, 255, 255, 255});
+  }
+  if (!magazine) return;
+  gfx.Flush();
+  // Rounds in the magazine: amber when a quarter is left, red when empty, grey while reloading.
+  const float share = static_cast<float>(model_.magazine) / static_cast<float>(model_.magazineSize);
+  Rgba colour = model_.magazine == 0 ? Hex(0xFF5A48) : share <= 0.25f ? Hex(0xFFB84A) : Hex(0xFFFFFF);
+  if (model_.reloading) colour = Hex(0x9AA6B4);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%d", model_.magazine);
+  label_ = buf;
+  text.Draw(gfx, label_, Style(40 * s, colour, engine::TextAlign::Right, true), {x + 112 * s, y + 2 * s, 90 * s, h - 4 * s});
+  if (model_.reserve >= 0) {
+    std::snprintf(buf, sizeof buf, "/ %d", model_.reserve);
+    label_ = buf;
+    text.Draw(gfx, label_, Style(22 * s, model_.reserve == 0 ? Hex(0xFF7A68) : Hex(0xB8C2CE), engine::TextAlign::Left, false),
+              {x + 208 * s, y + 14 * s, 84 * s, h - 20 * s});
+  }
+  // The reload ring fills clockwise from the top as the reload runs.
+  const float cx = x + w - 26 * s, cy = y + h * 0.5f, r = 15 * s;
+  if (model_.reloading) {
+    gfx.FillArc(cx, cy, r - 5 * s, r, 0, kTau, Rgba{255, 255, 255, 40});
+    gfx.FillArc(cx, cy, r - 5 * s, r, -kTau / 4, kTau * model_.reloadProgress, Hex(0x62D6FF));
+  } else if (model_.magazine == 0 && model_.reserve != 0) {
+    // Empty with rounds to spare: a hint to reload.
+    gfx.FillArc(cx, cy, r - 4 * s, r, 0, kTau, Hex(0xFF5A48, 200));
+    Arrow(gfx, {cx + r * 0.2f, cy - r + 2 * s}, {1, 0}, 6 * s, 4 * s, Hex(0xFF5A48, 200));
+  }
+}
+
+void HudPainter::DrawCrosshair(Gfx& gfx, SDL_FPoint at, float s) const {
+  const bool empty = model_.armed && model_.magazineSize > 0 && model_.magazine == 0;
+  const Rgba colour = empty && !model_.reloading ? Hex(0xFF5A48) : Hex(0xFFFFFF);
+  const float gap = 6 * s, len = 9 * s, thick = std::max(1.5f, 2.4f * s), rim = std::max(1.0f, 1.4f * s);
+  const SDL_FPoint dirs[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  for (const SDL_FPoint& d : dirs)
+    gfx.Line(at.x + d.x * (gap - rim), at.y + d.y * (gap - rim), at.x + d.x * (gap + len + rim), at.y + d.y * (gap + len + rim),
+             thick + 2 * rim, Rgba{0, 0, 0, 170});
+  for (const SDL_FPoint& d : dirs)
+    gfx.Line(at.x + d.x * gap, at.y + d.y * gap, at.x + d.x * (gap + len), at.y + d.y * (gap + len), thick, colour);
+  gfx.FillCircle(at.x, at.y, thick * 0.5f + rim, Rgba{0, 0, 0, 170});
+  gfx.FillCircle(at.x, at.y, thick * 0.5f, colour);
+  if (model_.reloading) {
+    // Where the eyes are: the reload also fills round the crosshair.
+    const float r0 = gap + len + 4 * s, r1 = r0 + 3.5f * s;
+    gfx.FillArc(at.x, at.y, r0, r1, 0, kTau, Rgba{0, 0, 0, 110});
+    gfx.FillArc(at.x, at.y, r0, r1, -kTau / 4, kTau * model_.reloadProgress, Hex(0x62D6FF, 230));
+  }
+}
+
+}  // namespace frontend

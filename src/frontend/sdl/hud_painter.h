@@ -1,0 +1,116 @@
+#pragma once
+// The window's own HUD over a horde map, beside the UI the rules lay out: the player's health
+// bar, the weapon in hand with its magazine, reserve and reload ring, pointers at the screen's
+// edge to the nearest zombies and every boss out of view, a ring under the player, and the
+// crosshair that stands in for the system cursor. It reads the world once a frame into a
+// HudModel (what it shows) and draws that; nothing is allocated per frame once the buffers grew.
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontend/sdl/gfx.h"
+#include "frontend/sdl/sprites.h"
+#include "frontend/sdl/text_renderer.h"
+#include "frontend/sdl/view.h"
+#include "platform/engine/object_ref.h"
+
+namespace engine {
+class World;
+}
+
+namespace kit {
+class Character;
+class Inventory;
+class Weapon;
+}  // namespace kit
+
+namespace frontend {
+
+// What the window tells the HUD about the pointer (SDL pixels).
+struct HudInput {
+  bool crosshair = false;  // the mouse aims: draw the crosshair at `mouse`
+  SDL_FPoint mouse{};
+};
+
+// A pointer on the screen's border towards a zombie out of view.
+struct HudPointer {
+  SDL_FPoint at{};            // its tip's place on the border, SDL pixels
+  SDL_FPoint direction{1, 0};  // unit, on screen, from the player towards the zombie
+  float metres = 0;           // from the player
+  float alpha = 1;            // fades with distance
+  bool boss = false;
+};
+
+// What the HUD shows this frame.
+struct HudModel {
+  bool shown = false;  // a horde map in play (HordeInPlay) with its player
+  int health = 0, maxHealth = 0;
+  bool armed = false;            // a weapon in hand
+  std::string weaponLook;        // the kit's look of it ("handgun")
+  int weaponItem = -1;           // its icon's catalogue number (weapon_N), or -1
+  int magazineSize = 0;          // 0: melee, no magazine
+  int magazine = 0;              // rounds in the magazine
+  int reserve = -1;              // rounds in the holder's store; -1: none (the weapon refills itself)
+  bool reloading = false;
+  float reloadProgress = 0;      // 0..1 while reloading
+  SDL_FPoint playerAt{};         // on screen
+  float playerRadius = 0;        // pixels, of the figure as drawn
+  int zombiesOutOfView = 0;      // the crowd's moving agents out of view, the player aside (before the cap)
+  std::vector<HudPointer> pointers;  // the nearest ones, then every boss
+};
+
+// Whether a horde map's play fills the screen: a horde map whose shop, end panels and black
+// cover are all closed. The window hides the system cursor then, and the HUD draws.
+bool HordeInPlay(const engine::World& world);
+
+class HudPainter {
+ public:
+  // Pointers to the nearest zombies out of view; every boss gets one besides (up to kMaxBosses).
+  static constexpr int kNearestPointers = 8;
+  static constexpr int kMaxBosses = 16;
+
+  // `view` is the frame's own (with its shake), so the ring stays under the figure.
+  void Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engine::World& world, const View& view,
+            const HudInput& input);
+  // Reads the world into `model_` without drawing (the first step of Draw).
+  void Read(engine::World& world, const View& view);
+  const HudModel& model() const { return model_; }
+
+ private:
+  struct Candidate {
+    float d2 = 0;      // squared metres from the player
+    engine::Vec2 at;  // on the ground
+  };
+  void ReadWeapon(engine::World& world, const kit::Character& player);
+  void ReadPointers(engine::World& world, const View& view, const engine::Object& player);
+  // What the pointers keep clear of: this HUD's card and the rules' corner pieces (SDL pixels).
+  void FindObstacles(engine::World& world, int width, int height, float scale);
+  kit::Inventory* AmmoStore(engine::World& world, const kit::Character& owner, const std::string& ammoName);
+  void DrawRing(Gfx& gfx, double clock) const;
+  void DrawPointers(Gfx& gfx, SpriteContext& sprites, float scale) const;
+  void DrawHealth(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, float scale, int height);
+  void DrawWeapon(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, float scale, int height);
+  void DrawCrosshair(Gfx& gfx, SDL_FPoint at, float scale) const;
+
+  HudModel model_;
+  std::array<Candidate, kNearestPointers> nearest_{};
+  std::vector<Candidate> bosses_;
+  std::vector<engine::ObjectRef> bossObjects_;  // found by the last search
+  std::int64_t bossSearchFrame_ = -1;
+  std::vector<SDL_FRect> obstacles_;
+  engine::ObjectRef player_;
+  // The reload under way: which weapon, and the game time it was first seen reloading.
+  engine::Ref<kit::Weapon> reloadWeapon_;
+  float reloadSince_ = 0;
+  // The inventory the weapon's rounds come from, found again when it runs dry or the weapon changes.
+  engine::Ref<kit::Inventory> store_;
+  engine::Ref<kit::Weapon> storeWeapon_;
+  std::int64_t storeCheckedFrame_ = -1;
+  std::string label_;   // scratch for the numbers drawn
+  std::string sprite_;  // scratch for the icon's name
+};
+
+}  // namespace frontend

@@ -1,0 +1,108 @@
+#include "frontend/synth/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "frontend/synth/dsp.h"
+
+namespace synth {
+
+StereoGain PlacedGain(float dx, float dz) {
+  const float distance = std::hypot(dx, dz);
+  if (!(distance < kHeardMetres)) return {0, 0};  // also a place that is not a number
+  const float gain = kNearMetres / std::max(kNearMetres, distance);
+  const float lean = std::clamp(dx / kPanMetres, -1.0f, 1.0f);
+  return {gain * (1.0f - kPanDepth * std::max(0.0f, lean)), gain * (1.0f - kPanDepth * std::max(0.0f, -lean))};
+}
+
+Mixer::Mixer(int sampleRate)
+    : sampleRate_(sampleRate),
+      headroom_(static_cast<float>(DbGain(kHeadroomDb))),
+      limiter_(sampleRate, DbGain(kCeilingDb)) {}
+
+void Mixer::AddClip(std::string name, SynthClip clip) { clips_.try_emplace(std::move(name), std::move(clip)); }
+
+bool Mixer::Play(std::string_view clip, StereoGain gain) {
+  auto it = clips_.find(clip);
+  const auto loudness = [](const StereoGain& g) { return std::max(g.left, g.right); };
+  if (it == clips_.end() || it->second.samples.empty() || !(loudness(gain) > 0.0f)) return false;
+  Voice* slot = nullptr;
+  for (Voice& v : voices_) {
+    if (!v.clip) {
+      slot = &v;
+      break;
+    }
+    if (!slot || loudness(v.gain) < loudness(slot->gain)) slot = &v;
+  }
+  if (slot->clip && loudness(slot->gain) >= loudness(gain)) return false;
+  *slot = {&it->second, 0, gain};
+  return true;
+}
+
+int Mixer::busyVoices() const {
+  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.clip; }));
+}
+
+void Mixer::StartLoop(int loop, std::string_view clip) {
+  auto it = clips_.find(clip);
+  loops_.at(static_cast<std::size_t>(loop)) = {it != clips_.end() && !it->second.samples.empty() ? &it->second : nullptr};
+}
+
+void Mixer::SetLoopGain(int loop, float gain) { loops_.at(static_cast<std::size_t>(loop)).gain = gain; }
+
+void Mixer::StopLoop(int loop) { loops_.at(static_cast<std::size_t>(loop)) = {}; }
+
+void Mixer::MixBlock(std::size_t frames) {
+  std::fill_n(left_.begin(), frames, 0.0f);
+  std::fill_n(right_.begin(), frames, 0.0f);
+  constexpr float kScale = 1.0f / 32767.0f;
+  for (Voice& v : voices_) {
+    if (!v.clip) continue;
+    const std::size_t total = v.clip->samples.size() / 2, n = std::min(frames, total - v.frame);
+    const std::int16_t* s = v.clip->samples.data() + 2 * v.frame;
+    const float gl = v.gain.left * kScale, gr = v.gain.right * kScale;
+    for (std::size_t i = 0; i < n; ++i) {
+      left_[i] += s[2 * i] * gl;
+      right_[i] += s[2 * i + 1] * gr;
+    }
+    v.frame += n;
+    if (v.frame >= total) v = {};
+  }
+  for (Loop& loop : loops_) {
+    if (!loop.clip) continue;
+    const std::size_t total = loop.clip->samples.size() / 2;
+    const float from = loop.applied * kScale, step = (loop.gain - loop.applied) * kScale / static_cast<float>(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+      const float g = from + step * static_cast<float>(i + 1);
+      left_[i] += loop.clip->samples[2 * loop.frame] * g;
+      right_[i] += loop.clip->samples[2 * loop.frame + 1] * g;
+      if (++loop.frame == total) loop.frame = 0;
+    }
+    loop.applied = loop.gain;
+  }
+  for (std::size_t i = 0; i < frames; ++i) {
+    left_[i] *= headroom_;
+    right_[i] *= headroom_;
+  }
+  limiter_.Process(left_.data(), right_.data(), frames);
+}
+
+void Mixer::Render(std::int16_t* out, std::size_t frames) {
+  while (frames > 0) {
+    const std::size_t n = std::min(frames, kBlock);
+    MixBlock(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      out[2 * i] = static_cast<std::int16_t>(std::lround(std::clamp(left_[i], -1.0f, 1.0f) * 32767.0f));
+      out[2 * i + 1] = static_cast<std::int16_t>(std::lround(std::clamp(right_[i], -1.0f, 1.0f) * 32767.0f));
+    }
+    out += 2 * n;
+    frames -= n;
+  }
+}
+
+}  // namespace synth

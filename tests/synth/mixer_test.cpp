@@ -1,0 +1,187 @@
+// The mix without an audio device: a crowd of loud clips over the music never passes the
+// ceiling and the limiter lets go after it; one loud clip over the music passes untouched but for
+// the headroom; placed sounds lean to their side and fade with distance.
+#include "frontend/synth/mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frontend/synth/synth.h"
+
+namespace {
+
+using synth::Mixer;
+using synth::StereoGain;
+
+constexpr int kRate = 44100;
+
+const std::vector<std::string>& LoudClips() {
+  static const std::vector<std::string> names = {"shot_handgun", "shot_smg",     "shot_rifle",  "shot_shotgun",
+                                                 "shot_sniper",  "shot_minigun", "shot_rocket", "shot_flamethrower",
+                                                 "explosion",    "hit_flesh"};
+  return names;
+}
+
+// Synthesised once and shared.
+const synth::SynthClip& Clip(const std::string& name) {
+  static std::map<std::string, synth::SynthClip> clips;
+  auto it = clips.find(name);
+  if (it == clips.end()) it = clips.emplace(name, *synth::SynthesizeClip(name, kRate)).first;
+  return it->second;
+}
+
+// A mixer holding the loud clips and the wave music.
+Mixer MakeMixer() {
+  Mixer m(kRate);
+  for (const std::string& name : LoudClips()) m.AddClip(name, Clip(name));
+  m.AddClip("music_wave", Clip("music_wave"));
+  return m;
+}
+
+std::vector<std::int16_t> Render(Mixer& m, std::size_t frames) {
+  std::vector<std::int16_t> out(frames * 2);
+  m.Render(out.data(), frames);
+  return out;
+}
+
+std::size_t Frames(double seconds) { return static_cast<std::size_t>(seconds * kRate); }
+
+int Peak(const std::vector<std::int16_t>& s) {
+  int peak = 0;
+  for (std::int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  return peak;
+}
+
+// RMS of frames [first, first + count) of one channel, or both when channel is -1.
+double Rms(const std::vector<std::int16_t>& s, std::size_t first, std::size_t count, int channel = -1) {
+  double sum = 0.0;
+  std::size_t n = 0;
+  for (std::size_t f = first; f < first + count; ++f)
+    for (int c = 0; c < 2; ++c)
+      if (channel < 0 || channel == c) {
+        const double v = s[2 * f + static_cast<std::size_t>(c)];
+        sum += v * v;
+        ++n;
+      }
+  return std::sqrt(sum / static_cast<double>(n));
+}
+
+double Db(double v) { return 20.0 * std::log10(v / 32767.0); }
+
+const int kCeiling = static_cast<int>(std::lround(32767 * std::pow(10.0, Mixer::kCeilingDb / 20.0)));
+
+TEST(Mixer, ThirtyLoudClipsAtOnceOverTheMusicNeverPassTheCeiling) {
+  Mixer crowd = MakeMixer(), alone = MakeMixer();
+  for (Mixer* m : {&crowd, &alone}) {
+    m->StartLoop(0, "music_wave");
+    m->SetLoopGain(0, 1);
+  }
+  int started = 0;
+  for (int i = 0; i < 30; ++i) started += crowd.Play(LoudClips()[static_cast<std::size_t>(i) % LoudClips().size()], {1, 1});
+  EXPECT_EQ(started, Mixer::kVoices) << "every voice takes one, the rest find none quieter";
+  const std::vector<std::int16_t> mix = Render(crowd, Frames(4.0)), music = Render(alone, Frames(4.0));
+  EXPECT_LE(Peak(mix), kCeiling + 1) << "the limiter let a peak through";
+  // The crowd is loud, not squashed: its loudest moment sits well above one clip at the headroom.
+  double loudest = 0.0;
+  for (std::size_t f = 0; f + 2205 < mix.size() / 2; f += 441) loudest = std::max(loudest, Rms(mix, f, 2205));
+  EXPECT_GT(Db(loudest), synth::kClipLevelDb + Mixer::kHeadroomDb + 6.0);
+  // Once the clips are over (the explosion is the longest, 2.6 s) the limiter has let go, and the
+  // music comes out as it does alone.
+  EXPECT_EQ(crowd.busyVoices(), 0);
+  const std::size_t tail = Frames(3.5), span = Frames(0.5);
+  EXPECT_NEAR(Db(Rms(mix, tail, span)), Db(Rms(music, tail, span)), 0.5);
+  EXPECT_GT(crowd.limiterGain(), 0.95f);
+}
+
+TEST(Mixer, OneLoudClipOverTheMusicPassesUntouchedButForTheHeadroom) {
+  const synth::SynthClip& music = Clip("music_wave");
+  const double headroom = std::pow(10.0, Mixer::kHeadroomDb / 20.0);
+  for (const std::string& name : LoudClips()) {
+    SCOPED_TRACE(name);
+    const synth::SynthClip& clip = Clip(name);
+    Mixer m = MakeMixer();
+    m.StartLoop(1, "music_wave");
+    m.SetLoopGain(1, 1);
+    // The loop's gain eases up over the first block; start the clip after it.
+    Render(m, 256);
+    ASSERT_TRUE(m.Play(name, {1, 1}));
+    const std::size_t frames = clip.samples.size() / 2;
+    const std::vector<std::int16_t> out = Render(m, frames);
+    int worst = 0;
+    for (std::size_t f = m.latency(); f < frames; ++f) {
+      const std::size_t src = f - m.latency();
+      for (std::size_t c = 0; c < 2; ++c) {
+        const double want = (clip.samples[2 * src + c] + music.samples[2 * (src + 256) + c]) * headroom;
+        worst = std::max(worst, std::abs(out[2 * f + c] - static_cast<int>(std::lround(want))));
+      }
+    }
+    EXPECT_LE(worst, 2) << "the limiter touched a mix that fits under the ceiling";
+  }
+}
+
+TEST(Mixer, PlacedSoundsLeanToTheirSideAndFadeWithDistance) {
+  struct Case {
+    float dx, dz;
+    float left, right;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {0, 0, 1, 1},                       // on the listener
+      {0, -4, 1, 1},                      // near, straight below
+      {3, 0, 1 - 0.6f * 3 / 16, 1},       // a little to the right
+      {-3, 0, 1, 1 - 0.6f * 3 / 16},      // as far to the left
+      {0, 12, 0.5f, 0.5f},                // twice the near distance: -6 dB
+      {30, 0, 0.2f * 0.4f, 0.2f},         // far right: quieter, and mostly on the right
+      {0, synth::kHeardMetres, 0, 0},     // out of hearing
+      {nan, 0, 0, 0},                     // not a place
+      {inf, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dz);
+    const StereoGain g = synth::PlacedGain(c.dx, c.dz);
+    EXPECT_NEAR(g.left, c.left, 1e-5);
+    EXPECT_NEAR(g.right, c.right, 1e-5);
+  }
+  float last = 2;
+  for (float d = 1; d < synth::kHeardMetres; d += 1) {
+    const StereoGain g = synth::PlacedGain(0, d);
+    EXPECT_LE(g.left, last) << d << " m";
+    last = g.left;
+  }
+
+  // And in the mix: a shot to the right comes out louder on the right, a far one quieter.
+  const auto heard = [](StereoGain g) {
+    Mixer m = MakeMixer();
+    m.Play("shot_rifle", g);
+    const std::vector<std::int16_t> out = Render(m, Frames(0.9));
+    return std::pair{Rms(out, 0, out.size() / 2, 0), Rms(out, 0, out.size() / 2, 1)};
+  };
+  const auto [nearL, nearR] = heard(synth::PlacedGain(1, 1));
+  const auto [rightL, rightR] = heard(synth::PlacedGain(10, 0));
+  const auto [farL, farR] = heard(synth::PlacedGain(0, 30));
+  EXPECT_GT(rightR, 1.5 * rightL);
+  EXPECT_LT(farL, 0.5 * nearL);
+  EXPECT_LT(farR, 0.5 * nearR);
+}
+
+TEST(Mixer, AFullMixGivesTheQuietestVoiceToALouderSound) {
+  Mixer m = MakeMixer();
+  for (int i = 0; i < Mixer::kVoices; ++i) ASSERT_TRUE(m.Play("explosion", {0.5f, 0.5f}));
+  EXPECT_FALSE(m.Play("shot_rifle", {0.2f, 0.2f})) << "a quieter sound must not cut one off";
+  EXPECT_FALSE(m.Play("shot_rifle", {0.5f, 0.5f}));
+  EXPECT_TRUE(m.Play("shot_rifle", {0.3f, 0.9f}));
+  EXPECT_EQ(m.busyVoices(), Mixer::kVoices);
+  EXPECT_FALSE(m.Play("kazoo_solo", {1, 1}));
+  EXPECT_FALSE(m.Play("shot_rifle", {0, 0})) << "a sound out of hearing takes no voice";
+}
+
+}  // namespace
