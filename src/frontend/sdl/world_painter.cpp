@@ -313,7 +313,8 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
       // Seen dying: from now. Found dead (a screenshot): from the killing blow.
       tr.deadSince = tr.seenAlive || !health || health->lastHitTime() < 0 ? now : health->lastHitTime();
     }
-    if (!v.Visible(p, ch->radius * 3 + 1)) continue;
+    // The atlas cell reaches two drawn radii from the centre (arms, guns, a body lying down).
+    if (!v.Visible(p, ch->radius * LookScale(ch->look) * 2 + 0.1f)) continue;
     FigurePose pose;
     pose.position = p;
     pose.facing = ch->facing;

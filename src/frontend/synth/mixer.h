@@ -38,7 +38,7 @@ class Mixer {
   static constexpr int kVoices = 28;
   // dB on the sum before the limiter: one loud clip over the music passes untouched, and only a
   // pile of them reaches the limiter.
-  static constexpr double kHeadroomDb = -6.0;
+  static constexpr double kHeadroomDb = -3.0;
   // dB below full scale that the limiter holds the mix under.
   static constexpr double kCeilingDb = -1.0;
   // Loops that play at once: two, so one track can fade into the next.
