@@ -72,6 +72,8 @@ TEST(Automation, BadCommandsGetAClearErrorAndTheProcessGoesOn) {
       {"{\"op\":\"state\",\"component\":\"Nonsense\"}", "unknown component 'Nonsense'"},
       {"{\"op\":\"teleport\",\"tag\":\"Player\",\"position\":[0,0,0]}", "no active object tagged 'Player'"},
       {"{\"op\":\"damage\",\"id\":999999,\"amount\":5}", "no object has id 999999"},
+      {"{\"op\":\"spawn\",\"count\":5}", "missing argument 'template'"},
+      {"{\"op\":\"spawn\",\"template\":\"Nobody\",\"count\":5}", "no template named 'Nobody'"},
   };
   auto [first, last] = ExpectRefused(R"({"op":"time"})", cases, R"({"op":"time"})");
   EXPECT_EQ(first["ok"], true);
@@ -161,6 +163,24 @@ TEST(Automation, ASetTheDiskRefusesIsReportedNotAcknowledged) {
   EXPECT_GT(refused, 0);
   // The game says on its way out that values were lost, rather than failing silently.
   EXPECT_NE(r.err.find("could not be written"), std::string::npos);
+}
+
+TEST(Automation, SpawnGathersACrowdOnTheFreeCellsAroundThePlayer) {
+  TempDir profile;
+  const std::string input =
+      "{\"op\":\"load\",\"scene\":1}\n"
+      "{\"op\":\"spawn\",\"template\":\"Zombie_Walker\",\"count\":0}\n"
+      "{\"op\":\"spawn\",\"template\":\"Zombie_Walker\",\"count\":300}\n"
+      "{\"op\":\"run\",\"seconds\":1}\n"
+      "{\"op\":\"find\",\"tag\":\"Player\"}\n";
+  auto r = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, input);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto replies = Replies(r);
+  ASSERT_EQ(replies.size(), 5u) << r.out;
+  EXPECT_NE(replies[1].value("error", "").find("'count'"), std::string::npos) << replies[1];
+  EXPECT_EQ(replies[2]["spawned"], 300) << replies[2];
+  EXPECT_EQ(replies[3]["ok"], true) << replies[3];
+  EXPECT_EQ(replies[4]["ok"], true) << replies[4];
 }
 
 TEST(CommandLine, HelpVersionAndBadArguments) {
