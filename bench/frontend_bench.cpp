@@ -205,11 +205,15 @@ class FrameTimes {
     state.counters["mean_ms"] = 1e3 * sum / static_cast<double>(sorted.size());
     state.counters["p99_ms"] = 1e3 * sorted[p99];
     state.counters["main_ms"] = 1e3 * cpu_ / static_cast<double>(sorted.size());
+    if (draw_ > 0) state.counters["draw_ms"] = 1e3 * draw_ / static_cast<double>(sorted.size());
   }
+  // The main thread's CPU time in the painter's Draw alone: the game's own work and the
+  // renderer's queueing of it, without the driver's work that waits for the read back.
+  void AddDraw(double seconds) { draw_ += seconds; }
 
  private:
   std::vector<double> wall_;
-  double cpu_ = 0;
+  double cpu_ = 0, draw_ = 0;
 };
 
 // The window's accelerated renderer on a hidden window, named by its driver.
@@ -316,7 +320,9 @@ void Draw(benchmark::State& state, SDL_Renderer* renderer, const std::string& re
     Fight(*world);
     o.clock += kFrame;
     times.Time(state, [&] {
+      const double d0 = ThreadCpuSeconds();
       painter.Draw(renderer, *world, kW, kH, o);
+      times.AddDraw(ThreadCpuSeconds() - d0);
       Finish(renderer);
     });
   }

@@ -51,10 +51,12 @@ def main(path):
             floors[m.group(1)] = run
     gl = window_name or "window renderer"
 
-    print(f"GL: the window's renderer, {gl}. Main thread: its CPU time per frame on GL.")
+    print(f"GL: the window's renderer, {gl}. Main thread: its CPU time per frame on GL; of it, in the "
+          "painter: the game's drawing and the renderer's queueing, before the driver's work that the read back waits for "
+          "(- where the benchmark did not measure it).")
     print()
-    print("| zombies | layout | figures drawn | software mean | software p99 | GL mean | GL p99 | GL main thread |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("| zombies | layout | figures drawn | software mean | software p99 | GL mean | GL p99 | GL main thread | of it, in the painter |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for (zombies, layout) in sorted(draws):
         row = draws[(zombies, layout)]
         sw, win = row.get("Software"), row.get("Window")
@@ -62,7 +64,7 @@ def main(path):
         count = f"{zombies:,}".replace(",", " ")
         figures = "-" if drawn is None else str(int(drawn))
         print(f"| {count} | {LAYOUTS.get(layout, layout)} | {figures} | {ms(sw, 'mean_ms')} | {ms(sw, 'p99_ms')} "
-              f"| {ms(win, 'mean_ms')} | {ms(win, 'p99_ms')} | {ms(win, 'main_ms')} |")
+              f"| {ms(win, 'mean_ms')} | {ms(win, 'p99_ms')} | {ms(win, 'main_ms')} | {ms(win, 'draw_ms')} |")
 
     if floors:
         print()

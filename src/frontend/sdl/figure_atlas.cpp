@@ -94,6 +94,12 @@ void Reduce(const SDL_Surface* big, SDL_Surface* out, bool rim, const Shadow* sh
 
 }  // namespace
 
+FigureAtlas::Cell FigureAtlas::Tried() {
+  Cell c;
+  c.tried = true;
+  return c;
+}
+
 FigureAtlas::~FigureAtlas() { Release(); }
 
 void FigureAtlas::Release() {
@@ -113,8 +119,8 @@ void FigureAtlas::Begin(SDL_Renderer* renderer, float ppm) {
   software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-bool FigureAtlas::Place(int side, int* page, SDL_Rect* at) {
-  if (side > kPageSize) return false;
+bool FigureAtlas::Place(int w, int h, int* page, SDL_Rect* at) {
+  if (w > kPageSize || h > kPageSize) return false;
   for (int i = 0; i <= static_cast<int>(pages_.size()); ++i) {
     if (i == static_cast<int>(pages_.size())) {
       SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
@@ -127,32 +133,44 @@ bool FigureAtlas::Place(int side, int* page, SDL_Rect* at) {
       pages_.push_back({t});
     }
     Page& p = pages_[static_cast<std::size_t>(i)];
-    if (p.shelfX + side > kPageSize) {
+    if (p.shelfX + w > kPageSize) {
       p.shelfY += p.shelfHeight;
       p.shelfX = p.shelfHeight = 0;
     }
-    if (p.shelfY + side > kPageSize) continue;
+    if (p.shelfY + h > kPageSize) continue;
     *page = i;
-    *at = {p.shelfX, p.shelfY, side, side};
-    p.shelfX += side;
-    p.shelfHeight = std::max(p.shelfHeight, side);
+    *at = {p.shelfX, p.shelfY, w, h};
+    p.shelfX += w;
+    p.shelfHeight = std::max(p.shelfHeight, h);
     return true;
   }
   return false;
 }
 
-FigureAtlas::Cell FigureAtlas::Bake(const FigurePose& pose, const std::string& look, bool withShadow) {
+FigureAtlas::Cell FigureAtlas::Keep(const SDL_Surface* picture, SDL_Rect part, float ppm) {
   Cell cell;
-  // Arms, guns and a body lying down stay within two of its drawn radii of its centre.
-  const float R = pose.radius * LookScale(look);
-  const int inner = static_cast<int>(std::ceil(4 * R * bakedPpm_));
-  const int side = inner + 2 * kPad;
-  cell.halfMetres = static_cast<float>(side) * 0.5f / bakedPpm_;
+  cell.tried = true;
   int page = 0;
   SDL_Rect at{};
-  if (!Place(side, &page, &at)) return cell;
+  if (!Place(part.w, part.h, &page, &at)) return cell;
+  const auto* first = static_cast<const std::uint8_t*>(picture->pixels) + static_cast<std::ptrdiff_t>(part.y) * picture->pitch + part.x * 4;
+  SDL_UpdateTexture(pages_[static_cast<std::size_t>(page)].texture, &at, first, picture->pitch);
+  cell.page = page;
+  cell.pixels = at;
+  const float k = 1.0f / kPageSize;
+  cell.uv = {static_cast<float>(at.x) * k, static_cast<float>(at.y) * k, static_cast<float>(at.w) * k, static_cast<float>(at.h) * k};
+  const float mid = static_cast<float>(picture->w) * 0.5f;
+  cell.box = {(static_cast<float>(part.x) - mid) / ppm, (static_cast<float>(part.y) - mid) / ppm, static_cast<float>(part.w) / ppm,
+              static_cast<float>(part.h) / ppm};
+  return cell;
+}
+
+FigureAtlas::Cell FigureAtlas::Bake(const FigurePose& pose, const std::string& look, bool withShadow) {
+  // Arms, guns and a body lying down stay within two of its drawn radii of its centre.
+  const float R = pose.radius * (pose.lookScale > 0 ? pose.lookScale : LookScale(look));
+  const int side = static_cast<int>(std::ceil(4 * R * bakedPpm_)) + 2 * kPad;
   SurfacePtr big = NewSurface(side * kSupersample, side * kSupersample), small = NewSurface(side, side);
-  if (!big || !small) return cell;
+  if (!big || !small) return Tried();
   if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(big.get())) {
     {
       Gfx gfx(r);
@@ -166,21 +184,26 @@ FigureAtlas::Cell FigureAtlas::Bake(const FigurePose& pose, const std::string& l
   const float r = R * bakedPpm_, mid = static_cast<float>(side) * 0.5f;
   const Shadow shadow{mid + r * 0.22f, mid + r * 0.28f, r * 1.25f, r * 1.1f};
   Reduce(big.get(), small.get(), pose.deadFor < 0, withShadow ? &shadow : nullptr);
-  SDL_UpdateTexture(pages_[static_cast<std::size_t>(page)].texture, &at, small->pixels, small->pitch);
-  cell.page = page;
-  const float s = 1.0f / kPageSize;
-  cell.uv = {static_cast<float>(at.x) * s, static_cast<float>(at.y) * s, static_cast<float>(at.w) * s, static_cast<float>(at.h) * s};
-  return cell;
+  // Kept cut to what it covers, with a pixel of border for the filter: a copy costs its area,
+  // and the figure covers about a third of its square.
+  int x0 = side, y0 = side, x1 = -1, y1 = -1;
+  for (int y = 0; y < side; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(small->pixels) + static_cast<std::ptrdiff_t>(y) * small->pitch);
+    for (int x = 0; x < side; ++x)
+      if (row[x] >> 24) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  }
+  if (x1 < 0) x0 = y0 = x1 = y1 = side / 2;
+  x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1), x1 = std::min(side - 1, x1 + 1), y1 = std::min(side - 1, y1 + 1);
+  return Keep(small.get(), {x0, y0, x1 - x0 + 1, y1 - y0 + 1}, bakedPpm_);
 }
 
 FigureAtlas::Cell FigureAtlas::Disc(bool shadow) {
-  Cell cell;
   const int side = 64;
-  int page = 0;
-  SDL_Rect at{};
-  if (!Place(side, &page, &at)) return cell;
   SurfacePtr s = NewSurface(side, side);
-  if (!s) return cell;
+  if (!s) return Tried();
   auto* px = static_cast<std::uint8_t*>(s->pixels);
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {
@@ -191,12 +214,7 @@ FigureAtlas::Cell FigureAtlas::Disc(bool shadow) {
       reinterpret_cast<std::uint32_t*>(px + static_cast<std::ptrdiff_t>(y) * s->pitch)[x] =
           shadow ? Pack(0, 0, 0, a) : Pack(255, 255, 255, a);
     }
-  SDL_UpdateTexture(pages_[static_cast<std::size_t>(page)].texture, &at, s->pixels, s->pitch);
-  cell.page = page;
-  const float k = 1.0f / kPageSize;
-  cell.uv = {static_cast<float>(at.x) * k, static_cast<float>(at.y) * k, static_cast<float>(at.w) * k, static_cast<float>(at.h) * k};
-  cell.halfMetres = 1;
-  return cell;
+  return Keep(s.get(), {0, 0, side, side}, side * 0.5f);
 }
 
 FigureAtlas::Look& FigureAtlas::LookFor(const FigurePose& pose, const std::string& look) {
@@ -231,25 +249,24 @@ FigureAtlas::Look& FigureAtlas::LookFor(const FigurePose& pose, const std::strin
 
 const FigureAtlas::Cell& FigureAtlas::Turned(Look& baked, int turn, int frame) {
   Cell& cell = baked.turned[turn][frame];
-  if (cell.halfMetres > 0) return cell;
+  if (cell.tried) return cell;
   FigurePose p = baked.pose;
   const float a = kTau * static_cast<float>(turn) / kTurns;
   p.facing = {std::cos(a), std::sin(a)};
   if (frame == kWalkFrames) p.deadFor = 0;
   else p.walkPhase = kTau * static_cast<float>(frame) / kWalkFrames;
   // Drawn unturned, these carry their shadow: one copy a figure.
+  // Baked or not, it is not tried again: with a full atlas the turning quad stands in.
   cell = Bake(p, baked.look, frame != kWalkFrames);
-  // Baked or not, it is not tried again: a full atlas draws the turning quad instead.
-  if (cell.halfMetres <= 0) cell.halfMetres = -1;
   return cell;
 }
 
 void FigureAtlas::DrawShadow(Gfx& gfx, const View& v, const FigurePose& pose, const std::string& look) {
   if (pose.deadFor >= 0 || software_) return;
-  if (shadow_.page < 0 && renderer_) shadow_ = Disc(true);
+  if (!shadow_.tried && renderer_) shadow_ = Disc(true);
   if (shadow_.page < 0) return DrawFigureShadow(gfx, v, pose, look);
   const SDL_FPoint s = v.ToScreen(pose.position);
-  const float r = pose.radius * LookScale(look) * v.pixelsPerMetre;
+  const float r = pose.radius * (pose.lookScale > 0 ? pose.lookScale : LookScale(look)) * v.pixelsPerMetre;
   gfx.Sprite(pages_[static_cast<std::size_t>(shadow_.page)].texture, shadow_.uv, s.x + r * 0.22f, s.y + r * 0.28f, r * 1.25f, r * 1.1f,
              1, 0, Rgba{255, 255, 255, 255});
 }
@@ -273,7 +290,8 @@ void FigureAtlas::Draw(Gfx& gfx, const View& v, const FigurePose& pose, const st
     }
   }
   if (cell->page < 0) return DrawFigure(gfx, v, pose, look);
-  const float half = cell->halfMetres * v.pixelsPerMetre;
+  const float ppm = v.pixelsPerMetre;
+  const SDL_FRect box{cell->box.x * ppm, cell->box.y * ppm, cell->box.w * ppm, cell->box.h * ppm};
   Rgba tint{255, 255, 255, 255};
   if (dead) {
     // Corpses fade out over a few seconds; squared, as the vector drawing of them did.
@@ -283,18 +301,12 @@ void FigureAtlas::Draw(Gfx& gfx, const View& v, const FigurePose& pose, const st
     tint = MixRgba(tint, Rgba{255, 150, 140, 255}, pose.hitFlash);
   }
   SDL_Texture* page = pages_[static_cast<std::size_t>(cell->page)].texture;
-  if (turned) {
-    const float k = kPageSize;
-    gfx.Copy(page, {static_cast<int>(std::lround(cell->uv.x * k)), static_cast<int>(std::lround(cell->uv.y * k)),
-                    static_cast<int>(std::lround(cell->uv.w * k)), static_cast<int>(std::lround(cell->uv.h * k))},
-             {s.x - half, s.y - half, 2 * half, 2 * half}, tint);
-  } else {
-    gfx.Sprite(page, cell->uv, s.x, s.y, half, half, f.x, -f.y, tint);
-  }
+  if (turned) gfx.Copy(page, cell->pixels, {s.x + box.x, s.y + box.y, box.w, box.h}, tint);
+  else gfx.SpriteBox(page, cell->uv, s.x, s.y, box, f.x, -f.y, tint);
   if (!dead && pose.hitFlash > 0) {
-    if (flash_.page < 0) flash_ = Disc(false);
+    if (!flash_.tried) flash_ = Disc(false);
     if (flash_.page < 0) return;
-    const float r = pose.radius * LookScale(look) * 0.95f * v.pixelsPerMetre;
+    const float r = pose.radius * (pose.lookScale > 0 ? pose.lookScale : LookScale(look)) * 0.95f * v.pixelsPerMetre;
     gfx.Sprite(pages_[static_cast<std::size_t>(flash_.page)].texture, flash_.uv, s.x, s.y, r, r, 1, 0,
                Rgba{255, 255, 255, static_cast<std::uint8_t>(150 * pose.hitFlash)});
   }

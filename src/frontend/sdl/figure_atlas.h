@@ -40,10 +40,14 @@ class FigureAtlas {
   int bakedLooks() const { return static_cast<int>(looks_.size()); }
 
  private:
+  // A baked picture: its part of a page, cut to what it covers, and that box in metres around
+  // the figure's centre (x along its facing as baked, y to its right on the screen).
   struct Cell {
     int page = -1;
+    SDL_Rect pixels{};
     SDL_FRect uv{};
-    float halfMetres = 0;  // half the side the cell covers, in metres
+    SDL_FRect box{};
+    bool tried = false;
   };
   struct Look {
     FigurePose pose;  // as baked: facing +x, no flash
@@ -61,8 +65,11 @@ class FigureAtlas {
   Look& LookFor(const FigurePose& pose, const std::string& look);
   const Cell& Turned(Look& baked, int turn, int frame);
   Cell Bake(const FigurePose& pose, const std::string& look, bool withShadow);
-  // A free square of `side` pixels on some page.
-  bool Place(int side, int* page, SDL_Rect* at);
+  // A free `w` x `h` rectangle on some page.
+  bool Place(int w, int h, int* page, SDL_Rect* at);
+  Cell Keep(const SDL_Surface* picture, SDL_Rect part, float pixelsPerMetre);
+  // A cell that could not be made, not to be tried again.
+  static Cell Tried();
   Cell Disc(bool shadow);
   void Release();
 

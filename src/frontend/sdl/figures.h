@@ -19,6 +19,7 @@ struct FigurePose {
   bool player = false;
   int variant = 0;            // small per-object differences in colour
   std::string weapon;         // the look of the weapon in hand ("smg", "machete"...); empty: none
+  float lookScale = 0;        // LookScale of the look when the caller knows it (0: work it out)
 };
 
 // The size a look is drawn at, relative to its radius (bosses read bigger than they collide).

@@ -246,6 +246,10 @@ void Gfx::LineGradient(float x0, float y0, float x1, float y1, float w0, float w
 }
 
 void Gfx::Sprite(SDL_Texture* t, SDL_FRect uv, float cx, float cy, float hw, float hh, float cs, float sn, Rgba c) {
+  SpriteBox(t, uv, cx, cy, {-hw, -hh, 2 * hw, 2 * hh}, cs, sn, c);
+}
+
+void Gfx::SpriteBox(SDL_Texture* t, SDL_FRect uv, float cx, float cy, SDL_FRect box, float cs, float sn, Rgba c) {
   if (t != texture_) {
     Flush();
     texture_ = t;
@@ -253,12 +257,14 @@ void Gfx::Sprite(SDL_Texture* t, SDL_FRect uv, float cx, float cy, float hw, flo
     if (additive_) SetAdditive(false);
   }
   const SDL_Color col{c.r, c.g, c.b, Channel(c.a * alpha_)};
-  const float ax = cs * hw, ay = sn * hw, bx = -sn * hh, by = cs * hh;
+  // A point of the box, turned: its x along (cs, sn), its y along (-sn, cs).
+  auto at = [&](float x, float y) { return SDL_FPoint{cx + x * cs - y * sn, cy + x * sn + y * cs}; };
+  const float x0 = box.x, y0 = box.y, x1 = box.x + box.w, y1 = box.y + box.h;
   const int base = static_cast<int>(vertices_.size());
-  vertices_.push_back({{cx - ax - bx, cy - ay - by}, col, {uv.x, uv.y}});
-  vertices_.push_back({{cx + ax - bx, cy + ay - by}, col, {uv.x + uv.w, uv.y}});
-  vertices_.push_back({{cx + ax + bx, cy + ay + by}, col, {uv.x + uv.w, uv.y + uv.h}});
-  vertices_.push_back({{cx - ax + bx, cy - ay + by}, col, {uv.x, uv.y + uv.h}});
+  vertices_.push_back({at(x0, y0), col, {uv.x, uv.y}});
+  vertices_.push_back({at(x1, y0), col, {uv.x + uv.w, uv.y}});
+  vertices_.push_back({at(x1, y1), col, {uv.x + uv.w, uv.y + uv.h}});
+  vertices_.push_back({at(x0, y1), col, {uv.x, uv.y + uv.h}});
   Tri(base, base + 1, base + 2);
   Tri(base, base + 2, base + 3);
 }

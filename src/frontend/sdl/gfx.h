@@ -78,6 +78,8 @@ class Gfx {
   // pixels turned by the angle whose cosine and sine are given, tinted by `c` through the vertex
   // colours. Quads of one texture batch into one draw call; shapes between them end the batch.
   void Sprite(SDL_Texture* t, SDL_FRect uv, float cx, float cy, float halfW, float halfH, float cosA, float sinA, Rgba c);
+  // The same with the quad's own box around (cx, cy), before the turn, in pixels.
+  void SpriteBox(SDL_Texture* t, SDL_FRect uv, float cx, float cy, SDL_FRect box, float cosA, float sinA, Rgba c);
 
   // One copy of the `src` pixels of `t` into `dst`, tinted: for a renderer that copies faster
   // than it draws textured triangles.

@@ -71,6 +71,21 @@ bool UiPainter::Tween(engine::Object& o, float* alpha, float* slide) {
   return true;
 }
 
+engine::Canvas* UiPainter::CanvasOf(const engine::Object& o) {
+  // Kept by the object's slot: a crowd is thousands of objects, and each look-up is a walk
+  // over their components. An object only ever gains components, so its count tells a change.
+  const engine::ObjectRef ref = o.ref();
+  if (ref.index >= canvases_.size()) canvases_.resize(static_cast<std::size_t>(ref.index) + 1);
+  CanvasSlot& slot = canvases_[ref.index];
+  if (slot.generation != ref.generation || slot.world != ref.world || slot.components != o.components().size()) {
+    slot.generation = ref.generation;
+    slot.world = ref.world;
+    slot.components = o.components().size();
+    slot.canvas = o.Get<engine::Canvas>();
+  }
+  return slot.canvas;
+}
+
 void UiPainter::Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engine::World& world, int width, int height,
                      const UiHighlight& highlight, double clock) {
   gfx_ = &gfx;
@@ -85,10 +100,10 @@ void UiPainter::Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engin
   std::vector<std::pair<engine::Canvas*, engine::Object*>> roots;
   for (engine::Object* o : world.objects()) {
     if (!o->activeInHierarchy()) continue;
-    auto* canvas = o->Get<engine::Canvas>();
+    auto* canvas = CanvasOf(*o);
     if (!canvas) continue;
     bool nested = false;
-    for (engine::Object* p = o->parent(); p && !nested; p = p->parent()) nested = p->Get<engine::Canvas>() != nullptr;
+    for (engine::Object* p = o->parent(); p && !nested; p = p->parent()) nested = CanvasOf(*p) != nullptr;
     if (!nested) roots.push_back({canvas, o});
   }
   std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first->sortOrder < b.first->sortOrder; });

@@ -15,6 +15,7 @@
 #include "platform/engine/object_ref.h"
 
 namespace engine {
+class Canvas;
 class World;
 class Object;
 }
@@ -61,6 +62,13 @@ class UiPainter {
     bool changed = false;
   };
   void DrawNode(engine::Object& o, const Mapping& parentMap, SDL_FRect parentRect, float alpha, int depth);
+  engine::Canvas* CanvasOf(const engine::Object& o);
+  struct CanvasSlot {
+    std::uint32_t generation = 0, world = 0;
+    std::size_t components = 0;
+    engine::Canvas* canvas = nullptr;
+  };
+  std::vector<CanvasSlot> canvases_;  // by object slot
   // The tween's opacity and slide for an animated panel; false when the panel is tweened out.
   bool Tween(engine::Object& o, float* alpha, float* slide);
 

@@ -24,7 +24,6 @@ constexpr float kTau = 6.2831853f;
 // Metres walked per full stride of the feet.
 constexpr float kStride = 1.3f;
 
-std::uint64_t KeyOf(engine::ObjectRef r) { return (static_cast<std::uint64_t>(r.index) << 32) | r.generation; }
 
 float Unit(std::uint32_t h) { return static_cast<float>(h & 0xFFFF) / 65536.0f; }
 
@@ -43,12 +42,16 @@ void GroundBox(Gfx& gfx, const View& v, engine::Vec3 at, engine::Vec2 forward, f
 }  // namespace
 
 WorldPainter::Track& WorldPainter::TrackOf(const engine::Object& o) {
-  auto [it, fresh] = tracks_.try_emplace(KeyOf(o.ref()));
-  if (fresh) {
-    it->second.last = o.position();
-    it->second.ref = o.ref();
+  // By the object's slot: one look-up a frame for each of thousands of objects is an index.
+  const engine::ObjectRef ref = o.ref();
+  if (ref.index >= tracks_.size()) tracks_.resize(static_cast<std::size_t>(ref.index) + 1);
+  Track& slot = tracks_[ref.index];
+  if (slot.ref.index != ref.index || slot.ref.generation != ref.generation || slot.ref.world != ref.world) {
+    slot = Track{};
+    slot.last = o.position();
+    slot.ref = ref;
   }
-  Track& tr = it->second;
+  Track& tr = slot;
   tr.seenFrame = frame_;
   if (!tr.partsFound || tr.components != o.components().size()) {
     tr.renderer = o.Get<engine::Renderer>();
@@ -282,9 +285,14 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   struct Figure {
     kit::Character* character;
     FigurePose pose;
+    int rank = 0;  // bosses over the crowd, the player over everything
   };
   std::vector<Shape> shapes;
   std::vector<Figure> figures;
+  // Every slot in use has its track before the walk: the walk keeps pointers to tracks.
+  std::uint32_t slots = 0;
+  for (engine::Object* o : world.objects()) slots = std::max<std::uint32_t>(slots, o->ref().index + 1u);
+  if (slots > tracks_.size()) tracks_.resize(slots);
   pickers_.clear();
   projectiles_.clear();
   particles_.clear();
@@ -298,7 +306,7 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
     if (tr.picker && !tr.renderer) pickers_.push_back(tr.picker);
     if (tr.projectile) projectiles_.emplace_back(tr.projectile, &tr);
     if (tr.particles) particles_.push_back(tr.particles);
-    if (tr.health) healths_.emplace_back(tr.health, tr.character);
+    if (tr.health) healths_.emplace_back(tr.health, &tr);
     auto* ch = tr.character;
     if (!ch || !ch->enabled()) continue;
     const engine::Vec3 p = o->position();
@@ -314,11 +322,16 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
       tr.deadSince = tr.seenAlive || !health || health->lastHitTime() < 0 ? now : health->lastHitTime();
     }
     // The atlas cell reaches two drawn radii from the centre (arms, guns, a body lying down).
-    if (!v.Visible(p, ch->radius * LookScale(ch->look) * 2 + 0.1f)) continue;
+    if (tr.scaledLook != ch->look) {
+      tr.scaledLook = ch->look;
+      tr.lookScale = LookScale(ch->look);
+    }
+    if (!v.Visible(p, ch->radius * tr.lookScale * 2 + 0.1f)) continue;
     FigurePose pose;
     pose.position = p;
     pose.facing = ch->facing;
     pose.radius = ch->radius;
+    pose.lookScale = tr.lookScale;
     pose.walkPhase = tr.walkPhase;
     pose.player = ch->IsPlayer();
     pose.variant = static_cast<int>(engine::Hash32(o->id()) % 97);
@@ -334,10 +347,10 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   }
   // Characters gone from view this frame because they died: their bodies stay a moment.
   if (!corpses_.empty() && corpses_.front().since > now) corpses_.clear();  // a new scene
-  for (auto& [key, tr] : tracks_) {
+  for (Track& tr : tracks_) {
     if (tr.seenFrame == frame_ || !tr.seenAlive || tr.look.empty()) continue;
     engine::Object* o = tr.ref.Get();
-    auto* ch = o ? o->Get<kit::Character>() : nullptr;
+    auto* ch = o ? tr.character : nullptr;
     if (!ch || ch->IsAlive()) continue;
     if (!tr.corpseMade) {
       tr.corpseMade = true;
@@ -353,9 +366,9 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   std::stable_sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) { return a.renderer->order < b.renderer->order; });
   // Bosses over the crowd, the player over everything; otherwise north to south so that
   // figures nearer the bottom of the screen overlap the ones behind them.
-  auto rank = [](const Figure& f) { return f.pose.player ? 2 : f.character->look.rfind("boss", 0) == 0 ? 1 : 0; };
-  std::stable_sort(figures.begin(), figures.end(), [&](const Figure& a, const Figure& b) {
-    if (rank(a) != rank(b)) return rank(a) < rank(b);
+  for (Figure& f : figures) f.rank = f.pose.player ? 2 : f.character->look.rfind("boss", 0) == 0 ? 1 : 0;
+  std::stable_sort(figures.begin(), figures.end(), [](const Figure& a, const Figure& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
     return a.pose.position.z > b.pose.position.z;
   });
 
@@ -414,10 +427,11 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   effects.DrawParticles(gfx, v);
 
   // ---- health bars over the hurt
-  for (auto [h, ch] : healths_) {
+  for (auto [h, track] : healths_) {
     if (!h->healthBarVisible() || h->isDead()) continue;
     const engine::Object& o = h->object();
-    float radius = ch ? ch->radius * LookScale(ch->look) : 0.5f;
+    const kit::Character* ch = track->character;
+    float radius = ch ? ch->radius * track->lookScale : 0.5f;
     if (!v.Visible(o.position(), radius + 1)) continue;
     SDL_FPoint s = v.ToScreen(o.position());
     float w = std::max(0.9f, radius * 2.0f) * ppm, hgt = std::max(4.0f, 0.13f * ppm);
@@ -433,8 +447,8 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
 
   // Forget objects not seen for a while.
   if (frame_ % 600 == 0)
-    for (auto it = tracks_.begin(); it != tracks_.end();)
-      it = frame_ - it->second.seenFrame > 600 ? tracks_.erase(it) : std::next(it);
+    for (Track& tr : tracks_)
+      if (tr.seenFrame != 0 && frame_ - tr.seenFrame > 600) tr = Track{};
 }
 
 }  // namespace frontend

@@ -62,6 +62,8 @@ class WorldPainter {
     engine::ParticleEffect* particles = nullptr;
     std::size_t components = 0;
     bool partsFound = false;
+    std::string scaledLook;  // the look lookScale is of
+    float lookScale = 1;
   };
   // A character whose object went away as it died: we keep its body a little longer ourselves.
   struct Corpse {
@@ -79,8 +81,8 @@ class WorldPainter {
   std::vector<kit::ItemPicker*> pickers_;
   std::vector<std::pair<kit::Projectile*, Track*>> projectiles_;
   std::vector<engine::ParticleEffect*> particles_;
-  std::vector<std::pair<kit::Health*, kit::Character*>> healths_;
-  std::unordered_map<std::uint64_t, Track> tracks_;
+  std::vector<std::pair<kit::Health*, Track*>> healths_;
+  std::vector<Track> tracks_;  // by object slot
   std::vector<Corpse> corpses_;
   std::uint64_t frame_ = 0;
   int drawnFigures_ = 0;
