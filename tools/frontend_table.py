@@ -3,6 +3,7 @@
 
     xvfb-run -a -s "-screen 0 1280x720x24" build-rel-sdl/frontend_bench --benchmark_format=json > f.json
     python3 tools/frontend_table.py f.json
+    python3 tools/frontend_table.py after.json --before before.json   (the two side by side)
 
 One row per zombie count and layout: the software renderer's mean and 99th percentile frame, the
 window renderer's, and the main thread's CPU time per frame on the window renderer; then the
@@ -36,7 +37,7 @@ def renderer_name(run):
     return label.split(", ", 1)[1] if ", " in label else label
 
 
-def main(path):
+def read(path):
     with open(path) as f:
         runs = json.load(f)["benchmarks"]
     draws, floors = {}, {}
@@ -49,7 +50,28 @@ def main(path):
                 window_name = window_name or renderer_name(run)
         elif m := FLOOR.match(run["name"]):
             floors[m.group(1)] = run
-    gl = window_name or "window renderer"
+    return draws, floors, window_name or "window renderer"
+
+
+def side_by_side(after_path, before_path):
+    after, _, gl = read(after_path)
+    before, _, _ = read(before_path)
+    print(f"Before and after, frame means (99th percentile in brackets). GL: {gl}.")
+    print()
+    print("| zombies | layout | software before | software after | GL before | GL after | GL main thread before | after |")
+    print("|---|---|---|---|---|---|---|---|")
+    for key in sorted(after):
+        zombies, layout = key
+        a, b = after[key], before.get(key, {})
+        def both(run):
+            return f"{ms(run, 'mean_ms')} ({ms(run, 'p99_ms')})"
+        print(f"| {zombies:,} | {LAYOUTS.get(layout, layout)} | {both(b.get('Software'))} | {both(a.get('Software'))} "
+              f"| {both(b.get('Window'))} | {both(a.get('Window'))} | {ms(b.get('Window'), 'main_ms')} | {ms(a.get('Window'), 'main_ms')} |"
+              .replace(",", " "))
+
+
+def main(path):
+    draws, floors, gl = read(path)
 
     print(f"GL: the window's renderer, {gl}. Main thread: its CPU time per frame on GL; of it, in the "
           "painter: the game's drawing and the renderer's queueing, before the driver's work that the read back waits for "
@@ -79,6 +101,9 @@ def main(path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit("usage: frontend_table.py BENCH.json")
-    main(sys.argv[1])
+    if len(sys.argv) == 2:
+        main(sys.argv[1])
+    elif len(sys.argv) == 4 and sys.argv[2] == "--before":
+        side_by_side(sys.argv[1], sys.argv[3])
+    else:
+        sys.exit("usage: frontend_table.py BENCH.json [--before BEFORE.json]")
