@@ -37,7 +37,6 @@ class FigureAtlas {
   void DrawShadow(Gfx& gfx, const View& view, const FigurePose& pose, const std::string& look);
   void Draw(Gfx& gfx, const View& view, const FigurePose& pose, const std::string& look);
 
-  int bakedLooks() const { return static_cast<int>(looks_.size()); }
 
  private:
   // A baked picture: its part of a page, cut to what it covers, and that box in metres around

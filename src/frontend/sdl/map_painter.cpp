@@ -595,7 +595,6 @@ std::unique_ptr<MapPainter::Layer> MapPainter::BakeLayer(kit::GridData grid, Map
   auto layer = std::make_unique<Layer>();
   layer->key = std::move(key);
   std::swap(layer->clean, baked->floor);
-  layer->width = grid.width();
   layer->height = grid.height();
   layer->columns = (layer->clean->w + kTileSize - 1) / kTileSize;
   layer->rows = (layer->clean->h + kTileSize - 1) / kTileSize;

@@ -56,9 +56,6 @@ class MapPainter {
   // Map `map`'s floor plan from assets/maps/mapNN.txt as a picture, or nullptr.
   SDL_Texture* Picture(SDL_Renderer* renderer, const std::string& assetsDir, int map);
 
-  // Whether a bake is ready to draw (tests and tools wait for it).
-  bool ready() const { return layer_ != nullptr; }
-
  private:
   struct Key {
     const void* grid = nullptr;
@@ -81,7 +78,7 @@ class MapPainter {
   struct Layer {
     Key key;
     SDL_Surface* clean = nullptr;
-    int width = 0, height = 0;  // cells
+    int height = 0;             // cells
     int columns = 0, rows = 0;  // tiles
     std::vector<Tile> tiles;
     Layer() = default;
