@@ -33,14 +33,18 @@ std::uint32_t Pack(float r, float g, float b, float a) {
   return ch(a) << 24 | ch(r) << 16 | ch(g) << 8 | ch(b);
 }
 
-// Averages kSupersample x kSupersample blocks of `big` into `out`. Drawn over transparent black,
-// the big picture's colours are already weighted by their coverage; the average is divided back
-// so that the kept pixels carry plain colours. A faint light rim is laid under the edge, so dark
-// figures still stand out on dark floors.
+// The drawn size of the look relative to the pose's radius.
+float ScaleOf(const FigurePose& pose, const std::string& look) { return pose.lookScale > 0 ? pose.lookScale : LookScale(look); }
+
+// A soft shadow laid under a kept picture.
 struct Shadow {
   float x, y, rx, ry;  // pixels of the kept picture
 };
 
+// Averages kSupersample x kSupersample blocks of `big` into `out`. Drawn over transparent black,
+// the big picture's colours are already weighted by their coverage; the average is divided back
+// so that the kept pixels carry plain colours. A faint light rim is laid under the edge, so dark
+// figures still stand out on dark floors.
 void Reduce(const SDL_Surface* big, SDL_Surface* out, bool rim, const Shadow* shadow) {
   const int w = out->w, h = out->h;
   std::vector<float> px(static_cast<std::size_t>(w * h) * 4);
@@ -167,7 +171,7 @@ FigureAtlas::Cell FigureAtlas::Keep(const SDL_Surface* picture, SDL_Rect part, f
 
 FigureAtlas::Cell FigureAtlas::Bake(const FigurePose& pose, const std::string& look, bool withShadow) {
   // Arms, guns and a body lying down stay within two of its drawn radii of its centre.
-  const float R = pose.radius * (pose.lookScale > 0 ? pose.lookScale : LookScale(look));
+  const float R = pose.radius * ScaleOf(pose, look);
   const int side = static_cast<int>(std::ceil(4 * R * bakedPpm_)) + 2 * kPad;
   SurfacePtr big = NewSurface(side * kSupersample, side * kSupersample), small = NewSurface(side, side);
   if (!big || !small) return Tried();
@@ -266,7 +270,7 @@ void FigureAtlas::DrawShadow(Gfx& gfx, const View& v, const FigurePose& pose, co
   if (!shadow_.tried && renderer_) shadow_ = Disc(true);
   if (shadow_.page < 0) return DrawFigureShadow(gfx, v, pose, look);
   const SDL_FPoint s = v.ToScreen(pose.position);
-  const float r = pose.radius * (pose.lookScale > 0 ? pose.lookScale : LookScale(look)) * v.pixelsPerMetre;
+  const float r = pose.radius * ScaleOf(pose, look) * v.pixelsPerMetre;
   gfx.Sprite(pages_[static_cast<std::size_t>(shadow_.page)].texture, shadow_.uv, s.x + r * 0.22f, s.y + r * 0.28f, r * 1.25f, r * 1.1f,
              1, 0, Rgba{255, 255, 255, 255});
 }
@@ -301,12 +305,13 @@ void FigureAtlas::Draw(Gfx& gfx, const View& v, const FigurePose& pose, const st
     tint = MixRgba(tint, Rgba{255, 150, 140, 255}, pose.hitFlash);
   }
   SDL_Texture* page = pages_[static_cast<std::size_t>(cell->page)].texture;
-  if (turned) gfx.Copy(page, cell->pixels, {s.x + box.x, s.y + box.y, box.w, box.h}, tint);
+  // The software renderer copies faster than it draws textured triangles.
+  if (turned) gfx.DrawTexture(page, &cell->pixels, {s.x + box.x, s.y + box.y, box.w, box.h}, tint);
   else gfx.SpriteBox(page, cell->uv, s.x, s.y, box, f.x, -f.y, tint);
   if (!dead && pose.hitFlash > 0) {
     if (!flash_.tried) flash_ = Disc(false);
     if (flash_.page < 0) return;
-    const float r = pose.radius * (pose.lookScale > 0 ? pose.lookScale : LookScale(look)) * 0.95f * v.pixelsPerMetre;
+    const float r = pose.radius * ScaleOf(pose, look) * 0.95f * v.pixelsPerMetre;
     gfx.Sprite(pages_[static_cast<std::size_t>(flash_.page)].texture, flash_.uv, s.x, s.y, r, r, 1, 0,
                Rgba{255, 255, 255, static_cast<std::uint8_t>(150 * pose.hitFlash)});
   }

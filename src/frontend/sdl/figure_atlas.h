@@ -37,7 +37,6 @@ class FigureAtlas {
   void DrawShadow(Gfx& gfx, const View& view, const FigurePose& pose, const std::string& look);
   void Draw(Gfx& gfx, const View& view, const FigurePose& pose, const std::string& look);
 
-
  private:
   // A baked picture: its part of a page, cut to what it covers, and that box in metres around
   // the figure's centre (x along its facing as baked, y to its right on the screen).

@@ -269,16 +269,6 @@ void Gfx::SpriteBox(SDL_Texture* t, SDL_FRect uv, float cx, float cy, SDL_FRect 
   Tri(base, base + 2, base + 3);
 }
 
-void Gfx::Copy(SDL_Texture* t, SDL_Rect src, SDL_FRect dst, Rgba tint) {
-  Flush();
-  SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(t, Channel(tint.a * alpha_));
-  SDL_RenderCopyF(renderer_, t, &src, &dst);
-  // The texture's quads elsewhere take their tint from their vertices only.
-  SDL_SetTextureColorMod(t, 255, 255, 255);
-  SDL_SetTextureAlphaMod(t, 255);
-}
-
 void Gfx::DrawTexture(SDL_Texture* t, const SDL_Rect* src, SDL_FRect dst, Rgba tint) {
   Flush();
   SDL_FPoint p = xf_.Apply(dst.x, dst.y);
@@ -287,6 +277,9 @@ void Gfx::DrawTexture(SDL_Texture* t, const SDL_Rect* src, SDL_FRect dst, Rgba t
   SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(t, Channel(tint.a * alpha_));
   SDL_RenderCopyF(renderer_, t, src, &d);
+  // A texture's batched quads take their tint from their vertices alone.
+  SDL_SetTextureColorMod(t, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t, 255);
 }
 
 }  // namespace frontend

@@ -81,10 +81,6 @@ class Gfx {
   // The same with the quad's own box around (cx, cy), before the turn, in pixels.
   void SpriteBox(SDL_Texture* t, SDL_FRect uv, float cx, float cy, SDL_FRect box, float cosA, float sinA, Rgba c);
 
-  // One copy of the `src` pixels of `t` into `dst`, tinted: for a renderer that copies faster
-  // than it draws textured triangles.
-  void Copy(SDL_Texture* t, SDL_Rect src, SDL_FRect dst, Rgba tint);
-
   // Hands the batched triangles to SDL. Called before anything that draws outside the batch.
   void Flush();
   // Draws from now on with another renderer (the buffers stay, so they live across frames).

@@ -627,19 +627,13 @@ void MapPainter::Prepare(SDL_Renderer* renderer, const kit::MapGrid& grid, float
   int P = std::clamp(static_cast<int>(std::lround(ppm)), 6, 48);
   P = std::min(P, std::max(2, 16384 / maxSide));
   Key key{data, grid.revision(), grid.theme, P};
-  auto current = [&](const std::unique_ptr<Layer>& l) {
-    if (!l) return false;
-    const Key& k = l->key;
-    // A small zoom change keeps the bake (drawn a little scaled); a big one bakes again.
-    return k.grid == key.grid && k.revision == key.revision && k.theme == key.theme && std::abs(k.pixelsPerCell - P) * 8 <= P;
-  };
-  if (current(pending_)) return;
-  if (current(layer_)) {
+  if (pending_ && Serves(pending_->key, key)) return;
+  if (layer_ && Serves(layer_->key, key)) {
     pending_.reset();
     return;
   }
   if (baking_.valid()) {
-    if (bakingKey_ == key) {
+    if (Serves(bakingKey_, key)) {
       if (!wait && baking_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
       pending_ = baking_.get();
       return;
@@ -650,6 +644,12 @@ void MapPainter::Prepare(SDL_Renderer* renderer, const kit::MapGrid& grid, float
   bakingKey_ = key;
   baking_ = std::async(std::launch::async, &MapPainter::BakeLayer, *data, themes_.Named(grid.theme), key);
   if (wait) pending_ = baking_.get();
+}
+
+bool MapPainter::Serves(const Key& made, const Key& wanted) {
+  // A small zoom change keeps the bake (drawn a little scaled); a big one bakes again.
+  return made.grid == wanted.grid && made.revision == wanted.revision && made.theme == wanted.theme &&
+         std::abs(made.pixelsPerCell - wanted.pixelsPerCell) * 8 <= wanted.pixelsPerCell;
 }
 
 SDL_Rect MapPainter::TileRect(const Layer& l, int i) const {
@@ -683,13 +683,14 @@ std::vector<int> MapPainter::VisibleTiles(const Layer& l, const View& v) const {
   return out;
 }
 
+bool MapPainter::Touches(const Layer& l, int i, const Effects::Decal& d) const {
+  return TileView(l, i).Visible({d.pos.x, 0, d.pos.y}, d.radius * 2);
+}
+
 void MapPainter::StampInto(Gfx& gfx, Layer& l, int i, const Effects::Decal& d, float opacity) {
-  Tile& t = l.tiles[static_cast<std::size_t>(i)];
-  const View v = TileView(l, i);
-  if (!v.Visible({d.pos.x, 0, d.pos.y}, d.radius * 2)) return;
-  Effects::DrawDecal(gfx, v, d, opacity);
-  const float now = effects_ ? effects_->clock() : 0, left = d.life - d.age;
-  t.stamps.push_back({opacity, now + left - Effects::kDecalFade, now + left});
+  Effects::DrawDecal(gfx, TileView(l, i), d, opacity);
+  const float now = effects_ ? effects_->clock() : 0;
+  l.tiles[static_cast<std::size_t>(i)].stamps.push_back({opacity, now + d.life - d.age});
 }
 
 bool MapPainter::Restore(Gfx& gfx, Layer& l, int i) {
@@ -710,7 +711,8 @@ bool MapPainter::Restore(Gfx& gfx, Layer& l, int i) {
   if (effects_ && !effects_->decals().empty()) {
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, t.texture);
-    for (const auto& d : effects_->decals()) StampInto(gfx, l, i, d, d.Opacity());
+    for (const auto& d : effects_->decals())
+      if (Touches(l, i, d)) StampInto(gfx, l, i, d, d.Opacity());
     gfx.Flush();
     SDL_SetRenderTarget(renderer_, previous);
   }
@@ -731,8 +733,7 @@ void MapPainter::StampDecals(Gfx& gfx, const Effects& effects) {
   for (const auto& d : decals) {
     if (d.serial <= stampedSerial_) continue;
     for (int i = 0; i < static_cast<int>(l.tiles.size()); ++i) {
-      if (!l.tiles[static_cast<std::size_t>(i)].uploaded) continue;
-      if (!TileView(l, i).Visible({d.pos.x, 0, d.pos.y}, d.radius * 2)) continue;
+      if (!l.tiles[static_cast<std::size_t>(i)].uploaded || !Touches(l, i, d)) continue;
       SDL_SetRenderTarget(renderer_, l.tiles[static_cast<std::size_t>(i)].texture);
       StampInto(gfx, l, i, d, d.Opacity());
       gfx.Flush();
@@ -780,8 +781,7 @@ void MapPainter::DrawFloor(Gfx& gfx, const View& v) {
   const float scale = v.pixelsPerMetre / static_cast<float>(l.key.pixelsPerCell);
   Affine saved = gfx.transform();
   gfx.ResetTransform();
-  visible_ = VisibleTiles(l, v);
-  for (int i : visible_) {
+  for (int i : VisibleTiles(l, v)) {
     Tile& t = l.tiles[static_cast<std::size_t>(i)];
     if (!t.uploaded && !Restore(gfx, l, i)) continue;
     const SDL_Rect r = TileRect(l, i);

@@ -64,9 +64,9 @@ class MapPainter {
     int pixelsPerCell = 0;
     bool operator==(const Key&) const = default;
   };
-  // A decal drawn into a tile: when it begins to fade and when it is gone, in the effects' clock.
+  // A decal drawn into a tile: at what opacity, and when it is gone, in the effects' clock.
   struct Stamp {
-    float opacity, fadeFrom, goneAt;
+    float opacity, goneAt;
   };
   struct Tile {
     SDL_Texture* texture = nullptr;
@@ -93,6 +93,9 @@ class MapPainter {
   // The tile's pixels from the clean layer, with the live decals on it stamped again.
   bool Restore(Gfx& gfx, Layer& layer, int index);
   void StampInto(Gfx& gfx, Layer& layer, int index, const Effects::Decal& d, float opacity);
+  bool Touches(const Layer& layer, int index, const Effects::Decal& d) const;
+  // Whether a layer (or a bake under way) was made for this grid, theme and about this zoom.
+  static bool Serves(const Key& made, const Key& wanted);
   SDL_Rect TileRect(const Layer& layer, int index) const;
   View TileView(const Layer& layer, int index) const;
   std::vector<int> VisibleTiles(const Layer& layer, const View& view) const;
@@ -105,7 +108,6 @@ class MapPainter {
   const Effects* effects_ = nullptr;
   std::uint64_t stampedSerial_ = 0;
   std::size_t refreshCursor_ = 0;
-  std::vector<int> visible_;
   std::map<int, SDL_Texture*> pictures_;
   SDL_Renderer* picturesOwner_ = nullptr;
   MapThemes themes_;

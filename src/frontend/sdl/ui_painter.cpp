@@ -72,18 +72,10 @@ bool UiPainter::Tween(engine::Object& o, float* alpha, float* slide) {
 }
 
 engine::Canvas* UiPainter::CanvasOf(const engine::Object& o) {
-  // Kept by the object's slot: a crowd is thousands of objects, and each look-up is a walk
-  // over their components. An object only ever gains components, so its count tells a change.
-  const engine::ObjectRef ref = o.ref();
-  if (ref.index >= canvases_.size()) canvases_.resize(static_cast<std::size_t>(ref.index) + 1);
-  CanvasSlot& slot = canvases_[ref.index];
-  if (slot.generation != ref.generation || slot.world != ref.world || slot.components != o.components().size()) {
-    slot.generation = ref.generation;
-    slot.world = ref.world;
-    slot.components = o.components().size();
-    slot.canvas = o.Get<engine::Canvas>();
-  }
-  return slot.canvas;
+  bool stale = false;
+  engine::Canvas*& canvas = canvases_.Of(o, &stale);
+  if (stale) canvas = o.Get<engine::Canvas>();
+  return canvas;
 }
 
 void UiPainter::Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engine::World& world, int width, int height,

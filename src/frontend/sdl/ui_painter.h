@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/sdl/gfx.h"
+#include "frontend/sdl/object_slots.h"
 #include "frontend/sdl/sprites.h"
 #include "frontend/sdl/text_renderer.h"
 #include "platform/engine/object_ref.h"
@@ -63,12 +64,7 @@ class UiPainter {
   };
   void DrawNode(engine::Object& o, const Mapping& parentMap, SDL_FRect parentRect, float alpha, int depth);
   engine::Canvas* CanvasOf(const engine::Object& o);
-  struct CanvasSlot {
-    std::uint32_t generation = 0, world = 0;
-    std::size_t components = 0;
-    engine::Canvas* canvas = nullptr;
-  };
-  std::vector<CanvasSlot> canvases_;  // by object slot
+  ObjectSlots<engine::Canvas*> canvases_;
   // The tween's opacity and slide for an animated panel; false when the panel is tweened out.
   bool Tween(engine::Object& o, float* alpha, float* slide);
 

@@ -42,26 +42,17 @@ void GroundBox(Gfx& gfx, const View& v, engine::Vec3 at, engine::Vec2 forward, f
 }  // namespace
 
 WorldPainter::Track& WorldPainter::TrackOf(const engine::Object& o) {
-  // By the object's slot: one look-up a frame for each of thousands of objects is an index.
-  const engine::ObjectRef ref = o.ref();
-  if (ref.index >= tracks_.size()) tracks_.resize(static_cast<std::size_t>(ref.index) + 1);
-  Track& slot = tracks_[ref.index];
-  if (slot.ref.index != ref.index || slot.ref.generation != ref.generation || slot.ref.world != ref.world) {
-    slot = Track{};
-    slot.last = o.position();
-    slot.ref = ref;
-  }
-  Track& tr = slot;
+  bool stale = false;
+  Track& tr = tracks_.Of(o, &stale);
+  if (tr.seenFrame == 0) tr.last = o.position();  // new in its slot
   tr.seenFrame = frame_;
-  if (!tr.partsFound || tr.components != o.components().size()) {
+  if (stale) {
     tr.renderer = o.Get<engine::Renderer>();
     tr.character = o.Get<kit::Character>();
     tr.health = o.Get<kit::Health>();
     tr.picker = o.Get<kit::ItemPicker>();
     tr.projectile = o.Get<kit::Projectile>();
     tr.particles = o.Get<engine::ParticleEffect>();
-    tr.components = o.components().size();
-    tr.partsFound = true;
   }
   return tr;
 }
@@ -292,7 +283,7 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   // Every slot in use has its track before the walk: the walk keeps pointers to tracks.
   std::uint32_t slots = 0;
   for (engine::Object* o : world.objects()) slots = std::max<std::uint32_t>(slots, o->ref().index + 1u);
-  if (slots > tracks_.size()) tracks_.resize(slots);
+  tracks_.Reserve(slots);
   pickers_.clear();
   projectiles_.clear();
   particles_.clear();
@@ -347,9 +338,10 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   }
   // Characters gone from view this frame because they died: their bodies stay a moment.
   if (!corpses_.empty() && corpses_.front().since > now) corpses_.clear();  // a new scene
-  for (Track& tr : tracks_) {
+  for (auto& slot : tracks_.slots()) {
+    Track& tr = slot.entry;
     if (tr.seenFrame == frame_ || !tr.seenAlive || tr.look.empty()) continue;
-    engine::Object* o = tr.ref.Get();
+    engine::Object* o = slot.ref.Get();
     auto* ch = o ? tr.character : nullptr;
     if (!ch || ch->IsAlive()) continue;
     if (!tr.corpseMade) {
@@ -447,8 +439,8 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
 
   // Forget objects not seen for a while.
   if (frame_ % 600 == 0)
-    for (Track& tr : tracks_)
-      if (tr.seenFrame != 0 && frame_ - tr.seenFrame > 600) tr = Track{};
+    for (auto& slot : tracks_.slots())
+      if (slot.entry.seenFrame != 0 && frame_ - slot.entry.seenFrame > 600) slot = {};
 }
 
 }  // namespace frontend

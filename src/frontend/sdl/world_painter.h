@@ -11,6 +11,7 @@
 #include "frontend/sdl/figures.h"
 #include "frontend/sdl/gfx.h"
 #include "frontend/sdl/map_painter.h"
+#include "frontend/sdl/object_slots.h"
 #include "frontend/sdl/sprites.h"
 #include "frontend/sdl/view.h"
 
@@ -48,8 +49,7 @@ class WorldPainter {
     float trailAt = -1;    // game time of the last smoke puff
     bool seenAlive = false;
     bool corpseMade = false;
-    std::uint64_t seenFrame = 0;
-    engine::ObjectRef ref;
+    std::uint64_t seenFrame = 0;  // 0: never yet
     FigurePose pose;  // characters: as last drawn
     std::string look;
     // The object's parts this painter draws, found once (again when its components change):
@@ -60,8 +60,6 @@ class WorldPainter {
     kit::ItemPicker* picker = nullptr;
     kit::Projectile* projectile = nullptr;
     engine::ParticleEffect* particles = nullptr;
-    std::size_t components = 0;
-    bool partsFound = false;
     std::string scaledLook;  // the look lookScale is of
     float lookScale = 1;
   };
@@ -82,7 +80,7 @@ class WorldPainter {
   std::vector<std::pair<kit::Projectile*, Track*>> projectiles_;
   std::vector<engine::ParticleEffect*> particles_;
   std::vector<std::pair<kit::Health*, Track*>> healths_;
-  std::vector<Track> tracks_;  // by object slot
+  ObjectSlots<Track> tracks_;
   std::vector<Corpse> corpses_;
   std::uint64_t frame_ = 0;
   int drawnFigures_ = 0;
