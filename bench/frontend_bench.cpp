@@ -330,19 +330,25 @@ void Draw(benchmark::State& state, SDL_Renderer* renderer, const std::string& re
   state.counters["figures"] = painter.worldPainter().drawnFigures();
 }
 
-void BM_DrawSoftware(benchmark::State& state) {
+// A case run on each renderer: the software one on a picture in memory, the window's.
+using Body = void (*)(benchmark::State&, SDL_Renderer*, const std::string&);
+
+void OnSoftware(benchmark::State& state, Body body) {
   SoftwareRenderer r;
-  Draw(state, r.renderer(), "software");
+  body(state, r.renderer(), "software");
 }
 
-void BM_DrawWindow(benchmark::State& state) {
+void OnWindow(benchmark::State& state, Body body) {
   WindowRenderer r;
   if (!r.renderer()) {
     state.SkipWithError(r.error().c_str());
     return;
   }
-  Draw(state, r.renderer(), r.name());
+  body(state, r.renderer(), r.name());
 }
+
+void BM_DrawSoftware(benchmark::State& state) { OnSoftware(state, &Draw); }
+void BM_DrawWindow(benchmark::State& state) { OnWindow(state, &Draw); }
 
 // Frames timed per case: enough for a 99th percentile of the small crowds (the seventh slowest
 // of 600, the third of 200), few where a frame is long (of 40 it is the slowest).
@@ -387,20 +393,10 @@ void FloorCopy(benchmark::State& state, SDL_Renderer* renderer, const std::strin
   SDL_DestroyTexture(texture);
 }
 
-void BM_FloorCopySoftware(benchmark::State& state) {
-  SoftwareRenderer r;
-  FloorCopy(state, r.renderer(), "software");
-}
+void BM_FloorCopySoftware(benchmark::State& state) { OnSoftware(state, &FloorCopy); }
 BENCHMARK(BM_FloorCopySoftware)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_FloorCopyWindow(benchmark::State& state) {
-  WindowRenderer r;
-  if (!r.renderer()) {
-    state.SkipWithError(r.error().c_str());
-    return;
-  }
-  FloorCopy(state, r.renderer(), r.name());
-}
+void BM_FloorCopyWindow(benchmark::State& state) { OnWindow(state, &FloorCopy); }
 BENCHMARK(BM_FloorCopyWindow)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Baking the largest horde map (96 x 96 cells) at the 1280x720 zoom: once per scene load.
