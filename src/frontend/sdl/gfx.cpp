@@ -36,6 +36,10 @@ Rgba Hex(std::uint32_t rgb, std::uint8_t alpha) {
   return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb), alpha};
 }
 
+Rgba HealthColour(float f) {
+  return f > 0.5f ? MixRgba(Hex(0xE8D030), Hex(0x40D050), (f - 0.5f) * 2) : MixRgba(Hex(0xE03020), Hex(0xE8D030), f * 2);
+}
+
 Affine Affine::Frame(float x, float y, float dirX, float dirY, float s) {
   float l = std::hypot(dirX, dirY);
   if (l < 1e-6f) dirX = 1, dirY = 0, l = 1;

@@ -23,6 +23,8 @@ Rgba WithAlpha(Rgba c, float alphaFactor);
 // Multiplies channel by channel, as a tint does.
 Rgba Tint(Rgba c, Rgba tint);
 Rgba Hex(std::uint32_t rgb, std::uint8_t alpha = 255);
+// A health bar's fill at `fraction` (0..1) of full health: green, through yellow, to red.
+Rgba HealthColour(float fraction);
 
 // Rotation, uniform scale and translation, applied to every vertex of the shapes drawn.
 struct Affine {

@@ -45,10 +45,6 @@ SDL_FRect Card(float scale, int height) {
   return {0, top, 354 * scale, static_cast<float>(height) - top};
 }
 
-Rgba HealthColour(float f) {
-  return f > 0.5f ? MixRgba(Hex(0xE8D030), Hex(0x40D050), (f - 0.5f) * 2) : MixRgba(Hex(0xE03020), Hex(0xE8D030), f * 2);
-}
-
 TextStyle Style(float pixels, Rgba colour, engine::TextAlign align, bool bold) {
   TextStyle s;
   s.pixelSize = pixels;
@@ -182,11 +178,7 @@ void HudPainter::ReadPointers(engine::World& world, const View& view, const engi
   if (!crowd) return;
   const engine::Vec3 from = player.position();
   const float w = static_cast<float>(view.width), h = static_cast<float>(view.height), ppm = view.pixelsPerMetre;
-  const float sx0 = w * 0.5f + view.shake.x - view.camera.x * ppm, sy0 = h * 0.5f + view.shake.y + view.camera.z * ppm;
-  auto outOfView = [&](engine::Vec2 p) {
-    const float sx = sx0 + p.x * ppm, sy = sy0 - p.y * ppm;
-    return sx < 0 || sy < 0 || sx > w || sy > h;
-  };
+  auto outOfView = [&](engine::Vec2 p) { return !view.Visible({p.x, 0, p.y}, 0); };
   auto squared = [&](engine::Vec2 p) { return (p.x - from.x) * (p.x - from.x) + (p.y - from.z) * (p.y - from.z); };
 
   // The nearest few from the crowd's dense arrays: a character is looked at only when its

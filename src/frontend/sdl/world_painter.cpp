@@ -429,7 +429,7 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
     float w = std::max(0.9f, radius * 2.0f) * ppm, hgt = std::max(4.0f, 0.13f * ppm);
     float x = s.x - w * 0.5f, y = s.y - (radius + 0.45f) * ppm;
     float frac = std::clamp(h->healthBarFraction(), 0.0f, 1.0f);
-    Rgba fill = frac > 0.5f ? MixRgba(Hex(0xE8D030), Hex(0x40D050), (frac - 0.5f) * 2) : MixRgba(Hex(0xE03020), Hex(0xE8D030), frac * 2);
+    Rgba fill = HealthColour(frac);
     gfx.FillRect(x - 1, y - 1, w + 2, hgt + 2, Rgba{0, 0, 0, 200});
     gfx.FillRect(x, y, w, hgt, Hex(0x3A1010, 220));
     gfx.FillRect(x, y, w * frac, hgt, fill);
