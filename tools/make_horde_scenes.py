@@ -11,6 +11,8 @@ import argparse
 import json
 import os
 
+import horde_weapons
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
 MAPS = [
@@ -25,6 +27,10 @@ WHITE = "#ffffff"
 # Metres of the world above and below the player on screen: close enough that the player is
 # found at a glance in a crowd, far enough to see a wave coming.
 CAMERA_HALF_HEIGHT = 9.5
+# Metres from the shop's spot within which the player may open the shop (its glow's radius).
+SHOP_ZONE_RADIUS = 2.5
+# Rounds of the handgun's ammunition a game starts with: the first waves, not the whole game.
+STARTING_ROUNDS = 120
 
 
 def rect(anchor, pos, size, pivot=None):
@@ -73,6 +79,147 @@ def panel_anim():
     return {"Animator": {"state": "Opened", "defaultState": "Opened",
                          "transitions": [{"trigger": "Open", "to": "Opened"}, {"trigger": "Close", "to": "Closed"}]}}
 
+# The shop's category groups, each with its items in order of price.
+CATEGORIES = [
+    ("shop.cat_pistols", [0, 1, 2, 4, 5, 3]),
+    ("shop.cat_smgs", [6, 27, 28, 7, 8, 9, 10, 22]),
+    ("shop.cat_shotguns", [11, 12, 29, 14, 13, 23]),
+    ("shop.cat_rifles", [15, 16, 32, 19, 18, 17, 20, 33, 31, 21, 30]),
+    ("shop.cat_snipers", [34, 35, 36, 37, 24]),
+    ("shop.cat_heavy", [40, 41, 26, 38, 25, 39, 42]),
+    ("shop.cat_melee", [46, 43, 49, 44, 48, 45, 47, 50]),
+]
+# The ammunition pictures by the catalogue's picture index.
+AMMO_PICTURES = 12
+SHOP_W, SHOP_H = 1180, 620
+ITEM_COLUMNS = 4
+CARRIED_SLOTS = 4
+
+
+def local_call(target, component, method, args=None):
+    b = {"target": target, "component": component, "method": method}
+    if args is not None:
+        b["args"] = args
+    return b
+
+
+def item_button(n, col, row):
+    pos = [232 + col * 148, -78 - row * 112]
+    return {"name": "Item_%d" % n,
+            "components": {"RectTransform": rect([0, 1], pos, [140, 104], [0, 1]),
+                           "Image": {"sprite": "button", "color": "#2a3a4a"}, "Button": {"onClick": []}},
+            "children": [image("Picture", rect([0.5, 1], [0, -6], [128, 62], [0.5, 1]), "weapon_%d" % n),
+                         label("Name", rect([0.5, 0], [0, 6], [136, 30], [0.5, 0]), "weapon.%d" % n, 15)]}
+
+
+def shop_panel():
+    left_top = [0, 1]
+    groups = []
+    for g, (key, items) in enumerate(CATEGORIES):
+        groups.append({"name": "Group_%d" % g, "active": g == 0, "components": {"RectTransform": stretch()},
+                       "children": [item_button(n, i % ITEM_COLUMNS, i // ITEM_COLUMNS) for i, n in enumerate(items)]})
+    categories = [dict(button("Category_%d" % g, rect(left_top, [20, -78 - g * 64], [196, 56], [0, 1]), key, [],
+                              color="#4a5568"), active=True) for g, (key, _) in enumerate(CATEGORIES)]
+    for c in categories:
+        c["children"][0]["components"]["Text"]["fontSize"] = 22
+    right = 848
+    weapons = horde_weapons.weapon_items()
+    ammo = horde_weapons.ammo_items()
+    detail = [
+        text("Weapon_Name", rect(left_top, [right, -76], [312, 34], [0, 1]), "", 26, "#fbd38d", "left", bold=True),
+        image("Weapon_Image", rect(left_top, [right, -114], [312, 140], [0, 1]), "weapon_0"),
+        label("Power_Label", rect(left_top, [right, -262], [140, 26], [0, 1]), "shop.power", 18, "#e2e8f0", "left"),
+        image("Bar1_Back", rect(left_top, [right + 146, -268], [166, 16], [0, 0.5]), "rating_bar", "#2d3748"),
+        image("Bar1", rect(left_top, [right + 146, -268], [166, 16], [0, 0.5]), "rating_bar", "#fc8181"),
+        label("Rate_Label", rect(left_top, [right, -294], [140, 26], [0, 1]), "shop.rate", 18, "#e2e8f0", "left"),
+        image("Bar2_Back", rect(left_top, [right + 146, -300], [166, 16], [0, 0.5]), "rating_bar", "#2d3748"),
+        image("Bar2", rect(left_top, [right + 146, -300], [166, 16], [0, 0.5]), "rating_bar", "#63b3ed"),
+        {"name": "Weapon_Button",
+         "components": {"RectTransform": rect(left_top, [right, -334], [312, 64], [0, 1]),
+                        "Image": {"sprite": "button", "color": "#2f855a"},
+                        "Button": {"onClick": [local_call("SHOP/Weapon_Button", "ItemPicker", "BuyWeapon")]},
+                        "ItemPicker": {"ALL_ITEMS": weapons, "item": weapons[0], "quantity": 1, "_default_quantity": 1,
+                                       "ignore_txt": True, "pickerTag": ""}},
+         "children": [text("Weapon_Price", stretch(), "Sell: 70 $", 28, WHITE, bold=True)]},
+        label("Ammo_Label", rect(left_top, [right, -414], [312, 24], [0, 1]), "shop.ammunition", 18, "#a0aec0", "left"),
+        image("AmmoImage", rect(left_top, [right, -442], [64, 64], [0, 1]), "ammo_0"),
+        text("AmmoName", rect(left_top, [right + 76, -456], [236, 36], [0, 1]), "9 mm", 24, WHITE, "left"),
+        {"name": "Ammo_Button",
+         "components": {"RectTransform": rect(left_top, [right, -518], [312, 64], [0, 1]),
+                        "Image": {"sprite": "button", "color": "#2b6cb0"},
+                        "Button": {"onClick": [local_call("SHOP/Ammo_Button", "ItemPicker", "BuyWeapon")]},
+                        "ItemPicker": {"ALL_ITEMS": ammo, "item": ammo[0], "quantity": 1, "_default_quantity": 1,
+                                       "_is_ammo": True, "ignore_txt": True, "pickerTag": ""}},
+         "children": [text("Ammo_Price", stretch(), "Buy Ammo: 10 $", 26, WHITE, bold=True)]},
+    ]
+    consumables = [
+        dict(button("Grenade_Buy", rect(left_top, [232, -530], [290, 64], [0, 1]), "shop.grenade",
+                    [local_call("BombsNMeds", "BombsNMeds", "BuyBomb")], color="#744210")),
+        dict(button("Medkit_Buy", rect(left_top, [532, -530], [290, 64], [0, 1]), "shop.medkit",
+                    [local_call("BombsNMeds", "BombsNMeds", "BuyMeds")], color="#9b2c2c")),
+    ]
+    for c in consumables:
+        c["children"][0]["components"]["Text"]["fontSize"] = 24
+    return {"name": "SHOP", "active": False,
+            "components": dict({"RectTransform": rect([0.5, 0.5], [0, 0], [SHOP_W, SHOP_H]),
+                                "Image": {"sprite": "panel", "color": "#101820f0"}}, **panel_anim()),
+            "children": [
+                label("SHOP_Title", rect([0.5, 1], [0, -12], [400, 52], [0.5, 1]), "hud.shop", 42, "#9ae6b4", bold=True),
+                text("CashSTORE", rect([1, 1], [-190, -20], [400, 40], [1, 1]), "Cash: 0 $", 30, "#7ee07e", "right",
+                     bold=True),
+                button("Close_Button", rect([1, 1], [-16, -14], [160, 52], [1, 1]), "shop.close", [], color="#9c4221"),
+            ] + categories + groups + detail + consumables}
+
+
+def inventory_bar():
+    cells = []
+    for c in range(CARRIED_SLOTS + 1):
+        hand = c == 0
+        children = [image("Picture", rect([0.5, 0.5], [0, 6], [74, 40]), ""),
+                    text("Count", rect([1, 0], [-4, 2], [80, 22], [1, 0]), "", 17, "#e2e8f0", "right")]
+        if not hand:
+            children.append(text("Key", rect([0, 1], [4, -2], [20, 20], [0, 1]), str(c), 15, "#a0aec0", "left"))
+        comps = {"RectTransform": rect([0, 0], [c * 90 + (12 if not hand else 0), 0], [84, 70], [0, 0]),
+                 "Image": {"sprite": "button", "color": "#2f855a" if hand else "#1a202ccc"}}
+        if not hand:
+            comps["Button"] = {"onClick": [local_call("InventoryBar", "InventoryBar", "EquipSlot", [c - 1])]}
+        cells.append({"name": "Cell_%d" % c, "components": comps, "children": children})
+
+    def use(name, icon, count, key, method, x):
+        return {"name": name,
+                "components": {"RectTransform": rect([0, 0], [x, 0], [84, 70], [0, 0]),
+                               "Image": {"sprite": "button", "color": "#1a202ccc"},
+                               "Button": {"onClick": [local_call("BombsNMeds", "BombsNMeds", method)]}},
+                "children": [image("Icon", rect([0.5, 0.5], [-8, 4], [44, 44]), icon),
+                             text(count, rect([1, 0], [-6, 2], [40, 26], [1, 0]), "0", 22, WHITE, "right", bold=True),
+                             text("Key", rect([0, 1], [4, -2], [20, 20], [0, 1]), key, 15, "#a0aec0", "left")]}
+
+    x0 = (CARRIED_SLOTS + 1) * 90 + 24
+    consumables = [use("Grenade_Use", "grenade", "Bombs_Text", "G", "UseBomb", x0),
+                   use("Medkit_Use", "medkit", "Meds_Text", "H", "UseMeds", x0 + 90)]
+    width = x0 + 180
+    return {"name": "InventoryBar",
+            "components": {"RectTransform": rect([0.5, 0], [20, 14], [width, 70], [0.5, 0]),
+                           "InventoryBar": {"Cells": ["InventoryBar/Cell_%d" % c for c in range(CARRIED_SLOTS + 1)]}},
+            "children": cells + consumables}
+
+
+def bombs_n_meds():
+    return {"name": "BombsNMeds",
+            "components": {"BombsNMeds": {"Bombs_Text": "InventoryBar/Grenade_Use/Bombs_Text",
+                                          "Meds_Text": "InventoryBar/Medkit_Use/Meds_Text",
+                                          "Use_Medkit": "medkit", "Trow_Grenade": "grenade_throw"},
+                           "AudioSource": {}}}
+
+
+def hotkeys():
+    keys = [{"button": "grenade", "press": ["InventoryBar/Grenade_Use"]},
+            {"button": "medkit", "press": ["InventoryBar/Medkit_Use"]},
+            {"button": "shop", "press": ["SHOP/Close_Button", "SHOPBUTTON"]}]
+    keys += [{"button": "slot%d" % c, "press": ["InventoryBar/Cell_%d" % c]} for c in range(1, CARRIED_SLOTS + 1)]
+    return {"HotkeysScript": {"keys": keys}}
+
+
 
 def hud_template():
     top_left = [0, 1]
@@ -104,16 +251,13 @@ def hud_template():
                              "Slider": {"minValue": 1, "maxValue": 40, "wholeNumbers": True, "value": 1,
                                         }}},
          ]},
-        button("SHOPBUTTON", rect(bottom_right, [-130, 120], [220, 72]), "hud.shop", [], active=False, color="#2f855a"),
+        button("SHOPBUTTON", rect(bottom_right, [-130, 120], [220, 72]), "shop.open", [], active=False, color="#2f855a"),
         button("SKIP", rect(bottom_right, [-130, 36], [220, 60]), "hud.skip", [], active=False, color="#9c4221"),
         {"name": "SHOPWAYPOINT", "active": False, "components": {"RectTransform": stretch()},
          "children": [image("WaypointIndicator", rect([0, 0], [640, 360], [64, 64]), "waypoint", "#68d391")]},
-        {"name": "SHOP", "active": False,
-         "components": dict({"RectTransform": stretch(60), "Image": {"sprite": "panel", "color": "#101820e8"}}, **panel_anim()),
-         "children": [
-             label("SHOP_Title", rect([0.5, 1], [0, -20], [600, 56], [0.5, 1]), "hud.shop", 44, "#9ae6b4", bold=True),
-             text("CashSTORE", rect([1, 1], [-24, -24], [360, 44], [1, 1]), "Cash: 0 $", 30, "#7ee07e", "right"),
-         ]},
+        inventory_bar(),
+        bombs_n_meds(),
+        shop_panel(),
         {"name": "WinPanel", "active": False,
          "components": dict({"RectTransform": rect(centre, [0, 0], [660, 440]), "Image": {"sprite": "panel", "color": "#0b1e14f0"}},
                             **panel_anim()),
@@ -140,8 +284,8 @@ def hud_template():
          ]},
         image("HIDESCREEN", stretch(), "", "#000000"),
     ]
-    return {"name": "HordeHUD", "components": {"Canvas": {"referenceWidth": 1280, "referenceHeight": 720, "sortOrder": 10},
-                                               "SceneChanger": {}},
+    return {"name": "HordeHUD", "components": dict({"Canvas": {"referenceWidth": 1280, "referenceHeight": 720,
+                                                               "sortOrder": 10}, "SceneChanger": {}}, **hotkeys()),
             "children": children}
 
 
@@ -192,6 +336,13 @@ def horde_scene(n, slug, title, hud):
         "Death_Panel": "HUD/Death_Panel", "XPGAINED": "HUD/Death_Panel/XPGAINED",
         "RewardsDoubledDeath": "HUD/Death_Panel/RewardsDoubledDeath",
         "Last_Wave": "warning", "LevelUp": "level_up",
+        "SHOP_WEAPON_BUTTONS": ["HUD/SHOP/Group_%d" % g for g in range(len(CATEGORIES))],
+        "Weapon_Image": "HUD/SHOP/Weapon_Image", "WeaponImages": ["weapon_%d" % n for n in range(51)],
+        "AmmoImage": "HUD/SHOP/AmmoImage", "AmmoImages": ["ammo_%d" % k for k in range(AMMO_PICTURES)],
+        "WeaponsInfo": ["HUD/SHOP/Bar1", "HUD/SHOP/Bar1_Back", "HUD/SHOP/Bar2"],
+        "Weapon_Price": "HUD/SHOP/Weapon_Button/Weapon_Price", "Ammo_Price": "HUD/SHOP/Ammo_Button/Ammo_Price",
+        "AmmoName": "HUD/SHOP/AmmoName", "Weapon_Name": "HUD/SHOP/Weapon_Name",
+        "Buy_sound": "purchase", "Error_Sound": "refusal",
     }
     objects = [
         {"name": "Map", "components": {"MapGrid": {"file": "maps/map%02d.txt" % n, "theme": slug}}},
@@ -199,7 +350,10 @@ def horde_scene(n, slug, title, hud):
          "components": {"Camera": {"orthographicSize": CAMERA_HALF_HEIGHT}, "CameraFollow": {}}},
         {"name": "ProfileManager", "components": {"PlayerPrefsManagerScript": {"inMenu": False, "check_char": False}}},
         {"name": "SpawnPoints", "children": spawn_objects},
-        {"name": "ShopLocation", "position": shop},
+        # The shop's zone: walking in during a rest time shows the open-shop button.
+        {"name": "ShopLocation", "position": shop,
+         "components": {"SphereCollider": {"isTrigger": True, "radius": SHOP_ZONE_RADIUS},
+                        "ShopManagerScript": {"Buy_Button": "HUD/SHOPBUTTON", "Shop_Panel": "HUD/SHOP"}}},
         {"name": "Shop_Particles", "position": shop, "active": False,
          "components": {"ParticleEffect": {"kind": "shop", "color": "#68d391", "radius": 2.5}}},
         {"name": "LevelManager", "position": player,
@@ -212,11 +366,20 @@ def horde_scene(n, slug, title, hud):
     objects[-1]["overrides"] = {
         "SKIP": {"components": {"Button": {"onClick": [manager_call("SkipShop")]}}},
         "MaxZ_Panel/SliderMaxZombies": {"components": {"Slider": {"onValueChanged": manager_call("MaxZombiesScene")}}},
+        "SHOPBUTTON": {"components": {"Button": {"onClick": [
+            {"target": "ShopLocation", "component": "ShopManagerScript", "method": "OpenShopPanel"}]}}},
+        "SHOP/Close_Button": {"components": {"Button": {"onClick": [manager_call("CloseShop")]}}},
         "WinPanel/Win_Again": {"components": {"Button": {"onClick": [
             {"target": "HUD", "component": "SceneChanger", "method": "Load", "arg": n}]}}},
         "Death_Panel/Death_Again": {"components": {"Button": {"onClick": [
             {"target": "HUD", "component": "SceneChanger", "method": "Load", "arg": n}]}}},
     }
+    for g, (_, items) in enumerate(CATEGORIES):
+        objects[-1]["overrides"]["SHOP/Category_%d" % g] = {
+            "components": {"Button": {"onClick": [manager_call("ChooseWeaponType", [g])]}}}
+        for n in items:
+            objects[-1]["overrides"]["SHOP/Group_%d/Item_%d" % (g, n)] = {
+                "components": {"Button": {"onClick": [manager_call("ChangeItemNumberAndUI", [n])]}}}
     return {"name": title, "imports": ["templates/horde_hud.json", "templates/characters.json", "templates/weapons.json",
                                        "templates/players.json", "templates/zombie_groups.json"],
             "objects": objects}
@@ -268,13 +431,13 @@ def group_templates():
 
 def player_templates():
     # The game's player: the kit's figure with the game's health flags. Its death pays nothing
-    # (a paying death would count as a kill), and it carries ammunition for a whole game until
-    # the shop sells more.
+    # (a paying death would count as a kill). It starts with a few magazines for the handgun; the
+    # shop sells the rest. Room for every kind of ammunition at once, so a purchase always fits.
     return {"imports": ["templates/characters.json"], "templates": [
         {"name": "Player_Survivor", "template": "Player_Default",
          "components": {"Health": {"PLAYER": True, "_cash": 0, "XP_To_Give": 0}},
-         "overrides": {"MainInventory": {"components": {"Inventory": {"items": [
-             {"name": "9 mm", "kind": "Ammunition", "quantity": 2400, "maxStack": 999, "icon": "ammo_9mm"}]}}}}}]}
+         "overrides": {"MainInventory": {"components": {"Inventory": {"slots": len(horde_weapons.AMMO) + 3, "items": [
+             {"name": "9 mm", "kind": "Ammunition", "quantity": STARTING_ROUNDS, "maxStack": 9999, "icon": "ammo_0"}]}}}}}]}
 
 
 def main():
@@ -283,6 +446,9 @@ def main():
     out = parser.parse_args().out
     for sub in ("templates", "scenes"):
         os.makedirs(os.path.join(out, sub), exist_ok=True)
+    with open(os.path.join(out, "templates", "weapons.json"), "w") as f:
+        json.dump(horde_weapons.weapon_templates(), f, indent=1, ensure_ascii=False)
+        f.write("\n")
     hud = hud_template()
     with open(os.path.join(out, "templates", "horde_hud.json"), "w") as f:
         json.dump({"templates": [hud]}, f, indent=1, ensure_ascii=False)

@@ -4,7 +4,15 @@
 #include "platform/kit/kit.h"
 #include "rules/horde/horde_manager_script.h"
 #include "rules/kit_rules/health.h"
+#include "rules/kit_rules/item_picker.h"
 #include "rules/profile/player_prefs_manager_script.h"
+#include "rules/shop/bombs_n_meds.h"
+#include "rules/shop/destroy_grenade_explosion_script.h"
+#include "rules/shop/grenade_force_script.h"
+#include "rules/shop/hotkeys_script.h"
+#include "rules/shop/inventory_bar.h"
+#include "rules/shop/shop_manager_script.h"
+#include "rules/shop/use_bomb_player_script.h"
 
 namespace game {
 
@@ -12,6 +20,14 @@ void RegisterGameComponents() {
   RegisterPlayerPrefsManagerScript();
   RegisterHordeManagerScript();
   RegisterHealthRules();
+  RegisterItemPickerRules();
+  RegisterShopManagerScript();
+  RegisterInventoryBar();
+  RegisterHotkeysScript();
+  RegisterBombsNMeds();
+  RegisterUseBombPlayerScript();
+  RegisterGrenadeForceScript();
+  RegisterDestroyGrenadeExplosionScript();
 }
 
 void RegisterAllComponents() {

@@ -1,9 +1,11 @@
 // Offscreen renders of the kit's world: the map grid in each theme's look with walls that read as
 // walls, characters that face where they look and differ by kind, bosses bigger, the dead
 // fading, health bars over the hurt, projectiles and pickups.
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <thread>
@@ -223,6 +225,110 @@ TEST_F(KitSceneTest, ProjectilesAndPickupsShow) {
     o.SetActive(true);
     EXPECT_GT(Compare(all, without, Around(at.x, at.z, 1.6f)).inside, 60) << name << " did not draw";
   }
+}
+
+// Pixels of `r` (clipped to the picture) where two pictures differ by more than a faint shade.
+int Marked(const Picture& a, const Picture& b, SDL_Rect r) {
+  int n = 0;
+  for (int y = std::max(0, r.y); y < std::min(a.h, r.y + r.h); ++y)
+    for (int x = std::max(0, r.x); x < std::min(a.w, r.x + r.w); ++x)
+      n += std::abs(a.R(x, y) - b.R(x, y)) + std::abs(a.G(x, y) - b.G(x, y)) + std::abs(a.B(x, y) - b.B(x, y)) > 60;
+  return n;
+}
+
+TEST_F(KitSceneTest, EachWeaponsEffectShowsAtTheMuzzleInItsOwnLook) {
+  // Fired east from open floor; `behind` effects throw most of themselves back past the shooter.
+  struct Case {
+    const char* name;
+    bool behind;
+  };
+  const Case cases[] = {{"muzzle_flash", false},     {"muzzle_flash_small", false}, {"muzzle_flash_wide", false},
+                        {"muzzle_flash_big", false}, {"backblast", true},           {"flame_burst", false},
+                        {"melee_swing", false},      {"melee_swing_heavy", false}};
+  const float x = 26, z = 15;
+  const SDL_Point at = Screen(x, z);
+  const SDL_Rect box = Around(x, z, 3);
+  const SDL_Rect ahead{at.x + 4, box.y, box.x + box.w - at.x - 4, box.h}, behind{box.x, box.y, at.x - 4 - box.x, box.h};
+  const Picture before = Render(world, kW, kH);
+  std::vector<Picture> looks;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.frameEffects().clear();
+    world.PlayEffect({c.name, {x, 0, z}, 1, {1, 0, 0}});
+    looks.push_back(Render(world, kW, kH, std::string("kit_effect_") + c.name + ".png"));
+    const int front = Marked(looks.back(), before, ahead), back = Marked(looks.back(), before, behind);
+    EXPECT_GT(front + back, 150) << "too little drawn";
+    if (c.behind) EXPECT_GT(back, 2 * front);
+    else EXPECT_GT(front, 2 * back);
+  }
+  // No two weapons share a look.
+  for (std::size_t i = 0; i < looks.size(); ++i)
+    for (std::size_t j = i + 1; j < looks.size(); ++j)
+      EXPECT_GT(Marked(looks[i], looks[j], box), 100) << cases[i].name << " looks like " << cases[j].name;
+}
+
+TEST_F(KitSceneTest, EachShotLeavesAStreakOfItsOwnLength) {
+  // Flying east; how far behind its head a shot's drawing reaches, in metres.
+  struct Case {
+    const char* look;
+    float speed, least, most;
+  };
+  const Case cases[] = {
+      {"bullet", 60, 1.0f, 2.0f},   // a short streak
+      {"pellet", 30, 0.3f, 1.2f},   // a shorter one
+      {"tracer", 60, 3.0f, 4.5f},   // far longer than a bullet's
+      {"arrow", 40, 0.6f, 1.2f},    // its shaft
+      {"rocket", 12, 2.5f, 6.0f},   // its smoke trail
+  };
+  const float x = 36, z = 14;
+  const SDL_Point head = Screen(x, z);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.look);
+    engine::World w;
+    nlohmann::json scene = ReadFixture("kit_scene.json");
+    const Picture without = (Load(w, scene), Render(w, kW, kH));
+    scene["objects"].push_back({{"name", "Shot"},
+                                {"position", {x, 0, z}},
+                                {"components", {{"Projectile", {{"look", c.look}, {"direction", {1, 0, 0}}, {"speed", c.speed}}}}}});
+    Load(w, scene);
+    const Picture with = Render(w, kW, kH, std::string("kit_shot_") + c.look + ".png");
+    int farthest = 0;
+    for (int px = head.x; px > 0; --px)
+      if (Marked(with, without, {px, head.y - 15, 1, 30}) > 0) farthest = head.x - px;
+    const float metres = static_cast<float>(farthest) / kPpm;
+    EXPECT_GE(metres, c.least);
+    EXPECT_LE(metres, c.most);
+  }
+}
+
+TEST_F(KitSceneTest, ArrowsFlyInALowArc) {
+  // An arrow with 10 m to fly, drawn every frame as the window does: lifted off its shadow at
+  // half way by sin(pi / 2) x its peak (0.4 m for that range), on the ground as it leaves.
+  nlohmann::json scene = ReadFixture("kit_scene.json");
+  scene["objects"].push_back({{"name", "Arrow"},
+                              {"position", {28, 0, 14}},
+                              {"components",
+                               {{"Projectile", {{"look", "arrow"}, {"direction", {1, 0, 0}}, {"speed", 10}, {"remainingRange", 10}}}}}});
+  Load(world, scene);
+  frontend_test::LivePainter window(kW, kH);
+  auto& arrow = Find("Arrow");
+  // The highest row the arrow marks, against the same frame without it.
+  const auto top = [&] {
+    const Picture with = window.Draw(world);
+    arrow.SetActive(false);
+    const Picture without = window.Draw(world);
+    arrow.SetActive(true);
+    const SDL_Point at = Screen(arrow.position().x, arrow.position().z);
+    for (int y = at.y - 40; y <= at.y + 10; ++y)
+      if (Marked(with, without, {at.x - 30, y, 40, 1}) > 0) return at.y - y;
+    return -100;
+  };
+  const int leaving = top();
+  for (int f = 0; f < 30; ++f) world.Step();
+  const int halfway = top();
+  EXPECT_LE(leaving, static_cast<int>(0.2f * kPpm));
+  EXPECT_GE(halfway - leaving, static_cast<int>(0.3f * kPpm));
+  EXPECT_NEAR(arrow.position().x, 33, 0.2f) << "it flew half its range";
 }
 
 }  // namespace

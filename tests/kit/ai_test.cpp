@@ -333,7 +333,7 @@ TEST_F(AiTest, UnknownActionsAndDecisionsAreRefusedOnLoad) {
 
 TEST_F(AiTest, AShooterAimsAtItsTargetAndFires) {
   // Gun and body start pointing north; the player stands east. The aim tick turns the gun.
-  LoadText(R"({"imports": ["templates/weapons.json"], "objects": [
+  LoadText(R"({"imports": ["templates/kit_test_weapons.json"], "objects": [
     {"name": "Hero", "tag": "Player", "position": [6, 0, 0], "components": {
       "Character": {"kind": "Player"}, "TopDownController": {}, "Health": {"initialHealth": 100},
       "SphereCollider": {"radius": 0.45}}},

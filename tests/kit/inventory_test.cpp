@@ -56,7 +56,7 @@ TEST_F(InventoryTest, PickerFillsAnInventoryOnlyWhileItHasRoom) {
 }
 
 TEST_F(InventoryTest, WalkingOverAPickupPicksItForThePlayerOnly) {
-  LoadText(R"({"imports": ["templates/characters.json"], "objects": [
+  LoadText(R"({"imports": ["templates/characters.json", "templates/kit_test_weapons.json"], "objects": [
     {"name": "Hero", "template": "Player_Default", "position": [0, 0, 0]},
     {"name": "Ammo", "template": "Ammo_9mm", "position": [10, 0, 0]},
     {"name": "Stranger", "position": [20, 0, 0], "components": {"SphereCollider": {"radius": 0.4}}}]})");
@@ -74,7 +74,7 @@ TEST_F(InventoryTest, WalkingOverAPickupPicksItForThePlayerOnly) {
 }
 
 TEST_F(InventoryTest, WeaponItemsGoIntoTheHandsThroughTheEquippedInventory) {
-  LoadText(R"({"imports": ["templates/characters.json"], "objects": [
+  LoadText(R"({"imports": ["templates/characters.json", "templates/kit_test_weapons.json"], "objects": [
     {"name": "Hero", "template": "Player_Default"},
     {"name": "Shop", "template": "Pickup_SMG", "position": [30, 0, 0]}]})");
   Frames(2);
@@ -82,15 +82,15 @@ TEST_F(InventoryTest, WeaponItemsGoIntoTheHandsThroughTheEquippedInventory) {
   auto* pocket = Get<kit::Inventory>("MainInventory");
   auto* handler = Get<kit::CharacterHandleWeapon>("Hero");
   ASSERT_NE(handler->weapon(), nullptr);
-  EXPECT_EQ(handler->weapon()->weaponID, "Handgun");
+  EXPECT_EQ(handler->weapon()->weaponID, "Service Pistol");
 
   Get<kit::ItemPicker>("Shop")->Pick();
   int slot = pocket->FindItem("SMG");
   ASSERT_GE(slot, 0);
-  EXPECT_EQ(handler->weapon()->weaponID, "Handgun");  // picked, not yet held
+  EXPECT_EQ(handler->weapon()->weaponID, "Service Pistol");  // picked, not yet held
   ASSERT_TRUE(pocket->UseItem(slot));
   EXPECT_EQ(hands->At(0)->name, "SMG");
-  EXPECT_EQ(pocket->At(slot)->name, "Handgun");  // the weapon held before comes back
+  EXPECT_EQ(pocket->At(slot)->name, "Service Pistol");  // the weapon held before comes back
   EXPECT_EQ(handler->weapon()->weaponID, "SMG");
   EXPECT_FLOAT_EQ(Get<kit::CharacterMovement>("Hero")->speedFactor, 0.95f);
 
@@ -102,7 +102,7 @@ TEST_F(InventoryTest, WeaponItemsGoIntoTheHandsThroughTheEquippedInventory) {
   // Other items are used up one by one; ammunition is not used at all.
   EXPECT_FALSE(pocket->UseItem(pocket->FindItem("9 mm")));
   EXPECT_TRUE(pocket->DestroyItem(slot));
-  EXPECT_EQ(pocket->FindItem("Handgun"), -1);
+  EXPECT_EQ(pocket->FindItem("Service Pistol"), -1);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(LevelTest, ExplosionsHurtEverythingInReachOnce) {
 }
 
 TEST_F(LevelTest, TeleportMovesTheCrowdEntryAndTriggersFollowNextFrame) {
-  LoadText(R"({"imports": ["templates/characters.json"], "objects": [
+  LoadText(R"({"imports": ["templates/characters.json", "templates/kit_test_weapons.json"], "objects": [
     {"name": "Hero", "template": "Player_Default"},
     {"name": "Ammo", "template": "Ammo_9mm", "position": [15, 0, 5]}]})");
   Frames(2);

@@ -15,7 +15,7 @@ using namespace kittest;
 namespace {
 
 // A zombie and a player carrying every ticking component, standing still.
-constexpr const char* kScene = R"({"imports": ["templates/weapons.json"], "objects": [
+constexpr const char* kScene = R"({"imports": ["templates/kit_test_weapons.json"], "objects": [
   {"name": "Z", "components": {
     "Character": {"isZombie": true}, "CharacterMovement": {}, "TopDownController": {"isZombie": true},
     "AIBrain": {"states": [{"name": "Idle", "actions": ["Idle"]}]}, "Pathfinder": {},
@@ -202,7 +202,7 @@ TEST_F(TicksTest, WeaponModelSwitcherVariants) {
   EXPECT_TRUE(Find("BladeModel")->activeSelf());
 
   // A zombie's switcher shows its first model once and never looks at what is held.
-  LoadText(R"({"imports": ["templates/weapons.json"], "objects": [{"name": "Z", "components": {
+  LoadText(R"({"imports": ["templates/kit_test_weapons.json"], "objects": [{"name": "Z", "components": {
     "Character": {"isZombie": true}, "CharacterHandleWeapon": {"initialWeapon": "template:Machete"},
     "WeaponModelSwitcher": {"isZombie": true, "bindings": [{"weaponID": "Claws", "model": "Z/A"},
                                                            {"weaponID": "Machete", "model": "Z/B"}]}},

@@ -1,5 +1,6 @@
 // Weapons through the player's fire control: how many hits kill, walls stopping shots, pellets,
-// the melee swing, and the reload rule (a held fire control resumes firing, a released one stays idle).
+// the melee swing, the reload rule (a held fire control resumes firing, a released one stays idle),
+// a spin-up before the first shot, and ammunition that loads several rounds a unit.
 #include <string>
 
 #include "kit/kit_fixture.h"
@@ -18,7 +19,7 @@ std::string Range(const std::string& weapon, int zombieHealth, float distance, c
                   int ammo = 500) {
   std::string mapObject =
       map.empty() ? "" : R"({"name": "Map", "components": {"MapGrid": {"cells": )" + map + "}}},";
-  return R"({"imports": ["templates/weapons.json"], "objects": [)" + mapObject + R"(
+  return R"({"imports": ["templates/kit_test_weapons.json"], "objects": [)" + mapObject + R"(
     {"name": "Player", "tag": "Player", "position": [2.5, 0, 1.5], "components": {
       "Character": {"kind": "Player", "radius": 0.45}, "CharacterMovement": {}, "TopDownController": {},
       "Health": {"initialHealth": 100}, "CharacterHandleWeapon": {"initialWeapon": "template:)" + weapon + R"("},
@@ -151,6 +152,72 @@ TEST_F(WeaponsTest, ReloadResumesFiringOnlyWhileTheFireControlIsHeld) {
       Pull();
       EXPECT_EQ(w->shotsFired, 6);
     }
+  }
+}
+
+TEST_F(WeaponsTest, ASpinUpHoldsBackTheFirstShotOfEveryPull) {
+  struct Case {
+    float spinUp;
+    int letGoAfter;      // frames of an earlier pull let go before its spin-up ended; 0: none
+    int firstShotFrame;  // of the pull that is held
+    int spinClips;
+  } cases[] = {{0, 0, 1, 0}, {0.5f, 0, 30, 1}, {0.5f, 20, 30, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.spinUp) + " s, let go after " + std::to_string(c.letGoAfter));
+    Hold({}, false);
+    LoadText(Range("SMG", 100000, 30));
+    Frames(2);
+    auto* w = dynamic_cast<kit::ProjectileWeapon*>(Held());
+    w->spinUpTime = c.spinUp;
+    w->spinUpSound = "minigun_spin";
+    world.DrainSounds();
+    if (c.letGoAfter > 0) {
+      Hold({}, true);
+      Frames(c.letGoAfter);
+      Hold({}, false);
+      Frames(30);
+      EXPECT_EQ(w->shotsFired, 0);
+    }
+    Hold({}, true);
+    int frames = 0;
+    while (w->shotsFired == 0 && frames < 120) {
+      Frames(1);
+      ++frames;
+    }
+    EXPECT_NEAR(frames, c.firstShotFrame, 1);
+    // Up to speed, it fires at its rate (10 a second) for as long as the trigger stays down.
+    Seconds(0.5f);
+    EXPECT_NEAR(w->shotsFired, 6, 1);
+    int clips = 0;
+    for (const engine::SoundEvent& e : world.DrainSounds()) clips += e.clip == "minigun_spin";
+    EXPECT_EQ(clips, c.spinClips);
+  }
+}
+
+TEST_F(WeaponsTest, AReloadTakesWholeUnitsOfItsAmmunition) {
+  struct Case {
+    int roundsPerUnit, magazine, loaded, store;
+    int loadedAfter, storeAfter;
+  } cases[] = {
+      {1, 30, 10, 100, 30, 80},   // round for round
+      {1, 30, 10, 5, 15, 0},      // what the store has
+      {100, 100, 0, 2, 100, 1},   // one canister fills an empty tank
+      {100, 100, 40, 2, 100, 1},  // and a part-used one, the whole canister
+      {100, 100, 40, 0, 40, 0},   // nothing to reload with
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.roundsPerUnit) + " a unit, " + std::to_string(c.loaded) + " loaded, " +
+                 std::to_string(c.store) + " in store");
+    LoadText(Range("SMG", 100000, 30, "", c.store));
+    Frames(2);
+    kit::Weapon* w = Held();
+    w->roundsPerAmmoUnit = c.roundsPerUnit;
+    w->magazineSize = c.magazine;
+    w->currentAmmo = c.loaded;
+    w->Reload();
+    Seconds(w->reloadTime + 0.1f);
+    EXPECT_EQ(w->currentAmmo, c.loadedAfter);
+    EXPECT_EQ(Get<kit::Inventory>("MainInventory")->Count("9 mm"), c.storeAfter);
   }
 }
 

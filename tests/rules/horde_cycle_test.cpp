@@ -69,7 +69,9 @@ TEST(HordeStartUp, ReadsTheProfileAndSetsUpTheScreen) {
     EXPECT_EQ(g.Text("HUD/Cash"), "$250");
     EXPECT_EQ(h.WEAPON_IN_INVENTORY, std::vector<int>{0});
     EXPECT_EQ(h.Item_Price, 100);
-    EXPECT_EQ(h.AmmoName, "9 mm");
+    EXPECT_EQ(g.Text("HUD/SHOP/AmmoName"), "9 mm");
+    EXPECT_TRUE(h.is_selling);
+    EXPECT_EQ(g.Text("HUD/SHOP/Weapon_Price"), c.language == Language::English ? "Sell: 70 $" : "Vender: 70 $");
     EXPECT_TRUE(h._in_wave);
     EXPECT_EQ(h.Player, g.Object("Player").ref());
     for (const char* hidden : {"HUD/HIDESCREEN", "HUD/SHOP", "HUD/WinPanel", "HUD/DOUBLE_PRIZE", "Shop_Particles",

@@ -25,8 +25,9 @@ using synth::StereoGain;
 constexpr int kRate = 44100;
 
 const std::vector<std::string>& LoudClips() {
-  static const std::vector<std::string> names = {"shot_handgun", "shot_smg",     "shot_rifle",  "shot_shotgun",
-                                                 "shot_sniper",  "shot_minigun", "shot_rocket", "shot_flamethrower",
+  static const std::vector<std::string> names = {"shot_handgun", "shot_magnum",  "shot_smg",          "shot_rifle",
+                                                 "shot_shotgun", "shot_sniper",  "shot_minigun",      "minigun_spin",
+                                                 "shot_rocket",  "shot_flamethrower", "bow_release", "melee_heavy",
                                                  "explosion",    "hit_flesh"};
   return names;
 }
@@ -171,6 +172,30 @@ TEST(Mixer, PlacedSoundsLeanToTheirSideAndFadeWithDistance) {
   EXPECT_GT(rightR, 1.5 * rightL);
   EXPECT_LT(farL, 0.5 * nearL);
   EXPECT_LT(farR, 0.5 * nearR);
+}
+
+TEST(Mixer, AMinigunsStreamOfShotsStaysApartAndKeepsVoicesFree) {
+  // Eighteen shots a second for two seconds: each shot has died away before the next one lands,
+  // so the stream rattles instead of smearing into one roar, and it holds only a few voices.
+  constexpr double kInterval = 1.0 / 18;
+  constexpr int kShots = 36;
+  const std::size_t step = Frames(kInterval), look = Frames(0.004);
+  Mixer m = MakeMixer();
+  std::vector<std::int16_t> mix;
+  int most = 0;
+  for (int i = 0; i < kShots; ++i) {
+    ASSERT_TRUE(m.Play("shot_minigun", {1, 1})) << "shot " << i;
+    most = std::max(most, m.busyVoices());
+    const std::vector<std::int16_t> part = Render(m, step);
+    mix.insert(mix.end(), part.begin(), part.end());
+  }
+  EXPECT_LE(most, 4);
+  EXPECT_LE(Peak(mix), kCeiling + 1);
+  for (int i = 1; i < kShots; ++i) {
+    SCOPED_TRACE(testing::Message() << "shot " << i);
+    const std::size_t at = static_cast<std::size_t>(i) * step + m.latency();
+    EXPECT_LT(Db(Rms(mix, at - look, look)), Db(Rms(mix, at, look)) - 12.0) << "the last shot still rings";
+  }
 }
 
 TEST(Mixer, AFullMixGivesTheQuietestVoiceToALouderSound) {

@@ -75,8 +75,8 @@ constexpr double kLevelBand = 1.0;
 
 TEST(SoundSynth, CatalogueListsEveryGameSoundOnce) {
   const std::vector<std::string> expected = {
-      "shot_handgun", "shot_smg", "shot_rifle", "shot_shotgun", "shot_sniper", "shot_minigun", "shot_rocket",
-      "shot_flamethrower", "melee_swing", "melee_hit", "reload", "empty_click", "hit_flesh", "hit_wall",
+      "shot_handgun", "shot_magnum", "shot_smg", "shot_rifle", "shot_shotgun", "shot_sniper", "shot_minigun",
+      "minigun_spin", "shot_rocket", "shot_flamethrower", "bow_release", "melee_swing", "melee_heavy", "melee_hit", "reload", "empty_click", "hit_flesh", "hit_wall",
       "explosion", "grenade_throw", "zombie_groan_1", "zombie_groan_2", "zombie_groan_3", "zombie_death",
       "zombie_attack", "player_hurt", "player_death", "purchase", "refusal", "unlock", "level_up", "warning",
       "skill", "button_click", "pickup", "medkit", "boss_scream", "victory", "defeat", "music_menu", "music_wave",

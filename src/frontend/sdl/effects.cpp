@@ -70,6 +70,99 @@ void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
       g.color = Hex(0xFFC850, 200);
       Add(g);
       Burst(Kind::Spark, at + dir * 0.4f, 2, 6, 12, 0.08f, 0.25f, Hex(0xFFF0B0), toward, 0.6f);
+    } else if (e.name == "muzzle_flash_small") {
+      // Fired fifteen times a second and more: one brief flicker, its length and angle varied so a
+      // burst flickers instead of strobing.
+      Particle f = Make(Kind::Flash, at + dir * 0.12f);
+      f.life = 0.035f;
+      f.size = Rand(0.4f, 0.65f) * std::sqrt(k);
+      f.angle = toward + Rand(-0.15f, 0.15f);
+      f.color = Hex(0xFFE6A0);
+      Add(f);
+      Particle g = Make(Kind::Glow, at + dir * 0.2f);
+      g.life = 0.05f;
+      g.size = 0.45f * std::sqrt(k);
+      g.color = Hex(0xFFC060, 170);
+      Add(g);
+    } else if (e.name == "muzzle_flash_wide") {
+      // A shotgun: a short fat cone of fire, the spray of the pellets, then a puff of smoke.
+      Particle f = Make(Kind::Flash, at + dir * 0.15f);
+      f.life = 0.08f;
+      f.size = 1.0f * std::sqrt(k);
+      f.angle = toward;
+      f.shape = 0.75f;
+      f.color = Hex(0xFFD890);
+      Add(f);
+      Particle g = Make(Kind::Glow, at + dir * 0.35f);
+      g.life = 0.1f;
+      g.size = 1.15f * std::sqrt(k);
+      g.color = Hex(0xFFB850, 210);
+      Add(g);
+      Burst(Kind::Spark, at + dir * 0.4f, 7, 8, 16, 0.1f, 0.22f, Hex(0xFFE0A0), toward, 0.9f);
+      Burst(Kind::Smoke, at + dir * 0.6f, 3, 0.6f, 1.6f, 0.7f, 0.35f * std::sqrt(k), Hex(0x8A8680, 120), toward, 0.8f);
+    } else if (e.name == "muzzle_flash_big") {
+      // A sniper: a long white-hot flash, a ring of blast, and a line of smoke left hanging along
+      // the shot.
+      Particle f = Make(Kind::Flash, at + dir * 0.15f);
+      f.life = 0.11f;
+      f.size = 1.6f * std::sqrt(k);
+      f.angle = toward;
+      f.shape = 0.4f;
+      f.color = Hex(0xFFF4C8);
+      Add(f);
+      Particle g = Make(Kind::Glow, at + dir * 0.4f);
+      g.life = 0.14f;
+      g.size = 1.7f * std::sqrt(k);
+      g.color = Hex(0xFFD070, 230);
+      Add(g);
+      Particle r = Make(Kind::Ring, at + dir * 0.3f);
+      r.life = 0.12f;
+      r.size = 0.2f;
+      r.grow = 8;
+      r.color = Hex(0xFFF0D0, 140);
+      Add(r);
+      Burst(Kind::Spark, at + dir * 0.5f, 4, 10, 20, 0.09f, 0.28f, Hex(0xFFF4C0), toward, 0.35f);
+      Particle line = Make(Kind::Streak, at + dir * 0.5f, {-dir.y * 0.15f, dir.x * 0.15f});
+      line.life = 1.4f;
+      line.size = 5.0f;
+      line.angle = toward;
+      line.color = Hex(0xB8B4AC, 110);
+      Add(line);
+      trauma_ = std::min(1.0f, trauma_ + 0.12f);
+    } else if (e.name == "backblast") {
+      // A rocket launcher: a small flash ahead, and fire and smoke thrown out behind the shooter.
+      const float away = toward + kTau / 2;
+      Particle f = Make(Kind::Flash, at + dir * 0.15f);
+      f.life = 0.06f;
+      f.size = 0.7f * std::sqrt(k);
+      f.angle = toward;
+      f.color = Hex(0xFFE0A0);
+      Add(f);
+      Particle b = Make(Kind::Flash, at - dir * 0.45f);
+      b.life = 0.1f;
+      b.size = 1.3f * std::sqrt(k);
+      b.angle = away;
+      b.shape = 0.6f;
+      b.color = Hex(0xFFB050);
+      Add(b);
+      Burst(Kind::Blob, at - dir * 0.6f, 4, 3, 6, 0.25f, 0.45f * std::sqrt(k), Hex(0xFF8A30, 220), away, 0.9f);
+      Burst(Kind::Smoke, at - dir * 0.8f, 6, 1.5f, 4, 1.2f, 0.55f * std::sqrt(k), Hex(0x6A6660, 150), away, 1.1f);
+      trauma_ = std::min(1.0f, trauma_ + 0.2f);
+    } else if (e.name == "flame_burst") {
+      // A flamethrower: a tongue of fire licking out of the nozzle and a few embers riding it.
+      Particle t = Make(Kind::Tongue, at + dir * 0.2f);
+      t.life = 0.14f;
+      t.size = 1.6f * std::sqrt(k);
+      t.angle = toward;
+      t.shape = Rand() * kTau;
+      t.color = Hex(0xFF8A28);
+      Add(t);
+      Particle g = Make(Kind::Glow, at + dir * 0.25f);
+      g.life = 0.08f;
+      g.size = 0.55f * std::sqrt(k);
+      g.color = Hex(0xFFB050, 200);
+      Add(g);
+      Burst(Kind::Blob, at + dir * 0.5f, 2, 4, 7, 0.2f, 0.3f, Hex(0xFF7A20, 220), toward, 0.5f);
     } else if (e.name == "hit") {
       Burst(Kind::Spark, at, static_cast<int>(5 * k) + 2, 3, 9, 0.18f, 0.3f, Hex(0xFFE6A0), toward + kTau / 2, 2.2f);
       Particle g = Make(Kind::Glow, at);
@@ -110,6 +203,24 @@ void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
       s.sweep = 2.2f;
       s.color = Hex(0xF4F4FF, 200);
       Add(s);
+    } else if (e.name == "melee_swing_heavy") {
+      // Axes, bats, crowbars, chainsaws: a wider, thicker arc that takes longer to come round,
+      // with a faint smear following it.
+      Particle s = Make(Kind::Swing, at);
+      s.life = 0.3f;
+      s.size = 1.5f * std::sqrt(k);
+      s.angle = toward;
+      s.sweep = 3.0f;
+      s.shape = 0.35f;
+      s.color = Hex(0xFFF2E4, 215);
+      Add(s);
+      Particle smear = s;
+      smear.life = 0.38f;
+      smear.size = 1.3f * std::sqrt(k);
+      smear.sweep = 2.6f;
+      smear.shape = 0.6f;
+      smear.color = Hex(0xC8C0B8, 110);
+      Add(smear);
     } else if (e.name == "screen_shake") {
       trauma_ = std::min(1.0f, trauma_ + 0.3f * k);
     } else if (e.name == "splatter") {
@@ -130,15 +241,22 @@ void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
   }
 }
 
-void Effects::Trail(engine::Vec2 at, engine::Vec2 direction, float dt) {
+void Effects::Trail(engine::Vec2 at, engine::Vec2 direction, float dt, float flown) {
   if (dt <= 0) return;
-  Particle smoke = Make(Kind::Smoke, at - direction * 0.3f, direction * -1.0f);
-  smoke.life = 0.9f;
-  smoke.size = 0.22f;
-  smoke.grow = 0.5f;
-  smoke.drag = 2;
-  smoke.color = Hex(0x8A8680, 150);
-  Add(smoke);
+  // Puffs a metre apart back along the stretch already flown, older the further back.
+  constexpr float kBackfill = 4;  // metres
+  const int behind = static_cast<int>(std::min(flown, kBackfill));
+  for (int i = 0; i <= behind; ++i) {
+    const float back = 0.3f + static_cast<float>(i);
+    Particle smoke = Make(Kind::Smoke, at - direction * back, direction * -1.0f);
+    smoke.life = 0.9f;
+    smoke.age = std::min(0.8f, 0.15f * static_cast<float>(i));
+    smoke.size = 0.22f + 0.5f * smoke.age;
+    smoke.grow = 0.5f;
+    smoke.drag = 2;
+    smoke.color = Hex(0x8A8680, 150);
+    Add(smoke);
+  }
   Particle fire = Make(Kind::Glow, at - direction * 0.25f);
   fire.life = 0.08f;
   fire.size = 0.35f;
@@ -196,7 +314,7 @@ void Effects::DrawParticles(Gfx& gfx, const View& v) const {
     gfx.SetAdditive(pass == 1);
     for (const auto& p : particles_) {
       bool additive = p.kind == Kind::Glow || p.kind == Kind::Spark || p.kind == Kind::Flash || p.kind == Kind::Blob ||
-                      p.kind == Kind::Mote || p.kind == Kind::Ring;
+                      p.kind == Kind::Mote || p.kind == Kind::Ring || p.kind == Kind::Tongue;
       if (additive != (pass == 1)) continue;
       if (!v.Visible({p.pos.x, 0, p.pos.y}, p.size + 2)) continue;
       const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
@@ -227,17 +345,47 @@ void Effects::DrawParticles(Gfx& gfx, const View& v) const {
           break;
         case Kind::Flash: {
           float ca = std::cos(p.angle), sa = -std::sin(p.angle);
-          float len = r * (1 - 0.4f * t), wide = r * 0.32f;
+          float len = r * (1 - 0.4f * t), wide = r * (p.shape > 0 ? p.shape : 0.32f);
           SDL_FPoint tip{s.x + ca * len, s.y + sa * len};
           SDL_FPoint l{s.x - sa * wide, s.y + ca * wide}, rr{s.x + sa * wide, s.y - ca * wide};
           gfx.FillTriangle(l, tip, rr, WithAlpha(p.color, 1 - t));
-          gfx.FillRadial(s.x, s.y, wide * 1.4f, WithAlpha(Hex(0xFFFFFF), 1 - t), WithAlpha(p.color, 0));
+          gfx.FillRadial(s.x, s.y, std::min(wide, r * 0.45f) * 1.4f, WithAlpha(Hex(0xFFFFFF), 1 - t), WithAlpha(p.color, 0));
           break;
         }
         case Kind::Swing: {
           // The swing sweeps across its arc over its life; y is flipped on screen.
-          float from = -p.angle - p.sweep * 0.5f;
-          gfx.FillArc(s.x, s.y, r * 0.55f, r, from, p.sweep * std::min(1.0f, t * 2.5f), WithAlpha(p.color, 0.7f * (1 - t)));
+          float from = -p.angle - p.sweep * 0.5f, reached = p.sweep * std::min(1.0f, t * 2.5f);
+          gfx.FillArc(s.x, s.y, r * (p.shape > 0 ? p.shape : 0.55f), r, from, reached, WithAlpha(p.color, 0.7f * (1 - t)));
+          if (p.shape > 0) {
+            // A heavy swing's leading edge, where the weight is.
+            const float edge = from + reached;
+            gfx.Line(s.x + std::cos(edge) * r * p.shape, s.y + std::sin(edge) * r * p.shape, s.x + std::cos(edge) * r,
+                     s.y + std::sin(edge) * r, std::max(2.0f, 0.06f * ppm), WithAlpha(p.color, 1 - t));
+          }
+          break;
+        }
+        case Kind::Tongue: {
+          // Shoots out to its length in the first quarter of its life, each blob along it swaying
+          // on its own beat, hot yellow at the root and red at the tip.
+          const float ca = std::cos(p.angle), sa = -std::sin(p.angle);
+          const float reach = r * std::min(1.0f, 0.35f + t * 3), fade = 1 - t * t;
+          constexpr int kBlobs = 5;
+          for (int i = 0; i < kBlobs; ++i) {
+            const float u = static_cast<float>(i + 1) / kBlobs;
+            const float sway = std::sin(p.shape + static_cast<float>(i) * 1.3f + p.age * 45) * 0.12f * reach * u;
+            const float x = s.x + ca * reach * u - sa * sway, y = s.y + sa * reach * u + ca * sway;
+            const Rgba c = MixRgba(Hex(0xFFE080), Hex(0xE83A10), u);
+            gfx.FillRadial(x, y, r * (0.12f + 0.16f * u), WithAlpha(c, fade * (1.1f - 0.5f * u)), WithAlpha(c, 0));
+          }
+          gfx.LineGradient(s.x, s.y, s.x + ca * reach * 0.6f, s.y + sa * reach * 0.6f, r * 0.12f, r * 0.04f,
+                           WithAlpha(Hex(0xFFF4C0), fade), WithAlpha(Hex(0xFFC060), 0));
+          break;
+        }
+        case Kind::Streak: {
+          // A line of smoke that widens and thins out where it hangs.
+          const float ca = std::cos(p.angle), sa = -std::sin(p.angle), a = 0.7f * (1 - t);
+          const float w0 = (0.06f + 0.25f * t) * ppm, w1 = (0.12f + 0.4f * t) * ppm;
+          gfx.LineGradient(s.x, s.y, s.x + ca * r, s.y + sa * r, w0, w1, WithAlpha(p.color, a), WithAlpha(p.color, 0));
           break;
         }
         case Kind::Mote:

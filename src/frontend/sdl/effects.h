@@ -37,8 +37,9 @@ class Effects {
   void Spawn(const std::vector<engine::EffectEvent>& events);
   // Advances everything by `dt` seconds of game time (0 while the game is paused).
   void Advance(float dt);
-  // A puff of smoke behind a rocket, `dt` seconds of flight after the last one.
-  void Trail(engine::Vec2 at, engine::Vec2 direction, float dt);
+  // A puff of smoke behind a rocket, `dt` seconds of flight after the last one. A rocket first
+  // seen `flown` metres into its flight gets the puffs it would have left on that stretch.
+  void Trail(engine::Vec2 at, engine::Vec2 direction, float dt, float flown = 0);
 
   void DrawDecals(Gfx& gfx, const View& view) const;     // on open ground without a map
   static void DrawDecal(Gfx& gfx, const View& view, const Decal& d, float opacity);
@@ -56,12 +57,15 @@ class Effects {
   float clock() const { return clock_; }
 
  private:
-  enum class Kind : std::uint8_t { Spark, Glow, Blob, Smoke, Ring, Droplet, Flash, Swing, Mote };
+  enum class Kind : std::uint8_t { Spark, Glow, Blob, Smoke, Ring, Droplet, Flash, Swing, Mote, Tongue, Streak };
   struct Particle {
     Kind kind;
     engine::Vec2 pos, vel;  // ground plane, metres and metres per second
     float age = 0, life = 1, size = 0.1f, grow = 0, drag = 0;
-    float angle = 0, sweep = 0;  // flashes and swings: direction and arc, radians
+    float angle = 0, sweep = 0;  // flashes, swings, tongues, streaks: direction and arc, radians
+    // Flashes: half width over length (0: the plain flash's); swings: inner radius over outer
+    // (0: the light swing's); tongues: the phase of their flicker.
+    float shape = 0;
     Rgba color;
   };
   static Particle Make(Kind kind, engine::Vec2 pos, engine::Vec2 vel = {}) {

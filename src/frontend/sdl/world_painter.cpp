@@ -181,23 +181,47 @@ void WorldPainter::DrawPickups(Gfx& gfx, const View& v, SpriteContext& sprites, 
   }
 }
 
+namespace {
+
+// The range of the weapon that fired a projectile, or -1 when its shooter is unknown or has put
+// that weapon away.
+float ShooterRange(const engine::Object& shot, float remaining) {
+  const auto* td = shot.Get<kit::TouchDamage>();
+  const engine::Object* owner = td ? td->owner.Get() : nullptr;
+  const auto* ch = owner ? owner->Get<kit::Character>() : nullptr;
+  const kit::CharacterHandleWeapon* hw = ch ? ch->handleWeapon() : nullptr;
+  const auto* w = hw ? dynamic_cast<const kit::ProjectileWeapon*>(hw->weapon()) : nullptr;
+  return w && w->range >= remaining ? w->range : -1;
+}
+
+}  // namespace
+
 void WorldPainter::DrawProjectiles(Gfx& gfx, engine::World& world, const View& v, Effects& effects) {
   const float ppm = v.pixelsPerMetre, now = world.time();
   for (auto [pr, track] : projectiles_) {
     const engine::Object& o = pr->object();
     if (pr->stopped || !pr->enabled() || !v.Visible(o.position(), 2)) continue;
     Track& tr = *track;
-    if (tr.bornAt < 0) tr.bornAt = now;
+    if (tr.bornAt < 0) {
+      tr.bornAt = now;
+      const float shooter = ShooterRange(o, pr->remainingRange);
+      tr.rangeFromShooter = shooter > 0;
+      tr.flightRange = tr.rangeFromShooter ? shooter : pr->remainingRange;
+    }
     const float age = now - tr.bornAt;
+    // Metres flown: a shot of no known shooter is taken to be well under way.
+    const float flown = tr.flightRange - pr->remainingRange + (tr.rangeFromShooter ? 0 : 1e3f);
     engine::Vec2 d = pr->direction.Flat().Normalized();
     if (d.Length() < 0.5f) d = {0, 1};
     const SDL_FPoint head = v.ToScreen(o.position());
     const SDL_FPoint back{-d.x, d.y};  // screen direction towards the tail
     // The streak covers about the distance flown in a frame and a half, so fast shots read as lines.
     const float len = std::clamp(pr->speed * 0.025f, 0.25f, 1.6f) * ppm;
+    // Streaks start at the muzzle, never behind the shooter (shots leave from the holder's centre).
+    const float reach = std::max(0.0f, flown - 0.4f) * ppm;
     const std::string& look = pr->look;
     if (look == "rocket") {
-      effects.Trail(o.position().Flat(), d, tr.trailAt < 0 ? 1.0f : now - tr.trailAt);
+      effects.Trail(o.position().Flat(), d, tr.trailAt < 0 ? 1.0f : now - tr.trailAt, tr.trailAt < 0 ? std::min(flown, 1e2f) : 0);
       tr.trailAt = now;
       gfx.SetTransform(Affine::Frame(head.x, head.y, d.x, -d.y, ppm));
       gfx.FillRect(-0.45f, -0.08f, 0.4f, 0.16f, Hex(0x4E5A35));
@@ -206,6 +230,11 @@ void WorldPainter::DrawProjectiles(Gfx& gfx, engine::World& world, const View& v
       gfx.FillTriangle({-0.45f, 0.08f}, {-0.55f, 0.16f}, {-0.35f, 0.08f}, Hex(0x2A2C30));
       gfx.ResetTransform();
       gfx.SetAdditive(true);
+      // The motor's flame, flickering, then its glow.
+      const float flicker = 0.8f + 0.2f * std::sin(age * 70);
+      const float tail = std::min(0.9f * flicker * ppm, reach);
+      gfx.LineGradient(head.x + back.x * 0.5f * ppm, head.y + back.y * 0.5f * ppm, head.x + back.x * (0.5f * ppm + tail),
+                       head.y + back.y * (0.5f * ppm + tail), 0.16f * ppm, 0.02f * ppm, Hex(0xFFF0B0), Hex(0xFF6010, 0));
       gfx.FillRadial(head.x + back.x * 0.55f * ppm, head.y + back.y * 0.55f * ppm, 0.3f * ppm, Hex(0xFFE080), Hex(0xFF6010, 0));
       gfx.SetAdditive(false);
     } else if (look == "flame") {
@@ -226,15 +255,43 @@ void WorldPainter::DrawProjectiles(Gfx& gfx, engine::World& world, const View& v
                head.y + std::sin(spin) * r * 0.7f, r * 0.25f, Hex(0x2A3418));
       gfx.FillCircle(head.x - r * 0.3f, head.y - r * 0.3f, r * 0.22f, Hex(0xA0B080, 160));
     } else if (look == "arrow") {
-      gfx.Line(head.x + back.x * 0.7f * ppm, head.y + back.y * 0.7f * ppm, head.x, head.y, 0.05f * ppm, Hex(0x8A5A2A));
-      gfx.FillCircle(head.x, head.y, 0.05f * ppm, Hex(0xC8CCD4));
+      // Lofted a little: lifted by sin(pi x the share of its range flown) over its shadow, so the
+      // flight reads as an arc.
+      const float share = tr.flightRange > 0 ? std::clamp(1 - pr->remainingRange / tr.flightRange, 0.0f, 1.0f) : 0;
+      const float peak = std::clamp(tr.flightRange * 0.04f, 0.3f, 1.0f);  // metres
+      const float arc = std::sin(kTau * 0.5f * share), lift = arc * peak * ppm;
+      const float shaft = 0.75f * ppm, w = std::max(2.0f, 0.045f * ppm);
+      gfx.LineGradient(head.x + back.x * shaft, head.y + back.y * shaft, head.x, head.y, w, w, Rgba{0, 0, 0, 0},
+                       Rgba{0, 0, 0, static_cast<std::uint8_t>(110 - 50 * arc)});
+      const SDL_FPoint tip{head.x, head.y - lift};
+      gfx.SetTransform(Affine::Frame(tip.x, tip.y, d.x, -d.y, ppm));
+      gfx.Line(-0.75f, 0, -0.08f, 0, 0.045f, Hex(0x8A5A2A));
+      gfx.FillTriangle({0.04f, 0}, {-0.1f, -0.06f}, {-0.1f, 0.06f}, Hex(0xC8CCD4));
+      // The fletching: two vanes each side at the nock.
+      for (float side : {-1.0f, 1.0f}) {
+        gfx.FillTriangle({-0.56f, 0}, {-0.74f, side * 0.1f}, {-0.8f, side * 0.02f}, Hex(0xE8E2D0));
+        gfx.FillTriangle({-0.56f, 0}, {-0.64f, side * 0.08f}, {-0.7f, 0}, Hex(0xC83A2A));
+      }
+      gfx.ResetTransform();
+    } else if (look == "tracer") {
+      // A long hot streak with a white core, much longer than a bullet's.
+      const float l = std::min(std::clamp(pr->speed * 0.06f, 1.2f, 4.0f) * ppm, reach);
+      const float w = std::max(2.5f, 0.07f * ppm);
+      const Rgba hot = Hex(0xFFB040), core = Hex(0xFFFBE8);
+      gfx.SetAdditive(true);
+      gfx.LineGradient(head.x + back.x * l, head.y + back.y * l, head.x, head.y, w * 0.4f, w * 2.2f, WithAlpha(hot, 0),
+                       WithAlpha(hot, 0.55f));
+      gfx.LineGradient(head.x + back.x * l * 0.7f, head.y + back.y * l * 0.7f, head.x, head.y, w * 0.2f, w * 0.8f,
+                       WithAlpha(core, 0), core);
+      gfx.FillRadial(head.x, head.y, w * 2.4f, WithAlpha(core, 0.7f), WithAlpha(hot, 0));
+      gfx.SetAdditive(false);
     } else {
       const bool pellet = look == "pellet";
       // Never thinner than a few pixels: a shot must be seen at any zoom.
-      const float l = pellet ? len * 0.6f : len, w = std::max(pellet ? 2.5f : 3.0f, (pellet ? 0.07f : 0.09f) * ppm);
+      const float l = std::min(pellet ? len * 0.6f : len, reach), w = std::max(pellet ? 2.5f : 3.0f, (pellet ? 0.07f : 0.09f) * ppm);
       const Rgba hot = pellet ? Hex(0xFFC060) : Hex(0xFFF2B0);
       gfx.SetAdditive(true);
-      gfx.LineGradient(head.x + back.x * l, head.y + back.y * l, head.x, head.y, w * 0.3f, w, WithAlpha(hot, 0), hot);
+      if (l > 0) gfx.LineGradient(head.x + back.x * l, head.y + back.y * l, head.x, head.y, w * 0.3f, w, WithAlpha(hot, 0), hot);
       gfx.FillRadial(head.x, head.y, w * 2.6f, WithAlpha(hot, 0.6f), WithAlpha(hot, 0));
       gfx.SetAdditive(false);
     }

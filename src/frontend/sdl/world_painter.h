@@ -47,6 +47,10 @@ class WorldPainter {
     float deadSince = -1;  // game time of the first frame seen dead
     float bornAt = -1;     // game time first seen (projectiles: how long they have flown)
     float trailAt = -1;    // game time of the last smoke puff
+    // Projectiles: metres of their whole flight, and whether that came from the shooter's weapon
+    // (else it is what was left when first seen, which is the whole flight in a window).
+    float flightRange = -1;
+    bool rangeFromShooter = false;
     bool seenAlive = false;
     bool corpseMade = false;
     std::uint64_t seenFrame = 0;  // 0: never yet

@@ -19,16 +19,20 @@ struct Entry {
   bool loop;
 };
 
-constexpr std::array<Entry, 38> kClips = {{
+constexpr std::array<Entry, 42> kClips = {{
     {"shot_handgun", ShotHandgun, false},
+    {"shot_magnum", ShotMagnum, false},
     {"shot_smg", ShotSmg, false},
     {"shot_rifle", ShotRifle, false},
     {"shot_shotgun", ShotShotgun, false},
     {"shot_sniper", ShotSniper, false},
     {"shot_minigun", ShotMinigun, false},
+    {"minigun_spin", MinigunSpin, false},
     {"shot_rocket", ShotRocket, false},
     {"shot_flamethrower", ShotFlamethrower, false},
+    {"bow_release", BowRelease, false},
     {"melee_swing", MeleeSwing, false},
+    {"melee_heavy", MeleeHeavy, false},
     {"melee_hit", MeleeHit, false},
     {"reload", Reload, false},
     {"empty_click", EmptyClick, false},

@@ -23,6 +23,19 @@ Stereo ShotHandgun(double sr) {
                     sr);
 }
 
+Stereo ShotMagnum(double sr) {
+  // Heavier than the handgun: a deeper, longer boom and a slow double echo off the walls.
+  return RenderShot({.length = 1.2,
+                     .crackHz = 2400, .crackQ = 1.1, .crackTau = 0.014, .crackLevel = 1.2,
+                     .airHz = 6000, .airTau = 0.007, .airLevel = 0.8,
+                     .thumpFrom = 115, .thumpTo = 40, .thumpGlide = 0.04, .thumpTau = 0.09, .thumpLevel = 1.4,
+                     .tailHz = 900, .tailTau = 0.28, .tailLevel = 0.5,
+                     .drive = 2.8,
+                     .echoSec = 0.16, .echoGain = 0.4,
+                     .seed = 19},
+                    sr);
+}
+
 Stereo ShotSmg(double sr) {
   return RenderShot({.length = 0.32,
                      .crackHz = 3300, .crackQ = 0.9, .crackTau = 0.007, .crackLevel = 1.0,
@@ -83,6 +96,32 @@ Stereo ShotMinigun(double sr) {
                     sr);
 }
 
+Stereo MinigunSpin(double sr) {
+  // The barrels spinning up: a motor whine rising an octave and more, and the rattle of the
+  // barrels going round, faster and faster.
+  const double len = 0.55;
+  Stereo out(Frames(len, sr));
+  Rng rng(20);
+  const SineTable& sine = Sine();
+  Saw motor(0.0);
+  Svf tone(900.0, 0.9, sr), whirr(2400.0, 2.0, sr);
+  Curve hz{{0.0, 70}, {0.35, 210}, {0.55, 240}}, amp{{0.0, 0.0}, {0.08, 0.5}, {0.4, 1.0}, {0.53, 0.9}, {0.55, 0.0}};
+  double phase = 0.0, turn = 0.0;
+  for (std::size_t i = 0; i < out.Size(); ++i) {
+    const double t = static_cast<double>(i) / sr, f = hz(t), a = amp(t);
+    if (i % 16 == 0) tone.Set(600.0 + 6.0 * f, 0.9, sr);
+    phase += 4.0 * f / sr;  // the whine sits two octaves over the motor
+    turn += f / 6.0 / sr;   // six barrels a turn
+    const double lobe = 0.5 + 0.5 * sine(turn * 6.0), lobe3 = lobe * lobe * lobe;
+    const double rattle = lobe3 * lobe3;  // a short tick as each barrel passes
+    const double whine = 0.45 * sine(phase) + 0.15 * sine(phase * 2.0);
+    const double body = tone.Low(motor.Next(f / sr)) * 0.7;
+    const double v = (whine + body + whirr.Band(rng.Bi()) * rattle * 0.8) * a;
+    out.Add(i, Drive(v, 1.4), Drive(v * 0.96, 1.4));
+  }
+  return out;
+}
+
 Stereo ShotRocket(double sr) {
   const double len = 1.3;
   Stereo out(Frames(len, sr));
@@ -134,11 +173,34 @@ Stereo ShotFlamethrower(double sr) {
   return out;
 }
 
+Stereo BowRelease(double sr) {
+  // No bang: the string's twang as it snaps forward, then the arrow's whoosh leaving.
+  Stereo out(Frames(0.5, sr));
+  Rng rng(30);
+  Click(out, sr, rng, 0.0, 1600, 0.006, 0.35, 0.0, 0.4);
+  Bell(out, sr, 0.002, 146.8, 0.09, 0.9, -0.1, {{1.0, 1.0}, {2.0, 0.7}, {3.0, 0.45}, {4.0, 0.3}, {5.0, 0.18}, {6.0, 0.1}},
+       0.0015);
+  Thump(out, sr, 0.002, 210, 130, 0.015, 0.03, 0.45);
+  Whoosh(out, sr, rng, 0.02, Curve{{0.0, 900}, {0.08, 2600}, {0.32, 1200}}, Curve{{0.0, 0.0}, {0.06, 1.0}, {0.32, 0.0}},
+         Curve{{0.0, 0.0}, {0.32, 0.5}}, 2.2, 0.7, 0.34);
+  return out;
+}
+
 Stereo MeleeSwing(double sr) {
   Stereo out(Frames(0.4, sr));
   Rng rng(21);
   Whoosh(out, sr, rng, 0.0, Curve{{0.0, 350}, {0.16, 2100}, {0.4, 650}}, Curve{{0.0, 0.0}, {0.15, 1.0}, {0.39, 0.0}},
          Curve{{0.0, -0.7}, {0.4, 0.7}}, 1.8, 1.0, 0.4);
+  return out;
+}
+
+Stereo MeleeHeavy(double sr) {
+  // A heavy swing: a deep, slow whoosh that ends in a thud.
+  Stereo out(Frames(0.6, sr));
+  Rng rng(29);
+  Whoosh(out, sr, rng, 0.0, Curve{{0.0, 180}, {0.24, 1100}, {0.5, 320}}, Curve{{0.0, 0.0}, {0.22, 1.0}, {0.49, 0.0}},
+         Curve{{0.0, -0.5}, {0.5, 0.5}}, 1.3, 1.2, 0.5);
+  Thump(out, sr, 0.27, 95, 45, 0.025, 0.06, 0.8);
   return out;
 }
 

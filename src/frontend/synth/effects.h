@@ -7,14 +7,18 @@ namespace synth {
 
 // Weapons.
 Stereo ShotHandgun(double sr);
+Stereo ShotMagnum(double sr);
 Stereo ShotSmg(double sr);
 Stereo ShotRifle(double sr);
 Stereo ShotShotgun(double sr);
 Stereo ShotSniper(double sr);
 Stereo ShotMinigun(double sr);
+Stereo MinigunSpin(double sr);
 Stereo ShotRocket(double sr);
 Stereo ShotFlamethrower(double sr);
+Stereo BowRelease(double sr);
 Stereo MeleeSwing(double sr);
+Stereo MeleeHeavy(double sr);
 Stereo MeleeHit(double sr);
 Stereo Reload(double sr);
 Stereo EmptyClick(double sr);

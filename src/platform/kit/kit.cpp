@@ -11,6 +11,7 @@
 #include "platform/kit/inventory.h"
 #include "platform/kit/level.h"
 #include "platform/kit/map_grid.h"
+#include "platform/kit/thrown.h"
 #include "platform/kit/weapons.h"
 
 namespace kit {
@@ -27,6 +28,7 @@ void RegisterKitComponents() {
   RegisterInventoryComponents(r);
   RegisterLevelManager(r);
   RegisterFeedbacks(r);
+  RegisterThrownComponents(r);
 }
 
 void ApplyDamage(engine::Object& object, int amount) {

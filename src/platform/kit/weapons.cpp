@@ -139,6 +139,7 @@ void Weapon::WeaponInputStart() {
   triggerHeld_ = true;
   if (state == WeaponState::Idle) {
     state = WeaponState::StartFiring;
+    OnTriggerDown();
     TryShoot();
   }
 }
@@ -218,7 +219,9 @@ void Weapon::FinishReload() {
     currentAmmo = magazineSize;
     return;
   }
-  currentAmmo += store->RemoveByName(ammoName, magazineSize - currentAmmo);
+  const int perUnit = std::max(1, roundsPerAmmoUnit);
+  const int units = store->RemoveByName(ammoName, (magazineSize - currentAmmo + perUnit - 1) / perUnit);
+  currentAmmo = std::min(magazineSize, currentAmmo + units * perUnit);
 }
 
 Inventory* Weapon::AmmoStore() const {
@@ -288,6 +291,13 @@ void ProjectileWeapon::UseWeapon() {
     });
     ++shotsFired;
   }
+}
+
+void ProjectileWeapon::OnTriggerDown() {
+  if (spinUpTime <= 0) return;
+  // A trigger let go during the spin-up and pressed again starts it over.
+  nextShot_ = std::max(nextShot_, world().timeUnits() + engine::SecondsToUnits(spinUpTime));
+  world().PlaySound(spinUpSound, soundVolume, owner() ? &owner()->object() : &object());
 }
 
 // ---------------------------------------------------------------- MeleeWeapon
@@ -430,6 +440,7 @@ void RegisterWeaponComponents(engine::Registry& r) {
       .Field("ammoPerShot", &Weapon::ammoPerShot)
       .Field("reloadTime", &Weapon::reloadTime)
       .Field("ammoName", &Weapon::ammoName)
+      .Field("roundsPerAmmoUnit", &Weapon::roundsPerAmmoUnit)
       .Field("autoReload", &Weapon::autoReload)
       .Field("movementSpeedFactor", &Weapon::movementSpeedFactor)
       .Field("useSound", &Weapon::useSound)
@@ -453,6 +464,8 @@ void RegisterWeaponComponents(engine::Registry& r) {
       .Field("knockback", &ProjectileWeapon::knockback)
       .Field("muzzleOffset", &ProjectileWeapon::muzzleOffset)
       .Field("projectileLook", &ProjectileWeapon::projectileLook)
+      .Field("spinUpTime", &ProjectileWeapon::spinUpTime)
+      .Field("spinUpSound", &ProjectileWeapon::spinUpSound)
       .Computed("shotsFired", [](const ProjectileWeapon& w) { return w.shotsFired; });
   r.Register<MeleeWeapon>("MeleeWeapon")
       .Inherit<Weapon>()

@@ -77,6 +77,9 @@ class Weapon : public engine::Component {
   int ammoPerShot = 1;
   float reloadTime = 1.5f;           // seconds of game time
   std::string ammoName;              // inventory item drawn on reload ("9 mm"); empty: refills itself
+  // Rounds one unit of that item loads: a fuel canister fills a whole tank. A reload takes whole
+  // units, so a part-used tank takes a full canister.
+  int roundsPerAmmoUnit = 1;
   bool autoReload = true;            // firing on an empty magazine reloads
   float movementSpeedFactor = 1;     // the holder walks at this fraction of its speed
   std::string useSound;              // "shot_handgun"...
@@ -97,7 +100,8 @@ class Weapon : public engine::Component {
   void Reload();
   // Advances the state machine; the holder's ability calls it on the character's tick.
   void WeaponUpdate();
-  // Rounds the ammunition store holds for this weapon; -1 when there is no store.
+  // Units of ammunition the store holds for this weapon (rounds, or canisters); -1 when there is
+  // no store.
   int AmmoInStore() const;
   // The direction the weapon points on the ground plane.
   engine::Vec2 AimDirection();
@@ -106,6 +110,8 @@ class Weapon : public engine::Component {
  protected:
   // One shot, blow or burst.
   virtual void UseWeapon() {}
+  // The trigger went down on an idle weapon, just before its first shot is tried.
+  virtual void OnTriggerDown() {}
   Inventory* AmmoStore() const;
   // Metres ahead of the holder where the use feedback plays.
   virtual float MuzzleAhead() const { return 0.6f; }
@@ -135,10 +141,15 @@ class ProjectileWeapon : public Weapon {
   float knockback = 0;           // metres per second given to what is hit
   float muzzleOffset = 0.6f;     // metres ahead of the holder
   std::string projectileLook;    // overrides the template's look when set ("pellet")
+  // Seconds from the trigger going down on an idle weapon to its first shot (a minigun's barrels
+  // getting up to speed), with the clip played as they start.
+  float spinUpTime = 0;
+  std::string spinUpSound;
   int shotsFired = 0;
 
  protected:
   void UseWeapon() override;
+  void OnTriggerDown() override;
   float MuzzleAhead() const override { return muzzleOffset; }
 };
 

@@ -12,9 +12,11 @@
 #include "platform/engine/world.h"
 #include "rules/horde/horde_texts.h"
 #include "rules/horde/number_text.h"
+#include "rules/horde/scene_helpers.h"
 #include "rules/profile/player_prefs_manager_script.h"
 #include "rules/profile/profile_keys.h"
 #include "rules/profile/progression.h"
+#include "rules/shop/weapon_catalogue.h"
 
 namespace game {
 
@@ -90,14 +92,6 @@ struct Unlock {
 constexpr Unlock kVictoryUnlocks[] = {
     {true, 1, keys::kMap1}, {true, 2, keys::kMap2}, {false, 1, keys::kMap3}, {false, 2, keys::kMap11}};
 
-void Show(engine::ObjectRef r, bool on) {
-  if (engine::Object* o = r.Get()) o->SetActive(on);
-}
-
-void SetText(const engine::Ref<engine::Text>& t, std::string s) {
-  if (engine::Text* text = t.Get()) text->text = std::move(s);
-}
-
 // Scene lists may be shorter than a draw asks for; a missing entry places nothing.
 engine::Object* Entry(const std::vector<engine::ObjectRef>& list, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
@@ -133,6 +127,7 @@ engine::ScrambledSettings& HordeManagerScript::Store() const { return world().pr
 
 void HordeManagerScript::Awake() {
   world().ClaimUnique(*this);
+  _dealerDiscount = kDealerDiscount;
 }
 
 void HordeManagerScript::Start() { StartRoutine(DelayedStart()); }
@@ -205,7 +200,7 @@ engine::Routine HordeManagerScript::DelayedStart() {
   // The starting handgun is weapon 0; its ammunition is the 9 mm.
   WEAPON_IN_INVENTORY.push_back(0);
   Item_Price = 100;
-  AmmoName = "9 mm";
+  SetText(AmmoName, "9 mm");
   UpdateAvender();
   Show(SHOP, false);
   Show(HIDESCREEN, false);
@@ -559,10 +554,7 @@ void HordeManagerScript::DoubleXPGained() {
   Show(RewardsDoubledDeath, true);
 }
 
-// ---------------------------------------------------------------- shop and tutorial steps
-
-// The shop's sell-mode price line belongs to the shop feature, which gives this its body.
-void HordeManagerScript::UpdateAvender() {}
+// ---------------------------------------------------------------- tutorial steps
 
 // The tutorial's next step belongs to the tutorial feature, which gives this its body.
 void HordeManagerScript::ChangeTutorialText() {}
@@ -620,8 +612,16 @@ void RegisterHordeManagerScript() {
       .Field("GAME_ENDED", &H::GAME_ENDED)
       .Field("_player_died", &H::_player_died)
       .Field("WEAPON_IN_INVENTORY", &H::WEAPON_IN_INVENTORY)
+      .Field("is_selling", &H::is_selling)
+      .Field("Item_Number", &H::Item_Number)
       .Field("Item_Price", &H::Item_Price)
-      .Field("AmmoName", &H::AmmoName)
+      .Field("Item_AmmoNumber", &H::Item_AmmoNumber)
+      .Field("Item_AmmoPrice", &H::Item_AmmoPrice)
+      .Field("Item_quantity", &H::Item_quantity)
+      .Field("_dealerDiscount", &H::_dealerDiscount)
+      .Field("_may_open", &H::_may_open)
+      .Field("Buy_sound", &H::Buy_sound)
+      .Field("Error_Sound", &H::Error_Sound)
       .Field("HIDESCREEN", &H::HIDESCREEN)
       .Field("Get_Ready", &H::Get_Ready)
       .Field("CountDownTimer", &H::CountDownTimer)
@@ -635,6 +635,16 @@ void RegisterHordeManagerScript() {
       .Field("MaxZ", &H::MaxZ)
       .Field("SHOP", &H::SHOP)
       .Field("SHOPBUTTON", &H::SHOPBUTTON)
+      .Field("SHOP_WEAPON_BUTTONS", &H::SHOP_WEAPON_BUTTONS)
+      .Field("Weapon_Image", &H::Weapon_Image)
+      .Field("WeaponImages", &H::WeaponImages)
+      .Field("AmmoImage", &H::AmmoImage)
+      .Field("AmmoImages", &H::AmmoImages)
+      .Field("WeaponsInfo", &H::WeaponsInfo)
+      .Field("Weapon_Price", &H::Weapon_Price)
+      .Field("Ammo_Price", &H::Ammo_Price)
+      .Field("AmmoName", &H::AmmoName)
+      .Field("Weapon_Name", &H::Weapon_Name)
       .Field("SKIP", &H::SKIP)
       .Field("Shop_Particles", &H::Shop_Particles)
       .Field("SHOPWAYPOINT", &H::SHOPWAYPOINT)
@@ -673,7 +683,16 @@ void RegisterHordeManagerScript() {
       .Method("PrizeMoneyShop", &H::PrizeMoneyShop)
       .Method("DoubleReward", &H::DoubleReward)
       .Method("DoubleXPGained", &H::DoubleXPGained)
+      .Method("ChangeItemNumberAndUI", &H::ChangeItemNumberAndUI)
+      .Method("ChooseWeaponType", &H::ChooseWeaponType)
+      .Method("XnaLista", &H::XnaLista)
       .Method("UpdateAvender", &H::UpdateAvender)
+      .Method("UpdateToSell", &H::UpdateToSell)
+      .Method("BuyWeaponList", &H::BuyWeaponList)
+      .Method("SellWeaponList", &H::SellWeaponList)
+      .Method("BuySound", &H::BuySound)
+      .Method("ErrorSound", &H::ErrorSound)
+      .Method("CloseShop", &H::CloseShop)
       .Method("ChangeTutorialText", &H::ChangeTutorialText)
       .Method("StartTutorial", &H::StartTutorial);
 }

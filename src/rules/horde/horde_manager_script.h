@@ -74,10 +74,18 @@ class HordeManagerScript : public engine::Component {
   bool GAME_ENDED = false;  // the victory sequence has started
   bool _player_died = false;
 
-  // ---- shop values that start-up sets
-  std::vector<int> WEAPON_IN_INVENTORY;
-  int Item_Price = 0;
-  std::string AmmoName;
+  // ---- the shop's selection and its lists
+  std::vector<int> WEAPON_IN_INVENTORY;  // item numbers bought this game; a sold one's entries hold kSoldMarker
+  bool is_selling = true;                // sell mode: the price line shows the sale price and the weapon button sells
+  int Item_Number = 0;
+  int Item_Price = 200;  // the selected weapon's price after the dealer discount
+  int Item_AmmoNumber = 0;
+  int Item_AmmoPrice = 0;
+  int Item_quantity = 0;
+  float _dealerDiscount = 0;  // per dealer level, set when the manager is created
+  bool _may_open = false;     // the tutorial lets the shop open
+  std::string Buy_sound = "purchase";
+  std::string Error_Sound = "refusal";
 
   // ---- scene elements
   engine::ObjectRef HIDESCREEN;
@@ -93,6 +101,16 @@ class HordeManagerScript : public engine::Component {
   engine::Ref<engine::Text> MaxZ;
   engine::ObjectRef SHOP;
   engine::ObjectRef SHOPBUTTON;
+  std::vector<engine::ObjectRef> SHOP_WEAPON_BUTTONS;  // the category groups, one shown at a time
+  engine::Ref<engine::Image> Weapon_Image;
+  std::vector<std::string> WeaponImages;  // the weapon pictures by item number
+  engine::Ref<engine::Image> AmmoImage;
+  std::vector<std::string> AmmoImages;
+  std::vector<engine::Ref<engine::Image>> WeaponsInfo;  // the rating bars: element 0 is bar 1, element 2 bar 2
+  engine::Ref<engine::Text> Weapon_Price;
+  engine::Ref<engine::Text> Ammo_Price;
+  engine::Ref<engine::Text> AmmoName;
+  engine::Ref<engine::Text> Weapon_Name;  // the selected weapon's name in the device's language
   engine::ObjectRef SKIP;
   engine::ObjectRef Shop_Particles;
   engine::ObjectRef SHOPWAYPOINT;
@@ -143,8 +161,19 @@ class HordeManagerScript : public engine::Component {
   void DoubleReward();
   void DoubleXPGained();
 
-  // ---- shop and tutorial steps that their own features fill in
+  // ---- the shop
+  void ChangeItemNumberAndUI(int x);
+  void ChooseWeaponType(int _type);
+  void XnaLista(int x);
   void UpdateAvender();
+  void UpdateToSell();
+  void BuyWeaponList(int list_number);
+  void SellWeaponList(int list_number);
+  void BuySound();
+  void ErrorSound();
+  void CloseShop();
+
+  // ---- tutorial steps that their own feature fills in
   void ChangeTutorialText();
   engine::Routine StartTutorial();
 
@@ -156,9 +185,13 @@ class HordeManagerScript : public engine::Component {
   void ShowCash();
   void ShowStoreCash();
   void ShowLevelBar();
+  void ShowPriceLine(bool selling);
   void PlayOnce(const std::string& clip, float volume);
   engine::ScrambledSettings& Store() const;
 };
+
+// What a sold weapon's entries in WEAPON_IN_INVENTORY become: no item number matches it.
+inline constexpr int kSoldMarker = 100;
 
 void RegisterHordeManagerScript();
 

@@ -1,0 +1,50 @@
+#pragma once
+// What a hand throws: a body that flies a moment, lands and slides to a stop short of walls, and
+// a fuse that sets off a template where its object lies.
+#include "platform/engine/component.h"
+#include "platform/engine/routine.h"
+
+namespace engine {
+class Registry;
+}  // namespace engine
+
+namespace kit {
+
+// Steers the Rigidbody of its object, which the engine alone would carry on for ever: the launch
+// velocity holds through the flight, then the body slides with a constant deceleration until it
+// rests. A cell that blocks shots stops it at once, `radius` short of the cell.
+class ThrownBody : public engine::Component {
+ public:
+  ThrownBody() { SetWantsUpdate(true); }
+  float airTime = 0.25f;      // seconds of game time at the launch speed before it lands
+  float deceleration = 40;    // metres per second per second of sliding once landed
+  float radius = 0.15f;       // metres kept from a wall it meets
+  bool resting = false;       // it stopped (slid to rest or met a wall)
+
+  void Update() override;
+
+ private:
+  float flown_ = 0;  // seconds of game time since its first update
+};
+
+// After `seconds` of game time from its start, makes a copy of `spawn` where its object lies and
+// removes its object. Explosions in the copy are credited to `owner`.
+class Fuse : public engine::Component {
+ public:
+  float seconds = 1.2f;       // seconds of scaled game time from start to going off
+  engine::ObjectRef spawn;    // template made where it goes off; empty: none
+  engine::ObjectRef owner;    // who set it going, credited with the blast (spared by its friends' rule)
+  bool wentOff = false;
+
+  void Start() override;
+  // Goes off now (the routine calls it when the time is up); later calls do nothing.
+  void GoOff();
+
+ private:
+  engine::Routine Burn();
+};
+
+// Registers ThrownBody and Fuse for scene files, automation and tests.
+void RegisterThrownComponents(engine::Registry& r);
+
+}  // namespace kit

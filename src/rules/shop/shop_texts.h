@@ -1,0 +1,17 @@
+#pragma once
+// The keys of the shop's texts in assets/texts/texts.json; the places they fill are named beside
+// each key.
+#include <string_view>
+
+namespace game::shop_texts {
+
+inline constexpr std::string_view kBuy = "shop.buy";           // {0} the selected weapon's price
+inline constexpr std::string_view kSell = "shop.sell";         // {0} its sale price
+inline constexpr std::string_view kBuyAmmo = "shop.buy_ammo";  // {0} one ammunition purchase (English on every device)
+inline constexpr std::string_view kNoAmmo = "shop.no_ammo";    // a weapon without ammunition
+inline constexpr std::string_view kCash = "shop.cash";         // {0} game cash, as a selection shows it
+inline constexpr std::string_view kWeaponName = "weapon.";     // followed by the item number
+
+inline constexpr std::string_view kAll[] = {kBuy, kSell, kBuyAmmo, kNoAmmo, kCash};
+
+}  // namespace game::shop_texts
