@@ -108,8 +108,8 @@ def item_button(n, col, row):
     return {"name": "Item_%d" % n,
             "components": {"RectTransform": rect([0, 1], pos, [140, 104], [0, 1]),
                            "Image": {"sprite": "button", "color": "#2a3a4a"}, "Button": {"onClick": []}},
-            "children": [image("Picture", rect([0.5, 1], [0, -6], [128, 62], [0.5, 1]), "weapon_%d" % n),
-                         label("Name", rect([0.5, 0], [0, 6], [136, 30], [0.5, 0]), "weapon.%d" % n, 15)]}
+            "children": [image("Picture", rect([0.5, 1], [0, -4], [128, 54], [0.5, 1]), "weapon_%d" % n),
+                         label("Name", rect([0.5, 0], [0, 4], [136, 42], [0.5, 0]), "weapon.%d" % n, 17)]}
 
 
 def shop_panel():
@@ -141,9 +141,10 @@ def shop_panel():
                         "ItemPicker": {"ALL_ITEMS": weapons, "item": weapons[0], "quantity": 1, "_default_quantity": 1,
                                        "ignore_txt": True, "pickerTag": ""}},
          "children": [text("Weapon_Price", stretch(), "Sell: 70 $", 28, WHITE, bold=True)]},
-        label("Ammo_Label", rect(left_top, [right, -414], [312, 24], [0, 1]), "shop.ammunition", 18, "#a0aec0", "left"),
-        image("AmmoImage", rect(left_top, [right, -442], [64, 64], [0, 1]), "ammo_0"),
-        text("AmmoName", rect(left_top, [right + 76, -456], [236, 36], [0, 1]), "9 mm", 24, WHITE, "left"),
+        text("Weapon_Resale", rect(left_top, [right, -400], [312, 24], [0, 1]), "", 17, "#a0aec0", "center"),
+        label("Ammo_Label", rect(left_top, [right, -426], [312, 24], [0, 1]), "shop.ammunition", 18, "#a0aec0", "left"),
+        image("AmmoImage", rect(left_top, [right, -452], [60, 60], [0, 1]), "ammo_0"),
+        text("AmmoName", rect(left_top, [right + 72, -464], [240, 36], [0, 1]), "9 mm", 24, WHITE, "left"),
         {"name": "Ammo_Button",
          "components": {"RectTransform": rect(left_top, [right, -518], [312, 64], [0, 1]),
                         "Image": {"sprite": "button", "color": "#2b6cb0"},
@@ -162,7 +163,7 @@ def shop_panel():
         c["children"][0]["components"]["Text"]["fontSize"] = 24
     return {"name": "SHOP", "active": False,
             "components": dict({"RectTransform": rect([0.5, 0.5], [0, 0], [SHOP_W, SHOP_H]),
-                                "Image": {"sprite": "panel", "color": "#101820f0"}}, **panel_anim()),
+                                "Image": {"sprite": "panel", "color": "#0d141bff"}}, **panel_anim()),
             "children": [
                 label("SHOP_Title", rect([0.5, 1], [0, -12], [400, 52], [0.5, 1]), "hud.shop", 42, "#9ae6b4", bold=True),
                 text("CashSTORE", rect([1, 1], [-190, -20], [400, 40], [1, 1]), "Cash: 0 $", 30, "#7ee07e", "right",
@@ -342,6 +343,7 @@ def horde_scene(n, slug, title, hud):
         "WeaponsInfo": ["HUD/SHOP/Bar1", "HUD/SHOP/Bar1_Back", "HUD/SHOP/Bar2"],
         "Weapon_Price": "HUD/SHOP/Weapon_Button/Weapon_Price", "Ammo_Price": "HUD/SHOP/Ammo_Button/Ammo_Price",
         "AmmoName": "HUD/SHOP/AmmoName", "Weapon_Name": "HUD/SHOP/Weapon_Name",
+        "Weapon_Resale": "HUD/SHOP/Weapon_Resale",
         "Buy_sound": "purchase", "Error_Sound": "refusal",
     }
     objects = [

@@ -9,6 +9,7 @@
 #include "platform/engine/text_table.h"
 #include "platform/engine/world.h"
 #include "rules/horde/horde_texts.h"
+#include "rules/shop/shop_texts.h"
 #include "test_support.h"
 
 using namespace engine;
@@ -19,6 +20,7 @@ TEST(TextTable, TheShippedTableHasBothWordingsOfEveryTextTheRulesShow) {
   // Reading refuses an entry without its English or its Portuguese wording.
   TextTable table = TextTable::Read(WAVEBREAK_DEFAULT_ASSETS);
   for (std::string_view key : game::horde_texts::kAll) EXPECT_TRUE(table.Has(key)) << key;
+  for (std::string_view key : game::shop_texts::kAll) EXPECT_TRUE(table.Has(key)) << key;
 }
 
 TEST(TextTable, BrokenTablesAreRefusedNamingFileAndKey) {

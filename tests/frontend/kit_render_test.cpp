@@ -274,14 +274,13 @@ TEST_F(KitSceneTest, EachShotLeavesAStreakOfItsOwnLength) {
     float speed, least, most;
   };
   const Case cases[] = {
-      {"bullet", 60, 1.0f, 2.0f},   // a short streak
-      {"pellet", 30, 0.3f, 1.2f},   // a shorter one
-      {"tracer", 60, 3.0f, 4.5f},   // far longer than a bullet's
-      {"arrow", 40, 0.6f, 1.2f},    // its shaft
-      {"rocket", 12, 2.5f, 6.0f},   // its smoke trail
+      {"bullet", 60, 0.6f, 1.6f},  // a short streak
+      {"pellet", 30, 0.1f, 0.6f},  // a shorter one
+      {"tracer", 60, 2.5f, 4.0f},  // far longer than a bullet's
+      {"arrow", 40, 0.6f, 1.0f},   // its shaft
+      {"rocket", 12, 3.0f, 5.0f},  // its smoke trail
   };
   const float x = 36, z = 14;
-  const SDL_Point head = Screen(x, z);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.look);
     engine::World w;
@@ -291,6 +290,8 @@ TEST_F(KitSceneTest, EachShotLeavesAStreakOfItsOwnLength) {
                                 {"position", {x, 0, z}},
                                 {"components", {{"Projectile", {{"look", c.look}, {"direction", {1, 0, 0}}, {"speed", c.speed}}}}}});
     Load(w, scene);
+    const engine::Vec3 flying = w.FindObjectIncludingInactive("Shot")->position();  // a frame on
+    const SDL_Point head = Screen(flying.x, flying.z);
     const Picture with = Render(w, kW, kH, std::string("kit_shot_") + c.look + ".png");
     int farthest = 0;
     for (int px = head.x; px > 0; --px)
@@ -396,4 +397,23 @@ TEST_F(KitSceneTest, AMapBakedBesideTheFramesEndsAsOneBakedFirst) {
   } while (std::chrono::steady_clock::now() < deadline);
   EXPECT_EQ(beside.At(floorAt), waited.At(floorAt));
   EXPECT_EQ(beside.At(wallAt), waited.At(wallAt));
+}
+
+TEST_F(KitSceneTest, ZzThrowawayFilmStrip) {
+  const char* names[] = {"muzzle_flash", "muzzle_flash_small", "muzzle_flash_wide", "muzzle_flash_big", "backblast", "flame_burst", "melee_swing", "melee_swing_heavy"};
+  for (const char* n : names) {
+    engine::World w;
+    Load(w, ReadFixture("kit_scene.json"));
+    frontend_test::LivePainter window(kW, kH);
+    window.Draw(w);
+    w.PlayEffect({n, {26, 0, 15}, 1, {1, 0, 0}});
+    int frame = 0;
+    for (int at : {0, 1, 3, 6, 12, 30}) {
+      while (frame < at) { w.Step(); ++frame; window.Draw(w); }
+      Picture p = frame == 0 ? window.Draw(w) : window.Draw(w);
+      std::ofstream out(std::string("/tmp/hfeel/film_") + n + "_" + std::to_string(at) + ".ppm", std::ios::binary);
+      out << "P6\n" << p.w << " " << p.h << "\n255\n";
+      for (std::uint32_t px : p.px) { char c[3] = {char((px >> 16) & 255), char((px >> 8) & 255), char(px & 255)}; out.write(c, 3); }
+    }
+  }
 }

@@ -90,7 +90,7 @@ void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
       f.life = 0.08f;
       f.size = 1.0f * std::sqrt(k);
       f.angle = toward;
-      f.shape = 0.75f;
+      f.shape = 0.38f;
       f.color = Hex(0xFFD890);
       Add(f);
       Particle g = Make(Kind::Glow, at + dir * 0.35f);
@@ -101,19 +101,26 @@ void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
       Burst(Kind::Spark, at + dir * 0.4f, 7, 8, 16, 0.1f, 0.22f, Hex(0xFFE0A0), toward, 0.9f);
       Burst(Kind::Smoke, at + dir * 0.6f, 3, 0.6f, 1.6f, 0.7f, 0.35f * std::sqrt(k), Hex(0x8A8680, 120), toward, 0.8f);
     } else if (e.name == "muzzle_flash_big") {
-      // A sniper: a long white-hot flash, a ring of blast, and a line of smoke left hanging along
-      // the shot.
+      // A sniper: a long white-hot flash with side jets, a ring of blast, and a line of smoke left
+      // hanging along the shot.
       Particle f = Make(Kind::Flash, at + dir * 0.15f);
       f.life = 0.11f;
       f.size = 1.6f * std::sqrt(k);
       f.angle = toward;
-      f.shape = 0.4f;
       f.color = Hex(0xFFF4C8);
       Add(f);
+      // The muzzle brake throws two jets out to the sides.
+      for (float side : {-1.0f, 1.0f}) {
+        Particle jet = f;
+        jet.pos = at + dir * 0.35f;
+        jet.size = 0.6f * std::sqrt(k);
+        jet.angle = toward + side * 1.35f;
+        Add(jet);
+      }
       Particle g = Make(Kind::Glow, at + dir * 0.4f);
       g.life = 0.14f;
-      g.size = 1.7f * std::sqrt(k);
-      g.color = Hex(0xFFD070, 230);
+      g.size = 1.3f * std::sqrt(k);
+      g.color = Hex(0xFFD070, 200);
       Add(g);
       Particle r = Make(Kind::Ring, at + dir * 0.3f);
       r.life = 0.12f;
@@ -142,7 +149,7 @@ void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
       b.life = 0.1f;
       b.size = 1.3f * std::sqrt(k);
       b.angle = away;
-      b.shape = 0.6f;
+      b.shape = 0.45f;
       b.color = Hex(0xFFB050);
       Add(b);
       Burst(Kind::Blob, at - dir * 0.6f, 4, 3, 6, 0.25f, 0.45f * std::sqrt(k), Hex(0xFF8A30, 220), away, 0.9f);
@@ -243,14 +250,14 @@ void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
 
 void Effects::Trail(engine::Vec2 at, engine::Vec2 direction, float dt, float flown) {
   if (dt <= 0) return;
-  // Puffs a metre apart back along the stretch already flown, older the further back.
-  constexpr float kBackfill = 4;  // metres
-  const int behind = static_cast<int>(std::min(flown, kBackfill));
+  // Puffs half a metre apart back along the stretch already flown, older the further back.
+  constexpr float kBackfill = 4, kApart = 0.5f;  // metres
+  const int behind = static_cast<int>(std::min(flown, kBackfill) / kApart);
   for (int i = 0; i <= behind; ++i) {
-    const float back = 0.3f + static_cast<float>(i);
+    const float back = 0.3f + kApart * static_cast<float>(i);
     Particle smoke = Make(Kind::Smoke, at - direction * back, direction * -1.0f);
     smoke.life = 0.9f;
-    smoke.age = std::min(0.8f, 0.15f * static_cast<float>(i));
+    smoke.age = std::min(0.8f, 0.08f * static_cast<float>(i));
     smoke.size = 0.22f + 0.5f * smoke.age;
     smoke.grow = 0.5f;
     smoke.drag = 2;
@@ -344,17 +351,23 @@ void Effects::DrawParticles(Gfx& gfx, const View& v) const {
           gfx.FillCircle(s.x, s.y, r * (1 - 0.5f * t), WithAlpha(p.color, 1 - t * t));
           break;
         case Kind::Flash: {
-          float ca = std::cos(p.angle), sa = -std::sin(p.angle);
-          float len = r * (1 - 0.4f * t), wide = r * (p.shape > 0 ? p.shape : 0.32f);
-          SDL_FPoint tip{s.x + ca * len, s.y + sa * len};
-          SDL_FPoint l{s.x - sa * wide, s.y + ca * wide}, rr{s.x + sa * wide, s.y - ca * wide};
-          gfx.FillTriangle(l, tip, rr, WithAlpha(p.color, 1 - t));
-          gfx.FillRadial(s.x, s.y, std::min(wide, r * 0.45f) * 1.4f, WithAlpha(Hex(0xFFFFFF), 1 - t), WithAlpha(p.color, 0));
+          // One prong of fire, or a fan of three `shape` radians apart.
+          const int prongs = p.shape > 0 ? 1 : 0;
+          const float wide = r * (prongs ? 0.2f : 0.32f);
+          for (int k = -prongs; k <= prongs; ++k) {
+            const float a = p.angle + static_cast<float>(k) * p.shape, ca = std::cos(a), sa = -std::sin(a);
+            const float len = r * (k == 0 ? 1.0f : 0.75f) * (1 - 0.4f * t);
+            SDL_FPoint tip{s.x + ca * len, s.y + sa * len};
+            SDL_FPoint l{s.x - sa * wide, s.y + ca * wide}, rr{s.x + sa * wide, s.y - ca * wide};
+            gfx.FillTriangle(l, tip, rr, WithAlpha(p.color, (1 - t) * (prongs ? 0.8f : 1.0f)));
+          }
+          gfx.FillRadial(s.x, s.y, (prongs ? r * 0.3f : wide) * 1.4f, WithAlpha(Hex(0xFFFFFF), 1 - t), WithAlpha(p.color, 0));
           break;
         }
         case Kind::Swing: {
-          // The swing sweeps across its arc over its life; y is flipped on screen.
-          float from = -p.angle - p.sweep * 0.5f, reached = p.sweep * std::min(1.0f, t * 2.5f);
+          // The swing sweeps across its arc over its life, a fifth of it there on its first frame;
+          // y is flipped on screen.
+          float from = -p.angle - p.sweep * 0.5f, reached = p.sweep * std::min(1.0f, 0.2f + t * 2.5f);
           gfx.FillArc(s.x, s.y, r * (p.shape > 0 ? p.shape : 0.55f), r, from, reached, WithAlpha(p.color, 0.7f * (1 - t)));
           if (p.shape > 0) {
             // A heavy swing's leading edge, where the weight is.

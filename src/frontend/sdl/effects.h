@@ -63,8 +63,8 @@ class Effects {
     engine::Vec2 pos, vel;  // ground plane, metres and metres per second
     float age = 0, life = 1, size = 0.1f, grow = 0, drag = 0;
     float angle = 0, sweep = 0;  // flashes, swings, tongues, streaks: direction and arc, radians
-    // Flashes: half width over length (0: the plain flash's); swings: inner radius over outer
-    // (0: the light swing's); tongues: the phase of their flicker.
+    // Flashes: radians between the prongs of a fan of three (0: one prong); swings: inner radius
+    // over outer (0: the light swing's); tongues: the phase of their flicker.
     float shape = 0;
     Rgba color;
   };

@@ -278,11 +278,12 @@ void WorldPainter::DrawProjectiles(Gfx& gfx, engine::World& world, const View& v
       const float l = std::min(std::clamp(pr->speed * 0.06f, 1.2f, 4.0f) * ppm, reach);
       const float w = std::max(2.5f, 0.07f * ppm);
       const Rgba hot = Hex(0xFFB040), core = Hex(0xFFFBE8);
+      const SDL_FPoint tail{head.x + back.x * l, head.y + back.y * l}, mid{head.x + back.x * l * 0.6f, head.y + back.y * l * 0.6f};
       gfx.SetAdditive(true);
-      gfx.LineGradient(head.x + back.x * l, head.y + back.y * l, head.x, head.y, w * 0.4f, w * 2.2f, WithAlpha(hot, 0),
-                       WithAlpha(hot, 0.55f));
-      gfx.LineGradient(head.x + back.x * l * 0.7f, head.y + back.y * l * 0.7f, head.x, head.y, w * 0.2f, w * 0.8f,
-                       WithAlpha(core, 0), core);
+      // Bright over most of its length, fading only over its last part.
+      gfx.LineGradient(tail.x, tail.y, mid.x, mid.y, w * 0.4f, w * 1.4f, WithAlpha(hot, 0), WithAlpha(hot, 0.5f));
+      gfx.LineGradient(mid.x, mid.y, head.x, head.y, w * 1.4f, w * 2.2f, WithAlpha(hot, 0.5f), WithAlpha(hot, 0.75f));
+      gfx.LineGradient(mid.x, mid.y, head.x, head.y, w * 0.2f, w * 0.8f, WithAlpha(core, 0.3f), core);
       gfx.FillRadial(head.x, head.y, w * 2.4f, WithAlpha(core, 0.7f), WithAlpha(hot, 0));
       gfx.SetAdditive(false);
     } else {

@@ -645,6 +645,7 @@ void RegisterHordeManagerScript() {
       .Field("Ammo_Price", &H::Ammo_Price)
       .Field("AmmoName", &H::AmmoName)
       .Field("Weapon_Name", &H::Weapon_Name)
+      .Field("Weapon_Resale", &H::Weapon_Resale)
       .Field("SKIP", &H::SKIP)
       .Field("Shop_Particles", &H::Shop_Particles)
       .Field("SHOPWAYPOINT", &H::SHOPWAYPOINT)

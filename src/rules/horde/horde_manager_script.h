@@ -110,7 +110,8 @@ class HordeManagerScript : public engine::Component {
   engine::Ref<engine::Text> Weapon_Price;
   engine::Ref<engine::Text> Ammo_Price;
   engine::Ref<engine::Text> AmmoName;
-  engine::Ref<engine::Text> Weapon_Name;  // the selected weapon's name in the device's language
+  engine::Ref<engine::Text> Weapon_Name;    // the selected weapon's name in the device's language
+  engine::Ref<engine::Text> Weapon_Resale;  // what it would sell back for, shown before buying too
   engine::ObjectRef SKIP;
   engine::ObjectRef Shop_Particles;
   engine::ObjectRef SHOPWAYPOINT;

@@ -10,8 +10,9 @@ inline constexpr std::string_view kSell = "shop.sell";         // {0} its sale p
 inline constexpr std::string_view kBuyAmmo = "shop.buy_ammo";  // {0} one ammunition purchase (English on every device)
 inline constexpr std::string_view kNoAmmo = "shop.no_ammo";    // a weapon without ammunition
 inline constexpr std::string_view kCash = "shop.cash";         // {0} game cash, as a selection shows it
+inline constexpr std::string_view kResale = "shop.resale";     // {0} what the selected weapon sells back for
 inline constexpr std::string_view kWeaponName = "weapon.";     // followed by the item number
 
-inline constexpr std::string_view kAll[] = {kBuy, kSell, kBuyAmmo, kNoAmmo, kCash};
+inline constexpr std::string_view kAll[] = {kBuy, kSell, kBuyAmmo, kNoAmmo, kCash, kResale};
 
 }  // namespace game::shop_texts
