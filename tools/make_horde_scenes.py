@@ -30,7 +30,7 @@ CAMERA_HALF_HEIGHT = 9.5
 # Metres from the shop's spot within which the player may open the shop (its glow's radius).
 SHOP_ZONE_RADIUS = 2.5
 # Rounds of the handgun's ammunition a game starts with: the first waves, not the whole game.
-STARTING_ROUNDS = 120
+STARTING_ROUNDS = 180
 
 
 def rect(anchor, pos, size, pivot=None):
@@ -383,7 +383,8 @@ def horde_scene(n, slug, title, hud):
             objects[-1]["overrides"]["SHOP/Group_%d/Item_%d" % (g, n)] = {
                 "components": {"Button": {"onClick": [manager_call("ChangeItemNumberAndUI", [n])]}}}
     return {"name": title, "imports": ["templates/horde_hud.json", "templates/characters.json", "templates/weapons.json",
-                                       "templates/players.json", "templates/zombie_groups.json"],
+                                       "templates/consumables.json", "templates/players.json",
+                                       "templates/zombie_groups.json"],
             "objects": objects}
 
 
@@ -435,9 +436,14 @@ def player_templates():
     # The game's player: the kit's figure with the game's health flags. Its death pays nothing
     # (a paying death would count as a kill). It starts with a few magazines for the handgun; the
     # shop sells the rest. Room for every kind of ammunition at once, so a purchase always fits.
-    return {"imports": ["templates/characters.json"], "templates": [
+    # The grenade leaves from the character's centre, turned the way the character faces (the
+    # character object itself turns with the aim).
+    return {"imports": ["templates/characters.json", "templates/consumables.json"], "templates": [
         {"name": "Player_Survivor", "template": "Player_Default",
-         "components": {"Health": {"PLAYER": True, "_cash": 0, "XP_To_Give": 0}},
+         "components": {"Health": {"PLAYER": True, "_cash": 0, "XP_To_Give": 0},
+                        "UseBombPlayerScript": {"Grenade": "template:Grenade_Thrown", "Spawn_Grenade": "Spawn_Grenade",
+                                                "Model_Rotation": "."}},
+         "children": [{"name": "Spawn_Grenade"}],
          "overrides": {"MainInventory": {"components": {"Inventory": {"slots": len(horde_weapons.AMMO) + 3, "items": [
              {"name": "9 mm", "kind": "Ammunition", "quantity": STARTING_ROUNDS, "maxStack": 9999, "icon": "ammo_0"}]}}}}}]}
 

@@ -122,7 +122,7 @@ void AutoplayBot::Decide(engine::World& world) {
   int wave = horde.Int("Wave_Number");
   if (wave > lastWave_) {
     out_ << "wave " << lastWave_ << " cleared: kills " << *kills_ << ", cash $" << horde.Int("_cash") << ", level "
-         << horde.Int("Level") << "\n";
+         << horde.Int("Level") << ", holds " << Holdings(world) << "\n";
     result_.wavesCleared = lastWave_;
     lastWave_ = wave;
   }
@@ -135,9 +135,16 @@ void AutoplayBot::Decide(engine::World& world) {
     return;
   }
 
-  // Rest time: skip to the next wave after a short breather.
+  // Rest time: shop, then skip to the next wave after a short breather.
   if (!horde.Bool("_in_wave")) {
-    if (restStarted_ < 0) restStarted_ = now;
+    if (restStarted_ < 0) {
+      restStarted_ = now;
+      shopping_ = Errand::Weapon;
+    }
+    if (Shop(world, in, horde.manager, now)) {
+      in.fire = false;
+      return;
+    }
     if (now - restStarted_ > kRestBeforeSkip)
       if (engine::Object* skip = world.FindObject("SKIP"))
         if (auto* b = skip->Get<engine::Button>()) b->Press();
@@ -226,6 +233,7 @@ void AutoplayBot::Decide(engine::World& world) {
     in.held.insert("reload");
   else
     in.held.erase("reload");
+  UseConsumables(world, in, now, threats);
   // Move: score sixteen directions by the room they leave from the threats and the walls.
   Vec2 bestDir;
   float bestScore = -1e9f;
@@ -261,6 +269,10 @@ void AutoplayBot::Decide(engine::World& world) {
   result_.stateHash = engine::HashCombine(result_.stateHash, static_cast<std::uint64_t>(*kills_));
 }
 
+engine::Vec2 AutoplayBot::StepTo(engine::World& world, engine::Vec3 from, engine::Vec3 to) {
+  return StepToward(kit::FindMapGrid(world), from, to);
+}
+
 AutoplayResult AutoplayBot::Finish(engine::World& world) {
   Horde horde = ReadHorde(world);
   AutoplayResult& result = result_;
@@ -270,7 +282,7 @@ AutoplayResult AutoplayBot::Finish(engine::World& world) {
   result.stateHash = engine::HashCombine(result.stateHash, static_cast<std::uint64_t>(horde.Int("_cash")));
   out_ << (result.finished ? (result.won ? "won" : "died") : "stopped") << " after " << Clock(result.gameSeconds)
        << " of game time: " << result.kills << " kills, money earned " << result.moneyEarned << ", waves cleared "
-       << result.wavesCleared << "\n";
+       << result.wavesCleared << ", weapons bought " << result.weaponsBought << "\n";
   return result;
 }
 

@@ -12,7 +12,9 @@
 #include "platform/engine/object_ref.h"
 
 namespace engine {
+class Component;
 class World;
+struct InputState;
 }
 
 namespace app {
@@ -23,6 +25,7 @@ struct AutoplayResult {
   int wavesCleared = 0;
   int kills = 0;
   int moneyEarned = 0;
+  int weaponsBought = 0;
   float gameSeconds = 0;
   std::uint64_t stateHash = 0;  // a digest of the run, for determinism checks
 };
@@ -47,7 +50,17 @@ class AutoplayBot {
     float aimedSince = -1;  // game time the bot began shooting at it; -1: not its target
     float ignoreUntil = -1;  // shots from here do not hurt it: walk to it instead of shooting
   };
+  // What the bot still has to do in the shop during a rest time, in order.
+  enum class Errand { Weapon, Ammunition, Consumables, Close, Done };
+
   void Decide(engine::World& world);
+  // The shop trip of a rest time; true while it steers the bot.
+  bool Shop(engine::World& world, engine::InputState& in, engine::Component* manager, float now);
+  // Medkits, grenades and a change of weapon during a wave.
+  void UseConsumables(engine::World& world, engine::InputState& in, float now, const std::vector<engine::Vec3>& threats);
+  // The weapons carried with their rounds, and the grenades and medkits, for the per-wave line.
+  std::string Holdings(engine::World& world);
+  engine::Vec2 StepTo(engine::World& world, engine::Vec3 from, engine::Vec3 to);
 
   std::ostream& out_;
   AutoplayResult result_;
@@ -57,6 +70,8 @@ class AutoplayBot {
   std::uint64_t target_ = 0;
   int lastWave_ = 1;
   float restStarted_ = -1;
+  Errand shopping_ = Errand::Done;
+  float nextAction_ = 0;
   float lastShot_ = 0;
   bool tapDown_ = false;
   bool reloadDown_ = false;

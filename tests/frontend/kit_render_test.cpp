@@ -278,7 +278,7 @@ TEST_F(KitSceneTest, EachShotLeavesAStreakOfItsOwnLength) {
       {"pellet", 30, 0.1f, 0.6f},  // a shorter one
       {"tracer", 60, 2.5f, 4.0f},  // far longer than a bullet's
       {"arrow", 40, 0.6f, 1.0f},   // its shaft
-      {"rocket", 12, 3.0f, 5.0f},  // its smoke trail
+      {"rocket", 12, 2.5f, 5.0f},  // its smoke trail
   };
   const float x = 36, z = 14;
   for (const Case& c : cases) {

@@ -240,11 +240,13 @@ TEST(BombsNMeds, AThrownGrenadeBlowsUpAfterItsFuseHurtsWhatIsNearAndClearsAway) 
   EXPECT_EQ(far.currentHealth, 200);
   EXPECT_EQ(PlayerHealth(g).currentHealth, 100);
   EXPECT_EQ(Clips(g), std::vector<std::string>{"explosion"});
-  const float bornAt = g.world().time() - 1.0f / 60;
+  // Counted from the frame the explosion started on, the one just run.
+  const float startedAt = g.world().time();
   ASSERT_TRUE(g.RunUntil([&] { return !light.Get()->activeSelf(); }, 60));
-  EXPECT_NEAR(g.world().time() - bornAt, 0.1f, 1.5f / 60);
+  EXPECT_NEAR(g.world().time() - startedAt, 0.1f, 0.5f / 60);
+  EXPECT_NE(explosion.Get(), nullptr);
   ASSERT_TRUE(g.RunUntil([&] { return explosion.Get() == nullptr; }, 60));
-  EXPECT_NEAR(g.world().time() - bornAt, 0.5f, 1.5f / 60);
+  EXPECT_NEAR(g.world().time() - startedAt, 0.5f, 0.5f / 60);
 }
 
 TEST(BombsNMeds, AGrenadeStopsShortOfAWallAndItsBlastSparesTheThrower) {

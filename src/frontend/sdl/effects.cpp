@@ -75,7 +75,7 @@ void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
       // burst flickers instead of strobing.
       Particle f = Make(Kind::Flash, at + dir * 0.12f);
       f.life = 0.035f;
-      f.size = Rand(0.4f, 0.65f) * std::sqrt(k);
+      f.size = Rand(0.45f, 0.7f) * std::sqrt(k);
       f.angle = toward + Rand(-0.15f, 0.15f);
       f.color = Hex(0xFFE6A0);
       Add(f);
@@ -153,7 +153,7 @@ void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
       b.color = Hex(0xFFB050);
       Add(b);
       Burst(Kind::Blob, at - dir * 0.6f, 4, 3, 6, 0.25f, 0.45f * std::sqrt(k), Hex(0xFF8A30, 220), away, 0.9f);
-      Burst(Kind::Smoke, at - dir * 0.8f, 6, 1.5f, 4, 1.2f, 0.55f * std::sqrt(k), Hex(0x6A6660, 150), away, 1.1f);
+      Burst(Kind::Smoke, at - dir * 0.8f, 6, 1.5f, 4, 1.2f, 0.7f * std::sqrt(k), Hex(0x6A6660, 190), away, 1.1f);
       trauma_ = std::min(1.0f, trauma_ + 0.2f);
     } else if (e.name == "flame_burst") {
       // A flamethrower: a tongue of fire licking out of the nozzle and a few embers riding it.
@@ -177,6 +177,10 @@ void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
       g.size = 0.45f;
       g.color = Hex(0xFFD070, 180);
       Add(g);
+    } else if (e.name == "impact") {
+      // A shot stopped by a wall: sparks thrown back off it and a little dust.
+      Burst(Kind::Spark, at, 5, 3, 9, 0.15f, 0.25f, Hex(0xFFE0A0), toward + kTau / 2, 2.0f);
+      Burst(Kind::Smoke, at - dir * 0.1f, 2, 0.3f, 1.0f, 0.5f, 0.25f, Hex(0x8A8070, 130), toward + kTau / 2, 1.5f);
     } else if (e.name == "blood") {
       Burst(Kind::Droplet, at, static_cast<int>(7 * k) + 3, 1.5f, 5, 0.35f, 0.12f, Hex(0xA0101A), toward, 1.6f);
       AddDecal(at + dir * 0.3f, Rand(0.25f, 0.45f) * std::sqrt(k), 12, Hex(0x6A0A10, 200));
@@ -261,7 +265,7 @@ void Effects::Trail(engine::Vec2 at, engine::Vec2 direction, float dt, float flo
     smoke.size = 0.22f + 0.5f * smoke.age;
     smoke.grow = 0.5f;
     smoke.drag = 2;
-    smoke.color = Hex(0x8A8680, 150);
+    smoke.color = Hex(0x8A8680, 175);
     Add(smoke);
   }
   Particle fire = Make(Kind::Glow, at - direction * 0.25f);

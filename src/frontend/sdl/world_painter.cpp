@@ -283,7 +283,8 @@ void WorldPainter::DrawProjectiles(Gfx& gfx, engine::World& world, const View& v
       // Bright over most of its length, fading only over its last part.
       gfx.LineGradient(tail.x, tail.y, mid.x, mid.y, w * 0.4f, w * 1.4f, WithAlpha(hot, 0), WithAlpha(hot, 0.5f));
       gfx.LineGradient(mid.x, mid.y, head.x, head.y, w * 1.4f, w * 2.2f, WithAlpha(hot, 0.5f), WithAlpha(hot, 0.75f));
-      gfx.LineGradient(mid.x, mid.y, head.x, head.y, w * 0.2f, w * 0.8f, WithAlpha(core, 0.3f), core);
+      gfx.LineGradient(head.x + back.x * l * 0.8f, head.y + back.y * l * 0.8f, head.x, head.y, w * 0.2f, w * 0.8f,
+                       WithAlpha(core, 0), core);
       gfx.FillRadial(head.x, head.y, w * 2.4f, WithAlpha(core, 0.7f), WithAlpha(hot, 0));
       gfx.SetAdditive(false);
     } else {
