@@ -1,5 +1,5 @@
-// The autoplay demo is also the soak test of the rules: a whole game on a real map, twice with
-// the same seed, must end the same way to the last digit.
+// The autoplay demo is also the soak test of the rules: a whole game on a real map, with its
+// shopping, twice with the same seed, must end the same way to the last digit.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +22,11 @@ TEST(Autoplay, PlaysAWholeGameAndReplaysItExactly) {
   EXPECT_TRUE(summary.rfind("won after", 0) == 0 || summary.rfind("died after", 0) == 0) << summary;
   EXPECT_NE(summary.find("kills"), std::string::npos);
   EXPECT_NE(summary.find("money earned"), std::string::npos);
+  // The bot shops in its rest times: at least one weapon in a 4-wave game, and its per-wave
+  // lines say what it carries.
+  EXPECT_EQ(summary.find("weapons bought 0"), std::string::npos) << summary;
+  EXPECT_NE(first.out.find("holds Service Pistol"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("grenades"), std::string::npos) << first.out;
   if (summary.rfind("won", 0) == 0) {
     // A 4-wave game clears three waves before the boss wave ends it.
     EXPECT_NE(first.out.find("wave 3 cleared"), std::string::npos) << first.out;

@@ -233,6 +233,26 @@ TEST_F(ControlsTest, TheGamepadMovesFocusBetweenButtonsAndPresses) {
   EXPECT_TRUE(world.pendingInput().pressed.count("reload"));
 }
 
+TEST_F(ControlsTest, TabShowsTheKeyboardFocusAndTheArrowsMoveItInsteadOfThePlayer) {
+  Key(SDL_SCANCODE_RIGHT, true);
+  EXPECT_NEAR(Applied().move.x, 1, 1e-3f) << "without a focus the arrows walk";
+  Key(SDL_SCANCODE_RIGHT, false);
+  Key(SDL_SCANCODE_TAB, true);
+  Key(SDL_SCANCODE_TAB, false);
+  EXPECT_EQ(controls.highlight().focused, world.FindByPath("HUD/SKIP")->ref());
+  Key(SDL_SCANCODE_RIGHT, true);
+  EXPECT_EQ(controls.highlight().focused, world.FindByPath("HUD/BuyButton")->ref());
+  EXPECT_NEAR(Applied().move.x, 0, 1e-3f) << "the arrow moved the focus, not the player";
+  Key(SDL_SCANCODE_RIGHT, false);
+  Key(SDL_SCANCODE_RETURN, true);
+  Key(SDL_SCANCODE_RETURN, false);
+  EXPECT_EQ(Slider(), 40);
+  Mouse(SDL_MOUSEMOTION, 10, 10);  // the mouse takes over: the arrows walk again
+  Key(SDL_SCANCODE_LEFT, true);
+  EXPECT_NEAR(Applied().move.x, -1, 1e-3f);
+  Key(SDL_SCANCODE_LEFT, false);
+}
+
 TEST_F(ControlsTest, LosingFocusLetsGoOfEverything) {
   Key(SDL_SCANCODE_W, true);
   Key(SDL_SCANCODE_R, true);

@@ -267,6 +267,34 @@ TEST_F(KitSceneTest, EachWeaponsEffectShowsAtTheMuzzleInItsOwnLook) {
       EXPECT_GT(Marked(looks[i], looks[j], box), 100) << cases[i].name << " looks like " << cases[j].name;
 }
 
+TEST_F(KitSceneTest, AMuzzleWithoutADirectionPointsWhereItsShooterFaces) {
+  // The player holds a shotgun at (26, 15); its flash comes with no direction of its own.
+  const float x = 26, z = 15;
+  const SDL_Point at = Screen(x, z);
+  const int half = static_cast<int>(0.8f * kPpm), out = static_cast<int>(1.6f * kPpm);
+  for (const engine::Vec2 facing : {engine::Vec2{1, 0}, engine::Vec2{0, 1}, engine::Vec2{-1, 0}, engine::Vec2{0, -1}}) {
+    SCOPED_TRACE(testing::Message() << "facing " << facing.x << ", " << facing.y);
+    nlohmann::json scene = ReadFixture("kit_scene.json");
+    for (auto& o : scene["objects"])
+      if (o["name"] == "Player") {
+        o["position"] = {x, 0, z};
+        o["components"]["Character"]["facing"] = {facing.x, facing.y};
+        o["components"]["CharacterHandleWeapon"] = {{"initialWeapon", "Player/Shotgun"}};
+        o["children"] = {{{"name", "Shotgun"}, {"components", {{"Weapon", {{"look", "shotgun"}, {"useFeedback", "muzzle_flash_wide"}}}}}}};
+      }
+    engine::World w;
+    Load(w, scene);
+    const Picture before = Render(w, kW, kH);
+    w.PlayEffect({"muzzle_flash_wide", {x + facing.x * 0.6f, 0, z + facing.y * 0.6f}, 1, {}});
+    const Picture after = Render(w, kW, kH);
+    const int dx = static_cast<int>(facing.x) * out, dy = -static_cast<int>(facing.y) * out;
+    const int ahead = Marked(after, before, {at.x + dx - half, at.y + dy - half, 2 * half, 2 * half});
+    const int behind = Marked(after, before, {at.x - dx - half, at.y - dy - half, 2 * half, 2 * half});
+    EXPECT_GT(ahead, 80);
+    EXPECT_LT(behind, ahead / 4);
+  }
+}
+
 TEST_F(KitSceneTest, EachShotLeavesAStreakOfItsOwnLength) {
   // Flying east; how far behind its head a shot's drawing reaches, in metres.
   struct Case {
@@ -397,23 +425,4 @@ TEST_F(KitSceneTest, AMapBakedBesideTheFramesEndsAsOneBakedFirst) {
   } while (std::chrono::steady_clock::now() < deadline);
   EXPECT_EQ(beside.At(floorAt), waited.At(floorAt));
   EXPECT_EQ(beside.At(wallAt), waited.At(wallAt));
-}
-
-TEST_F(KitSceneTest, ZzThrowawayFilmStrip) {
-  const char* names[] = {"muzzle_flash", "muzzle_flash_small", "muzzle_flash_wide", "muzzle_flash_big", "backblast", "flame_burst", "melee_swing", "melee_swing_heavy"};
-  for (const char* n : names) {
-    engine::World w;
-    Load(w, ReadFixture("kit_scene.json"));
-    frontend_test::LivePainter window(kW, kH);
-    window.Draw(w);
-    w.PlayEffect({n, {26, 0, 15}, 1, {1, 0, 0}});
-    int frame = 0;
-    for (int at : {0, 1, 3, 6, 12, 30}) {
-      while (frame < at) { w.Step(); ++frame; window.Draw(w); }
-      Picture p = frame == 0 ? window.Draw(w) : window.Draw(w);
-      std::ofstream out(std::string("/tmp/hfeel/film_") + n + "_" + std::to_string(at) + ".ppm", std::ios::binary);
-      out << "P6\n" << p.w << " " << p.h << "\n255\n";
-      for (std::uint32_t px : p.px) { char c[3] = {char((px >> 16) & 255), char((px >> 8) & 255), char(px & 255)}; out.write(c, 3); }
-    }
-  }
 }

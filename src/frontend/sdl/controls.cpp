@@ -34,6 +34,10 @@ engine::Vec2 Clamp1(engine::Vec2 v) {
   return l > 1 ? v * (1 / l) : v;
 }
 
+bool FocusKey(SDL_Scancode sc) {
+  return sc == SDL_SCANCODE_UP || sc == SDL_SCANCODE_DOWN || sc == SDL_SCANCODE_LEFT || sc == SDL_SCANCODE_RIGHT;
+}
+
 const UiTarget* FindTarget(const UiPainter& ui, engine::ObjectRef r) {
   for (const auto& t : ui.targets())
     if (t.object == r) return &t;
@@ -114,8 +118,19 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
   height_ = view.height;
   switch (e.type) {
     case SDL_KEYDOWN: {
-      if (e.key.repeat) break;
       SDL_Scancode sc = e.key.keysym.scancode;
+      // Tab shows the keyboard's focus on the buttons; while it shows, the arrows move it (a
+      // held arrow repeats) instead of the player, and Enter presses the focused button.
+      if (sc == SDL_SCANCODE_TAB) {
+        MoveFocus(e.key.keysym.mod & KMOD_SHIFT ? -1 : 1, 0, ui);
+        break;
+      }
+      if (focusShown_ && FocusKey(sc)) {
+        const int dx = sc == SDL_SCANCODE_RIGHT ? 1 : sc == SDL_SCANCODE_LEFT ? -1 : 0;
+        MoveFocus(dx, dx == 0 ? (sc == SDL_SCANCODE_DOWN ? 1 : -1) : 0, ui);
+        break;
+      }
+      if (e.key.repeat) break;
       keys_.insert(sc);
       auto b = KeyBindings().find(sc);
       if (b != KeyBindings().end()) PressButton(world, b->second);

@@ -132,7 +132,12 @@ void HudPainter::ReadWeapon(engine::World& world, const kit::Character& player) 
   if (held != storeWeapon_) {
     storeWeapon_ = held;
     storeCheckedFrame_ = -1;
+    // The exact weapon's picture, from the item in the hands ("weapon_12"), not its family's.
+    heldItem_ = -1;
+    if (kit::Inventory* hands = kit::FindInventory(world, kit::kEquippedWeaponInventory, &player.object()))
+      if (const kit::InventoryItem* it = hands->At(0); it && !it->IsEmpty()) heldItem_ = WeaponItemForName(it->icon);
   }
+  if (heldItem_ >= 0) model_.weaponItem = heldItem_;
   if (w->ammoName.empty() || model_.magazineSize == 0) {
     model_.reserve = -1;
   } else {

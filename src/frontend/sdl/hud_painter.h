@@ -108,6 +108,7 @@ class HudPainter {
   // The inventory the weapon's rounds come from, found again when it runs dry or the weapon changes.
   engine::Ref<kit::Inventory> store_;
   engine::Ref<kit::Weapon> storeWeapon_;
+  int heldItem_ = -1;  // the shop item in the hands, or -1 (then the look picks a picture)
   std::int64_t storeCheckedFrame_ = -1;
   std::string label_;   // scratch for the numbers drawn
   std::string sprite_;  // scratch for the icon's name

@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char* kCarriedInventory = "WeaponInventory";
 constexpr const char* kAmmunitionInventory = "MainInventory";
-constexpr float kEmptyCellAlpha = 0.25f;
 
 kit::Inventory* Find(engine::World& w, engine::Ref<kit::Inventory>& cache, const char* name) {
   if (kit::Inventory* inv = cache.Get()) return inv;
@@ -80,11 +79,10 @@ void InventoryBar::Refresh() {
     const kit::InventoryItem* item = c == 0 ? (hands ? hands->At(0) : nullptr)
                                             : (carried ? carried->At(static_cast<int>(c) - 1) : nullptr);
     const bool held = item && !item->IsEmpty();
-    if (engine::Object* picture = cell->FindChild("Picture"))
-      if (auto* image = picture->Get<engine::Image>()) {
-        image->sprite = held ? item->icon : "";
-        image->color.a = held ? 1.0f : kEmptyCellAlpha;
-      }
+    if (engine::Object* picture = cell->FindChild("Picture")) {
+      if (picture->activeSelf() != held) picture->SetActive(held);
+      if (auto* image = picture->Get<engine::Image>(); image && held) image->sprite = item->icon;
+    }
     if (engine::Object* count = cell->FindChild("Count"))
       if (auto* text = count->Get<engine::Text>()) text->text = held ? RoundsFor(*item, ammunition) : "";
   }
