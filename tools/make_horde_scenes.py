@@ -165,6 +165,9 @@ def shop_panel():
             "components": dict({"RectTransform": rect([0.5, 0.5], [0, 0], [SHOP_W, SHOP_H]),
                                 "Image": {"sprite": "panel", "color": "#0d141bff"}}, **panel_anim()),
             "children": [
+                # The panel's own picture lets the map show through a little; the shop's many
+                # small texts need a solid ground.
+                image("Backdrop", stretch(14), "", "#161c26"),
                 label("SHOP_Title", rect([0.5, 1], [0, -12], [400, 52], [0.5, 1]), "hud.shop", 42, "#9ae6b4", bold=True),
                 text("CashSTORE", rect([1, 1], [-190, -20], [400, 40], [1, 1]), "Cash: 0 $", 30, "#7ee07e", "right",
                      bold=True),

@@ -67,6 +67,10 @@ class Weapon : public engine::Component {
  public:
   // First: the holder's tick reads it on every weapon of a crowd, most of them idle.
   WeaponState state = WeaponState::Idle;
+  // Rounds one unit of the ammunition item loads: a fuel canister fills a whole tank. A reload
+  // takes whole units, so a part-used tank takes a full canister. (Here, it fills the gap before
+  // the strings.)
+  int roundsPerAmmoUnit = 1;
 
   std::string weaponID;              // what model bindings name ("Handgun"), also the item's name
   std::string look = "handgun";      // what the frontend draws in the hands
@@ -77,9 +81,6 @@ class Weapon : public engine::Component {
   int ammoPerShot = 1;
   float reloadTime = 1.5f;           // seconds of game time
   std::string ammoName;              // inventory item drawn on reload ("9 mm"); empty: refills itself
-  // Rounds one unit of that item loads: a fuel canister fills a whole tank. A reload takes whole
-  // units, so a part-used tank takes a full canister.
-  int roundsPerAmmoUnit = 1;
   bool autoReload = true;            // firing on an empty magazine reloads
   float movementSpeedFactor = 1;     // the holder walks at this fraction of its speed
   std::string useSound;              // "shot_handgun"...
