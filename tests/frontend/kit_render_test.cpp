@@ -12,6 +12,7 @@
 
 #include "frontend_test_util.h"
 #include "platform/kit/character.h"
+#include "platform/kit/weapons.h"
 #include "platform/kit/health.h"
 #include "platform/kit/map_grid.h"
 
@@ -267,8 +268,8 @@ TEST_F(KitSceneTest, EachWeaponsEffectShowsAtTheMuzzleInItsOwnLook) {
       EXPECT_GT(Marked(looks[i], looks[j], box), 100) << cases[i].name << " looks like " << cases[j].name;
 }
 
-TEST_F(KitSceneTest, AMuzzleWithoutADirectionPointsWhereItsShooterFaces) {
-  // The player holds a shotgun at (26, 15); its flash comes with no direction of its own.
+TEST_F(KitSceneTest, AMuzzleFlashPointsWhereItsWeaponAims) {
+  // The player holds a shotgun at (26, 15) and fires it through the kit, facing each way.
   const float x = 26, z = 15;
   const SDL_Point at = Screen(x, z);
   const int half = static_cast<int>(0.8f * kPpm), out = static_cast<int>(1.6f * kPpm);
@@ -284,8 +285,11 @@ TEST_F(KitSceneTest, AMuzzleWithoutADirectionPointsWhereItsShooterFaces) {
       }
     engine::World w;
     Load(w, scene);
+    w.Step();  // the weapon is equipped as the player starts
     const Picture before = Render(w, kW, kH);
-    w.PlayEffect({"muzzle_flash_wide", {x + facing.x * 0.6f, 0, z + facing.y * 0.6f}, 1, {}});
+    kit::Weapon* gun = w.FindByPath("Player/Shotgun")->Get<kit::Weapon>();
+    ASSERT_NE(gun, nullptr);
+    gun->WeaponInputStart();
     const Picture after = Render(w, kW, kH);
     const int dx = static_cast<int>(facing.x) * out, dy = -static_cast<int>(facing.y) * out;
     const int ahead = Marked(after, before, {at.x + dx - half, at.y + dy - half, 2 * half, 2 * half});

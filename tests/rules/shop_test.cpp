@@ -402,4 +402,28 @@ TEST(ShopZone, TheKeysPressTheButtonsOnTheScreen) {
   EXPECT_EQ(g.Object("HUD/InventoryBar/Cell_1/Picture").Get<engine::Image>()->sprite, carried.At(0)->icon);
 }
 
+TEST(ShopZone, OnTheTutorialMapTheFirstEntryOnlyCountsAndTheTutorialSaysWhenItOpens) {
+  Game g;
+  g.world().LoadScene(5);
+  g.Run(rules_test::kStartUpFrames);
+  HordeManagerScript& h = g.Only<HordeManagerScript>();
+  ASSERT_TRUE(h._testing);
+  auto& zone = g.Only<game::ShopManagerScript>();
+  EXPECT_TRUE(zone._tutorial);
+  h._in_wave = false;
+  Zone z{g, h};
+  z.WalkOut();
+  z.WalkIn();
+  EXPECT_TRUE(zone._passou_tut);
+  EXPECT_FALSE(g.Shown("HUD/SHOPBUTTON")) << "the first entry never shows the button";
+  z.WalkOut();
+  z.WalkIn();
+  EXPECT_FALSE(g.Shown("HUD/SHOPBUTTON")) << "not before the tutorial lets the shop open";
+  h._may_open = true;
+  z.WalkOut();
+  z.WalkIn();
+  EXPECT_TRUE(zone._may_open);
+  EXPECT_TRUE(g.Shown("HUD/SHOPBUTTON"));
+}
+
 }  // namespace

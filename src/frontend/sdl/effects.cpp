@@ -27,10 +27,6 @@ float Effects::Rand() {
 void Effects::Add(const Particle& p) {
   if (particles_.size() >= kMaxParticles) particles_.erase(particles_.begin(), particles_.begin() + kMaxParticles / 4);
   particles_.push_back(p);
-  if (aiming_) {
-    particles_.back().aimless = true;
-    particles_.back().origin = aimOrigin_;
-  }
 }
 
 void Effects::AddDecal(engine::Vec2 at, float radius, float life, Rgba c) {
@@ -58,16 +54,8 @@ void Effects::Burst(Kind kind, engine::Vec2 at, int count, float speedLo, float 
 void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
   for (const auto& e : events) {
     const engine::Vec2 at = e.position.Flat();
-    engine::Vec2 dir = e.direction.Flat().Normalized();
-    // Muzzles and swings point where their shooter aims; one that came without a direction is
-    // made facing east and turned by Aim once the shooters are known.
-    aiming_ = dir.Length() == 0 && (e.name.rfind("muzzle_flash", 0) == 0 || e.name.rfind("melee_swing", 0) == 0 ||
-                                    e.name == "backblast" || e.name == "flame_burst");
-    if (aiming_) {
-      dir = {1, 0};
-      aimOrigin_ = at;
-      anyAimless_ = true;
-    }
+    // Muzzles and swings come with the aim's direction.
+    const engine::Vec2 dir = e.direction.Flat().Normalized();
     const float toward = dir.Length() > 0 ? std::atan2(dir.y, dir.x) : Rand() * kTau;
     const float k = std::clamp(e.intensity, 0.1f, 5.0f);
     if (e.name == "muzzle_flash") {
@@ -263,41 +251,6 @@ void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
       // Pickups, heals, level-ups and any effect this frontend has no special look for.
       Burst(Kind::Mote, at, static_cast<int>(8 * k) + 2, 0.5f, 2, 0.7f, 0.12f, Hex(0xFFF4C0, 230));
     }
-  }
-  aiming_ = false;
-}
-
-void Effects::Aim(const std::vector<Shooter>& shooters) {
-  if (!anyAimless_) return;
-  anyAimless_ = false;
-  // A muzzle sits within a couple of metres of its holder.
-  constexpr float kReach = 2.5f;  // metres
-  engine::Vec2 lastOrigin{};
-  float turn = 0;
-  bool first = true;
-  for (Particle& p : particles_) {
-    if (!p.aimless) continue;
-    p.aimless = false;
-    if (first || p.origin.x != lastOrigin.x || p.origin.y != lastOrigin.y) {
-      // One event's particles are made together, so the turn is worked out once for each.
-      first = false;
-      lastOrigin = p.origin;
-      const Shooter* nearest = nullptr;
-      float best = kReach * kReach;
-      for (const Shooter& who : shooters) {
-        const engine::Vec2 d = who.position - p.origin;
-        if (const float d2 = d.x * d.x + d.y * d.y; d2 < best) {
-          best = d2;
-          nearest = &who;
-        }
-      }
-      turn = nearest && nearest->facing.Length() > 0 ? std::atan2(nearest->facing.y, nearest->facing.x) : Rand() * kTau;
-    }
-    const float c = std::cos(turn), s = std::sin(turn);
-    const auto rotate = [c, s](engine::Vec2 v) { return engine::Vec2{v.x * c - v.y * s, v.x * s + v.y * c}; };
-    p.pos = p.origin + rotate(p.pos - p.origin);
-    p.vel = rotate(p.vel);
-    p.angle += turn;
   }
 }
 

@@ -33,16 +33,8 @@ class Effects {
   // Seconds over which a decal fades at the end of its life.
   static constexpr float kDecalFade = 3;
 
-  // Someone holding a weapon, seen this frame: where it stands and where it faces.
-  struct Shooter {
-    engine::Vec2 position, facing;
-  };
-
   // Turns one frame's events into particles; the caller empties the world's vector.
   void Spawn(const std::vector<engine::EffectEvent>& events);
-  // Turns what a muzzle or a swing made without a direction to the facing of the shooter nearest
-  // to it (a random way when there is none), before the particles are drawn.
-  void Aim(const std::vector<Shooter>& shooters);
   // Advances everything by `dt` seconds of game time (0 while the game is paused).
   void Advance(float dt);
   // A puff of smoke behind a rocket, `dt` seconds of flight after the last one. A rocket first
@@ -75,9 +67,6 @@ class Effects {
     // over outer (0: the light swing's); tongues: the phase of their flicker.
     float shape = 0;
     Rgba color;
-    // Made by a muzzle or swing event without a direction, facing east about `origin` until Aim.
-    bool aimless = false;
-    engine::Vec2 origin;
   };
   static Particle Make(Kind kind, engine::Vec2 pos, engine::Vec2 vel = {}) {
     Particle p{};
@@ -101,9 +90,6 @@ class Effects {
   std::vector<Particle> particles_;
   std::vector<Decal> decals_;
   std::vector<Splat> splats_;
-  bool aiming_ = false;  // Spawn is making an aimless event's particles, about aimOrigin_
-  bool anyAimless_ = false;
-  engine::Vec2 aimOrigin_;
   float trauma_ = 0;    // 0..1; the shake is its square
   float splatter_ = 0;  // 0..1 opacity of the overlay
   float clock_ = 0;     // seconds of game time seen, for the shake's wobble

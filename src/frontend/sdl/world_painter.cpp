@@ -347,7 +347,6 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   projectiles_.clear();
   particles_.clear();
   healths_.clear();
-  shooters_.clear();
   for (engine::Object* o : world.objects()) {
     if (!o->activeInHierarchy()) continue;
     Track& tr = TrackOf(*o);
@@ -388,10 +387,7 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
     pose.variant = static_cast<int>(engine::Hash32(o->id()) % 97);
     pose.deadFor = ch->IsAlive() ? -1 : now - tr.deadSince;
     if (kit::CharacterHandleWeapon* hw = ch->handleWeapon())
-      if (kit::Weapon* w = hw->weapon()) {
-        pose.weapon = w->look;
-        if (!w->useFeedback.empty() && ch->IsAlive()) shooters_.push_back({p.Flat(), ch->facing});
-      }
+      if (kit::Weapon* w = hw->weapon()) pose.weapon = w->look;
     if (health && health->lastHitTime() >= 0 && ch->IsAlive())
       pose.hitFlash = std::clamp(1.0f - (now - health->lastHitTime()) / 0.12f, 0.0f, 1.0f);
     tr.pose = pose;
@@ -479,7 +475,6 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
     }
   }
   gfx.SetAdditive(false);
-  effects.Aim(shooters_);
   effects.DrawParticles(gfx, v);
 
   // ---- health bars over the hurt

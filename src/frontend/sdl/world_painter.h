@@ -84,7 +84,6 @@ class WorldPainter {
   std::vector<std::pair<kit::Projectile*, Track*>> projectiles_;
   std::vector<engine::ParticleEffect*> particles_;
   std::vector<std::pair<kit::Health*, Track*>> healths_;
-  std::vector<Effects::Shooter> shooters_;
   ObjectSlots<Track> tracks_;
   std::vector<Corpse> corpses_;
   std::uint64_t frame_ = 0;

@@ -26,10 +26,11 @@ void Feedbacks::Awake() {
   if (sceneWide) SceneIndex::For(world()).AddFeedbacks(*this);
 }
 
-void PlayNamedFeedback(engine::Object& source, const std::string& name, engine::Vec3 position, float intensity) {
+void PlayNamedFeedback(engine::Object& source, const std::string& name, engine::Vec3 position, float intensity,
+                       engine::Vec3 direction) {
   if (name.empty()) return;
   engine::World& w = source.world();
-  w.PlayEffect({name, position, intensity, {}});
+  w.PlayEffect({name, position, intensity, direction});
   if (auto* own = source.Get<Feedbacks>(); own && own->Play(name, position, intensity)) return;
   if (SceneIndex* index = SceneIndex::Find(w))
     if (Feedbacks* scene = index->sceneFeedbacks()) scene->Play(name, position, intensity);

@@ -40,7 +40,8 @@ class Feedbacks : public engine::Component {
 
 // Plays a named feedback at a position: always an effect event of that name (the frontend knows
 // "hit", "death"...), then the matching set of the object's own Feedbacks or the scene's.
-void PlayNamedFeedback(engine::Object& source, const std::string& name, engine::Vec3 position, float intensity);
+void PlayNamedFeedback(engine::Object& source, const std::string& name, engine::Vec3 position, float intensity,
+                       engine::Vec3 direction = {});
 
 // Registers Feedbacks for scene files, automation and tests.
 void RegisterFeedbacks(engine::Registry& r);

@@ -201,7 +201,11 @@ void Weapon::TryShoot() {
   if (magazineSize > 0) currentAmmo -= ammoPerShot;
   UseWeapon();
   world().PlaySound(useSound, soundVolume, sound);
-  if (!useFeedback.empty()) PlayNamedFeedback(object(), useFeedback, MuzzlePosition(AimDirection()), 1);
+  if (!useFeedback.empty()) {
+    // Flashes and swings point the way the weapon does.
+    const engine::Vec2 aim = AimDirection();
+    PlayNamedFeedback(object(), useFeedback, MuzzlePosition(aim), 1, {aim.x, 0, aim.y});
+  }
   nextShot_ = now + engine::SecondsToUnits(fireRate > 0 ? 1.0f / fireRate : 0.0f);
   state = WeaponState::Firing;
   if (magazineSize > 0 && currentAmmo < ammoPerShot && autoReload && AmmoInStore() != 0) StartReload();

@@ -85,6 +85,8 @@ void HordeManagerScript::XnaLista(int x) {
 void HordeManagerScript::ShowPriceLine(bool selling) {
   SetText(Weapon_Price, selling ? engine::Localized(world(), texts::kSell, {Price(SalePrice(Item_Price))})
                                 : engine::Localized(world(), texts::kBuy, {Price(Item_Price)}));
+  // In sell mode the price line already says what a sale pays.
+  SetText(Weapon_Resale, selling ? "" : engine::Localized(world(), texts::kResale, {Price(SalePrice(Item_Price))}));
 }
 
 void HordeManagerScript::UpdateAvender() {
