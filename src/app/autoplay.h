@@ -71,6 +71,7 @@ class AutoplayBot {
   int lastWave_ = 1;
   float restStarted_ = -1;
   Errand shopping_ = Errand::Done;
+  bool leavingZone_ = false;
   float nextAction_ = 0;
   float lastShot_ = 0;
   bool tapDown_ = false;

@@ -27,6 +27,7 @@ constexpr int kRoundsWanted = 260;           // ...or this many, whichever is mo
 constexpr int kCashKeptForMedkit = 100;      // what ammunition purchases leave over
 constexpr float kActionGap = 0.25f;          // seconds of game time between two presses, as a hand needs
 constexpr float kShopReach = 1.2f;           // metres from the shop's spot where it stops walking
+constexpr float kOutsideZone = 5;            // metres from the spot that are surely outside the shop's zone
 constexpr float kGiveUpShopping = 60;        // seconds of rest time after which it skips whatever it did
 constexpr float kHealBelow = 0.45f;          // of the maximum health
 constexpr int kGrenadeCrowd = 3;             // zombies ahead that earn a grenade
@@ -119,9 +120,12 @@ bool AutoplayBot::Shop(engine::World& world, engine::InputState& in, engine::Com
       return true;
     }
     const engine::Vec3 p = player->position(), to = shop->position();
-    if (p.FlatDistance(to) < kShopReach) {
-      // At the spot without the button: the zone was entered during the wave. Step out and back.
-      in.move = engine::Vec2{p.x - to.x + 0.01f, p.z - to.z}.Normalized();
+    // At the spot without the button: the zone was entered during the wave. Walk out, come back.
+    if (p.FlatDistance(to) < kShopReach) leavingZone_ = true;
+    if (leavingZone_ && p.FlatDistance(to) > kOutsideZone) leavingZone_ = false;
+    if (leavingZone_) {
+      const engine::Vec2 away = engine::Vec2{p.x - to.x, p.z - to.z}.Normalized();
+      in.move = away.Length() > 0 ? away : engine::Vec2{1, 0};
       return true;
     }
     in.move = StepTo(world, p, to);
