@@ -33,19 +33,23 @@ constexpr float kGiveUpAfter = 3;       // seconds of shooting at one zombie wit
 constexpr float kIgnoreFor = 6;         // seconds it then walks to that zombie instead of shooting
 constexpr int kDecideEveryFrames = 3;
 
+// The horde manager as the bot reads it: field by field, through the registry.
 struct Horde {
   engine::Component* manager = nullptr;
-  nlohmann::json state;
-  int Int(const char* f) const { return state.contains(f) && state[f].is_number() ? state[f].get<int>() : 0; }
-  bool Bool(const char* f) const { return state.contains(f) && state[f].is_boolean() && state[f].get<bool>(); }
+  int Int(const char* f) const {
+    const nlohmann::json v = manager ? engine::DescribeField(*manager, f) : nlohmann::json();
+    return v.is_number() ? v.get<int>() : 0;
+  }
+  bool Bool(const char* f) const {
+    const nlohmann::json v = manager ? engine::DescribeField(*manager, f) : nlohmann::json();
+    return v.is_boolean() && v.get<bool>();
+  }
 };
 
 Horde ReadHorde(engine::World& world) {
   Horde h;
   auto found = world.FindByComponentName("HordeManagerScript", true);
-  if (found.empty()) return h;
-  h.manager = found.front()->GetByTypeName("HordeManagerScript");
-  h.state = engine::DescribeState(*h.manager);
+  if (!found.empty()) h.manager = found.front()->GetByTypeName("HordeManagerScript");
   return h;
 }
 

@@ -45,9 +45,8 @@ bool Shown(engine::World& world, const std::string& path) {
 }
 
 int Field(engine::Component* c, const char* name) {
-  if (!c) return 0;
-  nlohmann::json s = engine::DescribeState(*c);
-  return s.contains(name) && s[name].is_number() ? s[name].get<int>() : 0;
+  const nlohmann::json v = c ? engine::DescribeField(*c, name) : nlohmann::json();
+  return v.is_number() ? v.get<int>() : 0;
 }
 
 kit::Inventory* PlayerInventory(engine::World& world, engine::Object& player, const char* name) {

@@ -222,6 +222,11 @@ Json DescribeState(const Component& c) {
   return out;
 }
 
+Json DescribeField(const Component& c, std::string_view field) {
+  const FieldInfo* f = c.type() ? c.type()->FindField(field) : nullptr;
+  return f ? f->get(c) : Json();
+}
+
 Json InvokeMethod(Component& c, std::string_view method, const Json& args, const DecodeContext& ctx) {
   if (!c.type()) throw ValueError("this component has no described operations");
   if (!args.is_array()) throw ValueError("'args' must be a list");

@@ -386,6 +386,8 @@ TypeBuilder<T>& TypeBuilder<T>::Inherit() {
 
 // Every described field of the component as one JSON object.
 Json DescribeState(const Component& c);
+// One described field of the component; null when it has no such field.
+Json DescribeField(const Component& c, std::string_view field);
 // Calls a bound operation; returns false and says why in `error` when it cannot.
 bool InvokeBinding(const Binding& b, std::string* error = nullptr);
 // Calls an operation of a component by name with JSON arguments. Throws ValueError with a clear
