@@ -93,6 +93,8 @@ CATEGORIES = [
 AMMO_PICTURES = 12
 SHOP_W, SHOP_H = 1180, 620
 ITEM_COLUMNS = 4
+# The item and category buttons, and the one chosen of each.
+ITEM_COLOUR, CATEGORY_COLOUR, CHOSEN_COLOUR = "#2a3a4a", "#4a5568", "#b7791f"
 CARRIED_SLOTS = 4
 
 
@@ -107,7 +109,7 @@ def item_button(n, col, row):
     pos = [232 + col * 148, -78 - row * 112]
     return {"name": "Item_%d" % n,
             "components": {"RectTransform": rect([0, 1], pos, [140, 104], [0, 1]),
-                           "Image": {"sprite": "button", "color": "#2a3a4a"}, "Button": {"onClick": []}},
+                           "Image": {"sprite": "button", "color": ITEM_COLOUR}, "Button": {"onClick": []}},
             "children": [image("Picture", rect([0.5, 1], [0, -4], [128, 54], [0.5, 1]), "weapon_%d" % n),
                          label("Name", rect([0.5, 0], [0, 4], [136, 42], [0.5, 0]), "weapon.%d" % n, 17)]}
 
@@ -119,7 +121,7 @@ def shop_panel():
         groups.append({"name": "Group_%d" % g, "active": g == 0, "components": {"RectTransform": stretch()},
                        "children": [item_button(n, i % ITEM_COLUMNS, i // ITEM_COLUMNS) for i, n in enumerate(items)]})
     categories = [dict(button("Category_%d" % g, rect(left_top, [20, -78 - g * 64], [196, 56], [0, 1]), key, [],
-                              color="#4a5568"), active=True) for g, (key, _) in enumerate(CATEGORIES)]
+                              color=CATEGORY_COLOUR), active=True) for g, (key, _) in enumerate(CATEGORIES)]
     for c in categories:
         c["children"][0]["components"]["Text"]["fontSize"] = 22
     right = 848
@@ -161,9 +163,13 @@ def shop_panel():
     ]
     for c in consumables:
         c["children"][0]["components"]["Text"]["fontSize"] = 24
+    highlight = {"Categories": ["SHOP/Category_%d" % g for g in range(len(CATEGORIES))],
+                 "Items": ["SHOP/Group_%d/Item_%d" % (g, n) for g, (_, items) in enumerate(CATEGORIES) for n in items],
+                 "normal": ITEM_COLOUR, "chosen": CHOSEN_COLOUR, "category": CATEGORY_COLOUR}
     return {"name": "SHOP", "active": False,
             "components": dict({"RectTransform": rect([0.5, 0.5], [0, 0], [SHOP_W, SHOP_H]),
-                                "Image": {"sprite": "panel", "color": "#0d141bff"}}, **panel_anim()),
+                                "Image": {"sprite": "panel", "color": "#0d141bff"}, "ShopHighlight": highlight},
+                               **panel_anim()),
             "children": [
                 # The panel's own picture lets the map show through a little; the shop's many
                 # small texts need a solid ground.

@@ -11,6 +11,7 @@
 #include "rules/shop/grenade_force_script.h"
 #include "rules/shop/hotkeys_script.h"
 #include "rules/shop/inventory_bar.h"
+#include "rules/shop/shop_highlight.h"
 #include "rules/shop/shop_manager_script.h"
 #include "rules/shop/use_bomb_player_script.h"
 
@@ -24,6 +25,7 @@ void RegisterGameComponents() {
   RegisterShopManagerScript();
   RegisterInventoryBar();
   RegisterHotkeysScript();
+  RegisterShopHighlight();
   RegisterBombsNMeds();
   RegisterUseBombPlayerScript();
   RegisterGrenadeForceScript();

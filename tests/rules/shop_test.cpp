@@ -135,6 +135,12 @@ TEST(ShopSelection, OneCategoryGroupIsShownAtATime) {
   EXPECT_TRUE(g.Shown("HUD/SHOP/Group_2"));
   ASSERT_TRUE(g.Object("HUD/SHOP/Group_2/Item_12").Get<engine::Button>()->Press());
   EXPECT_EQ(h.Item_Number, 12);
+  // The chosen category and item stand out from the others.
+  g.Run(1);
+  auto colour = [&](const char* path) { return g.Object(std::string("HUD/SHOP/") + path).Get<engine::Image>()->color; };
+  EXPECT_EQ(colour("Group_2/Item_12").r, colour("Category_2").r);
+  EXPECT_NE(colour("Group_2/Item_12").r, colour("Group_2/Item_11").r);
+  EXPECT_NE(colour("Category_2").r, colour("Category_0").r);
 }
 
 TEST(ShopTrade, TheStartingHandgunIsOfferedForSaleAndSoldFromTheHands) {

@@ -1,0 +1,48 @@
+#include "rules/shop/shop_highlight.h"
+
+#include <string>
+
+#include "platform/engine/object.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/world.h"
+#include "rules/horde/horde_manager_script.h"
+
+namespace game {
+
+namespace {
+
+void Tint(const engine::ObjectRef& r, engine::Color c) {
+  if (engine::Object* o = r.Get())
+    if (auto* image = o->Get<engine::Image>()) image->color = c;
+}
+
+}  // namespace
+
+void ShopHighlight::Update() {
+  const HordeManagerScript* h = HordeManagerScript::Instance(world());
+  if (!h) return;
+  int group = -1;
+  for (std::size_t g = 0; g < h->SHOP_WEAPON_BUTTONS.size(); ++g)
+    if (const engine::Object* o = h->SHOP_WEAPON_BUTTONS[g].Get(); o && o->activeSelf()) group = static_cast<int>(g);
+  if (group == shownGroup_ && h->Item_Number == shownItem_) return;
+  shownGroup_ = group;
+  shownItem_ = h->Item_Number;
+  for (std::size_t c = 0; c < Categories.size(); ++c)
+    Tint(Categories[c], static_cast<int>(c) == group ? chosen : category);
+  const std::string name = "Item_" + std::to_string(shownItem_);
+  for (const engine::ObjectRef& item : Items)
+    if (const engine::Object* o = item.Get()) Tint(item, o->name == name ? chosen : normal);
+}
+
+void RegisterShopHighlight() {
+  engine::Registry::Instance()
+      .Register<ShopHighlight>("ShopHighlight")
+      .Field("Categories", &ShopHighlight::Categories)
+      .Field("Items", &ShopHighlight::Items)
+      .Field("normal", &ShopHighlight::normal)
+      .Field("chosen", &ShopHighlight::chosen)
+      .Field("category", &ShopHighlight::category);
+}
+
+}  // namespace game
