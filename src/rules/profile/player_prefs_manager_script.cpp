@@ -138,10 +138,12 @@ void PlayerPrefsManagerScript::Initialize() {
   XPtoNextLevel();
 }
 
-void PlayerPrefsManagerScript::CallMenu(const char* method) {
+void PlayerPrefsManagerScript::CallMenu(const char* method, std::optional<int> arg) {
   engine::Object* menu = Main_Menu.Get();
   if (!menu || !menu->GetByTypeName(kMenuManager)) return;
-  engine::Binding call{Main_Menu, kMenuManager, method, engine::Json::array()};
+  engine::Json args = engine::Json::array();
+  if (arg) args.push_back(*arg);
+  engine::Binding call{Main_Menu, kMenuManager, method, std::move(args)};
   std::string why;
   if (!engine::InvokeBinding(call, &why)) engine::LogWarning("profile manager: " + why);
 }
@@ -292,7 +294,11 @@ void RegisterPlayerPrefsManagerScript() {
       .Method("DecrementRateTime", &P::DecrementRateTime)
       .Method("ChangeMainMenuSound", &P::ChangeMainMenuSound)
       .Method("changeBloomState", &P::changeBloomState)
-      .Method("IncrementMedsUsed", &P::IncrementMedsUsed);
+      .Method("IncrementMedsUsed", &P::IncrementMedsUsed)
+      .Method("BuyRandomCharacter", &P::BuyRandomCharacter)
+      .Method("SetActiveUnlockFalse", &P::SetActiveUnlockFalse)
+      .Method("ChangePrefab", &P::ChangePrefab)
+      .Method("BuyMap", &P::BuyMap);
 }
 
 }  // namespace game

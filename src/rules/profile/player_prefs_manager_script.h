@@ -1,11 +1,13 @@
 #pragma once
 // The player's profile in one scene: loads every stored key when its object is created, and
 // writes each key again the moment an operation changes it. One per scene that needs the profile.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/object_ref.h"
+#include "platform/engine/routine.h"
 
 namespace engine {
 class ScrambledSettings;
@@ -89,13 +91,22 @@ class PlayerPrefsManagerScript : public engine::Component {
   void changeBloomState();
   void IncrementMedsUsed();
 
+  // ---- unlocks: characters and maps (menu scene)
+  void BuyRandomCharacter();
+  void SetActiveUnlockFalse();
+  void ChangePrefab(int _prefab);
+  void BuyMap(int map);
+
  private:
+  void SaveCharacters(int i);
+  engine::Routine SetActiveUnlock(int x);
+  void ShowUnlockEntry(int character, bool on);
   void Initialize();
   void LevelUp(float rest);
   void SaveXPandLevelPrefs();
   void XPtoNextLevel();
   // Asks the menu manager on Main_Menu to run an operation; does nothing outside the menu.
-  void CallMenu(const char* method);
+  void CallMenu(const char* method, std::optional<int> arg = {});
   engine::ScrambledSettings& Store() const;
 };
 
