@@ -182,7 +182,9 @@ def projectile_templates():
     def shot(name, radius, **fields):
         projectile = {"look": PROJECTILE_LOOKS[name], "radius": radius, "impactFeedback": "impact"}
         projectile.update(fields)
-        return {"name": name, "components": {"Projectile": projectile, "TouchDamage": {"damage": 10}}}
+        # The player's shots grow with the military ancestry skill and may be marksman hits.
+        return {"name": name, "components": {"Projectile": projectile, "TouchDamage": {
+            "damage": 10, "MilitarySkill": True, "MarksmanSkill": True, "MarksManFeedback": "marksman_hit"}}}
 
     def blast(name, radius, damage, knockback):
         # The shooter's own side is spared: a rocket fired into a zombie at arm's length would
@@ -230,7 +232,7 @@ def blade_template(w):
         "damageArea": "DamageArea", "areaOffset": w.offset, "areaRadius": w.radius, "initialDelay": 0.08,
         "activeDuration": w.extra.get("active", 0.15), "knockback": w.knockback,
         "movementSpeedFactor": w.extra.get("speed_factor", KINDS["melee"].speed_factor),
-        "useSound": sound, "useFeedback": feedback,
+        "useSound": sound, "useFeedback": feedback, "NinjaSkill": True, "MeleeExpertSkill": True,
     }
     area = {"name": "DamageArea", "active": False, "components": {
         "SphereCollider": {"isTrigger": True, "radius": w.radius},

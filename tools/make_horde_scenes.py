@@ -29,6 +29,10 @@ WHITE = "#ffffff"
 CAMERA_HALF_HEIGHT = 9.5
 # Metres from the shop's spot within which the player may open the shop (its glow's radius).
 SHOP_ZONE_RADIUS = 2.5
+# The playable characters, and the ones whose trait is speed (metres a second, against 5).
+CHARACTERS = 25
+FAST_CHARACTERS = (11, 13, 14)
+FAST_WALK_SPEED = 5.6
 # Rounds of the handgun's ammunition a game starts with: the first waves, not the whole game.
 STARTING_ROUNDS = 180
 
@@ -367,8 +371,11 @@ def horde_scene(n, slug, title, hud):
                         "ShopManagerScript": {"Buy_Button": "HUD/SHOPBUTTON", "Shop_Panel": "HUD/SHOP"}}},
         {"name": "Shop_Particles", "position": shop, "active": False,
          "components": {"ParticleEffect": {"kind": "shop", "color": "#68d391", "radius": 2.5}}},
+        # One character plays, named as the list's entry, made from the chosen character's template.
         {"name": "LevelManager", "position": player,
-         "components": {"LevelManager": {"playerTemplates": ["template:Player_Survivor"]}}},
+         "components": {"LevelManager": {"playerTemplates": ["template:Player_Survivor"],
+                                         "_PLAYER_MODELS_VORLAND": ["template:Player_Char%d" % c
+                                                                    for c in range(CHARACTERS)]}}},
         {"name": "HordeManager", "components": {"HordeManagerScript": manager, "AudioSource": {}}},
         {"name": "Music", "components": {"AudioSource": {"clip": "music_wave", "loop": True, "playOnAwake": True, "volume": 0.5}}},
         {"name": "HUD", "template": "HordeHUD"},
@@ -447,7 +454,7 @@ def player_templates():
     # shop sells the rest. Room for every kind of ammunition at once, so a purchase always fits.
     # The grenade leaves from the character's centre, turned the way the character faces (the
     # character object itself turns with the aim).
-    return {"imports": ["templates/characters.json", "templates/consumables.json"], "templates": [
+    survivor = {"imports": ["templates/characters.json", "templates/consumables.json"], "templates": [
         {"name": "Player_Survivor", "template": "Player_Default",
          "components": {"Health": {"PLAYER": True, "_cash": 0, "XP_To_Give": 0},
                         "UseBombPlayerScript": {"Grenade": "template:Grenade_Thrown", "Spawn_Grenade": "Spawn_Grenade",
@@ -455,6 +462,13 @@ def player_templates():
          "children": [{"name": "Spawn_Grenade"}],
          "overrides": {"MainInventory": {"components": {"Inventory": {"slots": len(horde_weapons.AMMO) + 3, "items": [
              {"name": "9 mm", "kind": "Ammunition", "quantity": STARTING_ROUNDS, "maxStack": 9999, "icon": "ammo_0"}]}}}}}]}
+    # The playable characters by number: the survivor in each one's colours; a few are faster.
+    for c in range(CHARACTERS):
+        comps = {"Character": {"look": "player_%d" % c}}
+        if c in FAST_CHARACTERS:
+            comps["CharacterMovement"] = {"walkSpeed": FAST_WALK_SPEED}
+        survivor["templates"].append({"name": "Player_Char%d" % c, "template": "Player_Survivor", "components": comps})
+    return survivor
 
 
 def main():

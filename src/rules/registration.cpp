@@ -5,6 +5,9 @@
 #include "rules/horde/horde_manager_script.h"
 #include "rules/kit_rules/health.h"
 #include "rules/kit_rules/item_picker.h"
+#include "rules/kit_rules/level_manager.h"
+#include "rules/kit_rules/melee_weapon.h"
+#include "rules/kit_rules/touch_damage.h"
 #include "rules/profile/player_prefs_manager_script.h"
 #include "rules/shop/bombs_n_meds.h"
 #include "rules/shop/destroy_grenade_explosion_script.h"
@@ -22,6 +25,9 @@ void RegisterGameComponents() {
   RegisterHordeManagerScript();
   RegisterHealthRules();
   RegisterItemPickerRules();
+  RegisterTouchDamageRules();
+  RegisterMeleeWeaponRules();
+  RegisterLevelManagerRules();
   RegisterShopManagerScript();
   RegisterInventoryBar();
   RegisterHotkeysScript();
