@@ -8,6 +8,8 @@
 #include "rules/kit_rules/level_manager.h"
 #include "rules/kit_rules/melee_weapon.h"
 #include "rules/kit_rules/touch_damage.h"
+#include "rules/menu/level_manager_script.h"
+#include "rules/menu/target_fps_script.h"
 #include "rules/profile/player_prefs_manager_script.h"
 #include "rules/shop/bombs_n_meds.h"
 #include "rules/shop/destroy_grenade_explosion_script.h"
@@ -32,6 +34,8 @@ void RegisterGameComponents() {
   RegisterInventoryBar();
   RegisterHotkeysScript();
   RegisterShopHighlight();
+  RegisterLevelManagerScript();
+  RegisterTargetFPSScript();
   RegisterBombsNMeds();
   RegisterUseBombPlayerScript();
   RegisterGrenadeForceScript();

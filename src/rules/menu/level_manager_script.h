@@ -1,0 +1,20 @@
+#pragma once
+// The menu's scene loader: the play button covers the screen at once and loads the favourite
+// horde map in the background; the map replaces the menu when it is ready.
+#include "platform/engine/component.h"
+#include "platform/engine/object_ref.h"
+#include "platform/engine/routine.h"
+
+namespace game {
+
+class LevelManagerScript : public engine::Component {
+ public:
+  engine::ObjectRef HideScreen;  // the cover shown while the map loads
+
+  void LoadHordeMap();
+  engine::Routine LoadHordeMapAsync();
+};
+
+void RegisterLevelManagerScript();
+
+}  // namespace game
