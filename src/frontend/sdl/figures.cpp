@@ -17,15 +17,61 @@ struct Palette {
   bool zombie;
 };
 
+// What a playable character wears on its head, seen from above.
+enum class Headgear { Cap, Hood, Helmet, Bandana, Hair, Bald, Beret, Boonie, Mohawk, Headband };
+
+// The 25 playable characters by number: skin, clothes, build and headgear, so that each reads
+// apart from the others at a glance (and soldiers, fighters, medics and traders look the part).
+struct CharacterLook {
+  std::uint32_t skin, shirt, pants, headgear;  // headgear: its colour (hair for Hair and Mohawk)
+  Headgear kind;
+  float scale, shoulders;
+};
+constexpr CharacterLook kCharacterLooks[] = {
+    {0xE8B890, 0x2A64B0, 0x2A2E38, 0x22262E, Headgear::Cap, 1.15f, 0.9f},        // 0 survivor
+    {0xD8A478, 0xB02A2A, 0x30323A, 0x8A1E1E, Headgear::Hood, 1.15f, 0.9f},       // 1 hoodie
+    {0xC89068, 0x4E5A35, 0x3A4228, 0x3E4A2A, Headgear::Helmet, 1.18f, 0.96f},    // 2 soldier
+    {0xE0B088, 0x7A4A2A, 0x2E3440, 0xC0302A, Headgear::Bandana, 1.15f, 0.92f},   // 3 brawler
+    {0xB88058, 0xB89A6A, 0x6A5A3A, 0xA08A5A, Headgear::Helmet, 1.18f, 0.96f},    // 4 desert soldier
+    {0xE8C098, 0xE8E4DA, 0x1A1A1E, 0x101014, Headgear::Bandana, 1.12f, 0.86f},   // 5 martial artist
+    {0xE8B890, 0x4A5A8A, 0x2A3040, 0x1A140E, Headgear::Hair, 1.14f, 0.9f},       // 6 trader
+    {0xD8A478, 0x9A2A9A, 0x24202A, 0xE8D040, Headgear::Headband, 1.12f, 0.86f},  // 7 street fighter
+    {0xC89068, 0x202024, 0x18181C, 0x141418, Headgear::Hood, 1.12f, 0.86f},      // 8 shadow
+    {0xE0B088, 0x3A7A6A, 0x4A4030, 0xB08A40, Headgear::Boonie, 1.15f, 0.94f},    // 9 forager
+    {0xB07A58, 0xC8402A, 0x2A2A30, 0x000000, Headgear::Bald, 1.24f, 1.06f},      // 10 bruiser
+    {0xE8B890, 0xE8C020, 0x2A2A30, 0xF0F0F0, Headgear::Headband, 1.1f, 0.84f},   // 11 runner
+    {0xD8A478, 0x4A3020, 0x1A1A1E, 0xE040A0, Headgear::Mohawk, 1.16f, 0.94f},    // 12 biker
+    {0xE8C098, 0xF0EEE8, 0x2A3A5A, 0xB02A3A, Headgear::Beret, 1.12f, 0.86f},     // 13 courier
+    {0xF0C8A0, 0x2AA0A0, 0x3A4A6A, 0x8A5A2A, Headgear::Hair, 1.05f, 0.8f},       // 14 youngster
+    {0xC89068, 0x2A4A7A, 0x1E2A40, 0x22345A, Headgear::Helmet, 1.18f, 0.96f},    // 15 marine
+    {0xE0B088, 0xE07A1C, 0x4A4030, 0x5A4A2A, Headgear::Boonie, 1.15f, 0.92f},    // 16 hunter
+    {0xD8A478, 0x1E2A4A, 0x1A2238, 0x141E36, Headgear::Cap, 1.16f, 0.92f},       // 17 officer
+    {0x8A5A3A, 0x8A5A3A, 0xE8E8F0, 0x000000, Headgear::Bald, 1.2f, 1.0f},        // 18 boxer, bare-chested
+    {0xE8C098, 0xB8BCC8, 0x1A1414, 0x8A8E9A, Headgear::Hood, 1.12f, 0.86f},      // 19 assassin
+    {0xC89068, 0x505A60, 0x2A2E26, 0x2A8A2A, Headgear::Beret, 1.17f, 0.94f},     // 20 commando
+    {0xD8A478, 0x8A6A4A, 0x4A3A2A, 0x6A5034, Headgear::Hood, 1.15f, 0.92f},      // 21 scavenger
+    {0xB88058, 0x6A6E74, 0x3A3E44, 0x4A4E54, Headgear::Helmet, 1.26f, 1.08f},    // 22 heavy
+    {0xF0C8A0, 0xF0A0B8, 0xE8E8E8, 0xC8A040, Headgear::Hair, 1.1f, 0.84f},       // 23 nurse
+    {0xE8B890, 0xF4F4F4, 0x3A4A5A, 0xA8A8B0, Headgear::Hair, 1.12f, 0.88f},      // 24 doctor
+};
+constexpr int kCharacterLookCount = static_cast<int>(sizeof kCharacterLooks / sizeof kCharacterLooks[0]);
+
+// The character number of a playable look ("player_13" -> 13; "player" -> 0).
+const CharacterLook& CharacterLookOf(const std::string& look) {
+  const int n = look.size() > 7 ? std::atoi(look.c_str() + 7) : 0;
+  return kCharacterLooks[n >= 0 && n < kCharacterLookCount ? n : 0];
+}
+
+bool IsPlayerLook(const std::string& look) { return look.rfind("player", 0) == 0; }
+
 Palette PaletteOf(const std::string& look, int variant) {
   // Each kind keeps its own colours (a crowd must be read at a glance); the variant only shades
   // a walker's rags.
   static const std::uint32_t rags[] = {0x5E4C3A, 0x6A5842, 0x4E4434, 0x5A5040};
-  static const std::uint32_t jackets[] = {0x2A64B0, 0x8A3A2A, 0x3A7A4A, 0x6A5A2A, 0x5A3A7A, 0x2A7A7A, 0x7A6A6A};
   const auto v = static_cast<std::size_t>(std::abs(variant));
-  if (look.rfind("player", 0) == 0) {
-    std::size_t n = look.size() > 7 ? static_cast<std::size_t>(std::atoi(look.c_str() + 7)) : 0;
-    return {0xE8B890, jackets[n % 7], 0x3A2A1A, 0x2A2E38, 1.15f, 0.9f, false};
+  if (IsPlayerLook(look)) {
+    const CharacterLook& c = CharacterLookOf(look);
+    return {c.skin, c.shirt, c.headgear, c.pants, c.scale, c.shoulders, false};
   }
   if (look == "runner") return {0xB8C898, 0xC0452A, 0x2A2018, 0x3A3A44, 1.1f, 0.82f, true};
   if (look == "brute") return {0x6A8A58, 0x4A2A62, 0x1A1A14, 0x2A2A2E, 1.15f, 1.05f, true};
@@ -114,6 +160,54 @@ void DrawHeldWeapon(Gfx& g, const std::string& look, float R, float sh, Rgba sle
   // Long guns: one hand at the grip, one along the barrel.
   Arm(g, sh * 0.75f, {R * 0.45f, R * 0.16f}, R, sleeve, skin);
   Arm(g, -sh * 0.75f, {R * 0.95f, R * 0.06f}, R, sleeve, skin);
+}
+
+// The head's cover, +x forward: `c` is its colour (the hair's for bare heads).
+void DrawHeadgear(Gfx& g, Headgear kind, float hx, float hr, float R, Rgba c, Rgba outline) {
+  constexpr float kPi = 3.14159265f;
+  switch (kind) {
+    case Headgear::Cap:
+      g.FillArc(hx, 0, 0, hr, kPi * 0.5f, kPi, c);
+      g.FillEllipse(hx + hr * 0.55f, 0, hr * 0.4f, hr * 0.7f, c);  // the peak
+      break;
+    case Headgear::Hood:
+      // Covers the head and falls on the shoulders behind, the face left open.
+      g.FillEllipse(hx - hr * 0.35f, 0, hr * 1.05f, hr * 1.12f, c);
+      g.FillCircle(hx + hr * 0.35f, 0, hr * 0.55f, Shade(c, 0.5f));
+      break;
+    case Headgear::Helmet:
+      g.FillCircle(hx, 0, hr * 1.08f, outline);
+      g.FillRadial(hx - hr * 0.1f, -hr * 0.15f, hr * 1.02f, Shade(c, 1.25f), Shade(c, 0.8f));
+      g.Line(hx - hr * 0.2f, -hr * 0.95f, hx - hr * 0.2f, hr * 0.95f, R * 0.05f, Shade(c, 0.6f));  // the strap
+      break;
+    case Headgear::Bandana:
+      g.FillArc(hx, 0, 0, hr, kPi * 0.5f, kPi, c);
+      g.Line(hx - hr * 0.9f, 0, hx - hr * 1.6f, hr * 0.35f, R * 0.08f, c);  // the knot's tails
+      g.Line(hx - hr * 0.9f, 0, hx - hr * 1.5f, -hr * 0.3f, R * 0.08f, c);
+      break;
+    case Headgear::Hair:
+      g.FillArc(hx, 0, 0, hr * 1.02f, kPi * 0.45f, kPi * 1.1f, c);
+      break;
+    case Headgear::Bald:
+      g.FillCircle(hx - hr * 0.25f, -hr * 0.3f, hr * 0.22f, Rgba{255, 255, 255, 60});  // the shine
+      break;
+    case Headgear::Beret:
+      g.FillEllipse(hx - hr * 0.15f, hr * 0.2f, hr * 0.95f, hr * 0.85f, c);
+      break;
+    case Headgear::Boonie:
+      g.FillCircle(hx, 0, hr * 1.45f, outline);
+      g.FillCircle(hx, 0, hr * 1.38f, Shade(c, 0.85f));  // the wide brim
+      g.FillCircle(hx, 0, hr * 0.8f, c);
+      break;
+    case Headgear::Mohawk:
+      g.FillArc(hx, 0, 0, hr * 0.95f, kPi * 0.5f, kPi, Rgba{40, 30, 24, 255});
+      g.Line(hx + hr * 0.8f, 0, hx - hr * 1.1f, 0, R * 0.16f, c);
+      break;
+    case Headgear::Headband:
+      g.FillArc(hx, 0, 0, hr * 0.98f, kPi * 0.5f, kPi, Rgba{40, 30, 24, 255});
+      g.Line(hx + hr * 0.2f, -hr * 0.95f, hx + hr * 0.2f, hr * 0.95f, R * 0.1f, c);
+      break;
+  }
 }
 
 }  // namespace
@@ -221,8 +315,7 @@ void DrawFigureAt(Gfx& gfx, SDL_FPoint s, float ppm, const FigurePose& pose, con
   } else if (giant) {
     gfx.Line(hx - hr * 0.3f, -hr * 0.5f, hx + hr * 0.4f, hr * 0.3f, R * 0.05f, C(0x8A3A2A));
   } else if (!pal.zombie) {
-    gfx.FillArc(hx, 0, 0, hr, 3.14159265f * 0.5f, 3.14159265f, C(0x22262E));
-    gfx.FillEllipse(hx + hr * 0.55f, 0, hr * 0.4f, hr * 0.7f, C(0x22262E));  // the cap's peak
+    DrawHeadgear(gfx, IsPlayerLook(look) ? CharacterLookOf(look).kind : Headgear::Cap, hx, hr, R, hair, outline);
   } else {
     gfx.FillArc(hx, 0, hr * 0.3f, hr, 3.14159265f * 0.6f, 3.14159265f * 0.8f, hair);
   }
