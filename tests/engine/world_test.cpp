@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/scene_loader.h"
@@ -287,6 +288,40 @@ TEST_F(WorldTest, HeadlessBackgroundLoadCompletesAtTheEndOfTheNextFrame) {
   w.Step();
   EXPECT_FALSE(w.isLoading());
   EXPECT_EQ(w.currentScene(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Only a plain http or https address reaches the system's opener; anything else is logged and
+// dropped, whatever the settings or a scene hand over.
+TEST_F(WorldTest, OnlyPlainWebAddressesAreOpened) {
+  std::vector<std::string> opened;
+  world.device().openUrl = [&](const std::string& url) { opened.push_back(url); };
+  const std::pair<std::string, bool> cases[] = {
+      {"https://wavebreak.example.org/store", true},
+      {"http://example.org/a?b=c", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://example.org/a b", false},
+      {"https://example.org/\"; rm -rf ~", false},
+      {"ftp://example.org", false},
+      {"", false},
+      {"https://example.org/" + std::string(3000, 'a'), false},
+  };
+  for (const auto& [url, ok] : cases) {
+    SCOPED_TRACE(url.substr(0, 60));
+    opened.clear();
+    engine::DrainLog();
+    EXPECT_EQ(world.OpenUrl(url), ok);
+    EXPECT_EQ(opened.size(), ok ? 1u : 0u);
+    const auto log = engine::DrainLog();
+    if (!ok) {
+      ASSERT_FALSE(log.empty());
+      EXPECT_NE(log.back().find("refused to open"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace
