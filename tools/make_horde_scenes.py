@@ -99,6 +99,8 @@ SHOP_W, SHOP_H = 1180, 620
 ITEM_COLUMNS = 4
 # The item and category buttons, and the one chosen of each.
 ITEM_COLOUR, CATEGORY_COLOUR, CHOSEN_COLOUR = "#2a3a4a", "#4a5568", "#b7791f"
+# The buy buttons, and either of them while the cash cannot pay.
+WEAPON_BUTTON_COLOUR, AMMO_BUTTON_COLOUR, UNAFFORDABLE_COLOUR = "#2f855a", "#2b6cb0", "#4a4a52"
 CARRIED_SLOTS = 4
 
 
@@ -142,7 +144,7 @@ def shop_panel():
         image("Bar2", rect(left_top, [right + 146, -300], [166, 16], [0, 0.5]), "rating_bar", "#63b3ed"),
         {"name": "Weapon_Button",
          "components": {"RectTransform": rect(left_top, [right, -334], [312, 64], [0, 1]),
-                        "Image": {"sprite": "button", "color": "#2f855a"},
+                        "Image": {"sprite": "button", "color": WEAPON_BUTTON_COLOUR},
                         "Button": {"onClick": [local_call("SHOP/Weapon_Button", "ItemPicker", "BuyWeapon")]},
                         "ItemPicker": {"ALL_ITEMS": weapons, "item": weapons[0], "quantity": 1, "_default_quantity": 1,
                                        "ignore_txt": True, "pickerTag": ""}},
@@ -153,7 +155,7 @@ def shop_panel():
         text("AmmoName", rect(left_top, [right + 72, -464], [240, 36], [0, 1]), "9 mm", 24, WHITE, "left"),
         {"name": "Ammo_Button",
          "components": {"RectTransform": rect(left_top, [right, -518], [312, 64], [0, 1]),
-                        "Image": {"sprite": "button", "color": "#2b6cb0"},
+                        "Image": {"sprite": "button", "color": AMMO_BUTTON_COLOUR},
                         "Button": {"onClick": [local_call("SHOP/Ammo_Button", "ItemPicker", "BuyWeapon")]},
                         "ItemPicker": {"ALL_ITEMS": ammo, "item": ammo[0], "quantity": 1, "_default_quantity": 1,
                                        "_is_ammo": True, "ignore_txt": True, "pickerTag": ""}},
@@ -169,7 +171,10 @@ def shop_panel():
         c["children"][0]["components"]["Text"]["fontSize"] = 24
     highlight = {"Categories": ["SHOP/Category_%d" % g for g in range(len(CATEGORIES))],
                  "Items": ["SHOP/Group_%d/Item_%d" % (g, n) for g, (_, items) in enumerate(CATEGORIES) for n in items],
-                 "normal": ITEM_COLOUR, "chosen": CHOSEN_COLOUR, "category": CATEGORY_COLOUR}
+                 "normal": ITEM_COLOUR, "chosen": CHOSEN_COLOUR, "category": CATEGORY_COLOUR,
+                 "WeaponButton": "SHOP/Weapon_Button", "AmmoButton": "SHOP/Ammo_Button",
+                 "weaponColour": WEAPON_BUTTON_COLOUR, "ammoColour": AMMO_BUTTON_COLOUR,
+                 "unaffordable": UNAFFORDABLE_COLOUR}
     return {"name": "SHOP", "active": False,
             "components": dict({"RectTransform": rect([0.5, 0.5], [0, 0], [SHOP_W, SHOP_H]),
                                 "Image": {"sprite": "panel", "color": "#0d141bff"}, "ShopHighlight": highlight},

@@ -141,6 +141,12 @@ TEST(ShopSelection, OneCategoryGroupIsShownAtATime) {
   EXPECT_EQ(colour("Group_2/Item_12").r, colour("Category_2").r);
   EXPECT_NE(colour("Group_2/Item_12").r, colour("Group_2/Item_11").r);
   EXPECT_NE(colour("Category_2").r, colour("Category_0").r);
+  // 300 cash cannot buy the pump shotgun: its button is dimmed until the cash can.
+  const float dimmed = colour("Weapon_Button").g;
+  h.UpdatePlayerMoney(5000);
+  g.Run(1);
+  EXPECT_GT(colour("Weapon_Button").g, dimmed + 0.1f);
+  EXPECT_GT(colour("Ammo_Button").b, 0.5f) << "20 for its ammunition is affordable either way";
 }
 
 TEST(ShopTrade, TheStartingHandgunIsOfferedForSaleAndSoldFromTheHands) {

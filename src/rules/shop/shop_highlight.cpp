@@ -25,6 +25,9 @@ void ShopHighlight::Update() {
   int group = -1;
   for (std::size_t g = 0; g < h->SHOP_WEAPON_BUTTONS.size(); ++g)
     if (const engine::Object* o = h->SHOP_WEAPON_BUTTONS[g].Get(); o && o->activeSelf()) group = static_cast<int>(g);
+  // A purchase the cash cannot pay shows grey; a sale is always possible.
+  Tint(WeaponButton, !h->is_selling && h->_cash < h->Item_Price ? unaffordable : weaponColour);
+  Tint(AmmoButton, h->_cash < h->Item_AmmoPrice ? unaffordable : ammoColour);
   if (group == shownGroup_ && h->Item_Number == shownItem_) return;
   shownGroup_ = group;
   shownItem_ = h->Item_Number;
@@ -42,7 +45,12 @@ void RegisterShopHighlight() {
       .Field("Items", &ShopHighlight::Items)
       .Field("normal", &ShopHighlight::normal)
       .Field("chosen", &ShopHighlight::chosen)
-      .Field("category", &ShopHighlight::category);
+      .Field("category", &ShopHighlight::category)
+      .Field("WeaponButton", &ShopHighlight::WeaponButton)
+      .Field("AmmoButton", &ShopHighlight::AmmoButton)
+      .Field("weaponColour", &ShopHighlight::weaponColour)
+      .Field("ammoColour", &ShopHighlight::ammoColour)
+      .Field("unaffordable", &ShopHighlight::unaffordable);
 }
 
 }  // namespace game
