@@ -36,10 +36,7 @@ constexpr int kDecideEveryFrames = 3;
 // The horde manager as the bot reads it: field by field, through the registry.
 struct Horde {
   engine::Component* manager = nullptr;
-  int Int(const char* f) const {
-    const nlohmann::json v = manager ? engine::DescribeField(*manager, f) : nlohmann::json();
-    return v.is_number() ? v.get<int>() : 0;
-  }
+  int Int(const char* f) const { return IntField(manager, f); }
   bool Bool(const char* f) const {
     const nlohmann::json v = manager ? engine::DescribeField(*manager, f) : nlohmann::json();
     return v.is_boolean() && v.get<bool>();
@@ -100,6 +97,11 @@ std::string Clock(float seconds) {
 std::uint64_t KeyOf(engine::ObjectRef r) { return static_cast<std::uint64_t>(r.index) << 32 | r.generation; }
 
 }  // namespace
+
+int IntField(const engine::Component* c, const char* name) {
+  const nlohmann::json v = c ? engine::DescribeField(*c, name) : nlohmann::json();
+  return v.is_number() ? v.get<int>() : 0;
+}
 
 bool AutoplayBot::AfterFrame(engine::World& world) {
   if (result_.finished || noHorde_) return false;

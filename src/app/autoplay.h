@@ -80,6 +80,10 @@ class AutoplayBot {
   std::int64_t frame_ = 0;
 };
 
+// A whole-number field of a component as the registry describes it; 0 without one. The bot reads
+// the game's state this way, through the same names a tool would use.
+int IntField(const engine::Component* c, const char* name);
+
 // Plays the scene already loaded in `world` to its end panel (or `maxGameSeconds`), printing a
 // line per cleared wave and a summary to `out`.
 AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameSeconds = 1800);

@@ -44,11 +44,6 @@ bool Shown(engine::World& world, const std::string& path) {
   return o && o->activeInHierarchy();
 }
 
-int Field(engine::Component* c, const char* name) {
-  const nlohmann::json v = c ? engine::DescribeField(*c, name) : nlohmann::json();
-  return v.is_number() ? v.get<int>() : 0;
-}
-
 kit::Inventory* PlayerInventory(engine::World& world, engine::Object& player, const char* name) {
   return kit::FindInventory(world, name, &player);
 }
@@ -80,6 +75,19 @@ int GroupOf(engine::World& world, int item) {
   return -1;
 }
 
+// One press towards choosing an item on the panel: its category first, then the item. False
+// when the panel has no button for it.
+bool PressTowards(engine::World& world, int item) {
+  const int group = GroupOf(world, item);
+  if (group < 0) return false;
+  const std::string groupPath = "HUD/SHOP/Group_" + std::to_string(group);
+  if (!Shown(world, groupPath))
+    Press(world, "HUD/SHOP/Category_" + std::to_string(group));
+  else
+    Press(world, groupPath + "/Item_" + std::to_string(item));
+  return true;
+}
+
 }  // namespace
 
 std::string AutoplayBot::Holdings(engine::World& world) {
@@ -98,8 +106,8 @@ std::string AutoplayBot::Holdings(engine::World& world) {
     for (int s = 0; s < static_cast<int>(carried->items.size()); ++s) add(carried->At(s));
   engine::Object* bag = world.FindByPath("HUD/BombsNMeds");
   engine::Component* consumables = bag ? bag->GetByTypeName("BombsNMeds") : nullptr;
-  out += "; grenades " + std::to_string(Field(consumables, "_bombs")) + ", medkits " +
-         std::to_string(Field(consumables, "_meds"));
+  out += "; grenades " + std::to_string(IntField(consumables, "_bombs")) + ", medkits " +
+         std::to_string(IntField(consumables, "_meds"));
   return out;
 }
 
@@ -137,14 +145,14 @@ bool AutoplayBot::Shop(engine::World& world, engine::InputState& in, engine::Com
   kit::Inventory* hands = PlayerInventory(world, *player, kit::kEquippedWeaponInventory);
   kit::Inventory* carried = PlayerInventory(world, *player, "WeaponInventory");
   kit::Inventory* ammunition = PlayerInventory(world, *player, "MainInventory");
-  const int cash = Field(manager, "_cash");
-  const int level = Field(manager, "dealerSkill") + Field(manager, "_dealer_default");
+  const int cash = IntField(manager, "_cash");
+  const int level = IntField(manager, "dealerSkill") + IntField(manager, "_dealer_default");
   const auto& catalogue = game::WeaponCatalogue();
   auto priceOf = [&](int item) {
     return game::DiscountedPrice(catalogue[static_cast<std::size_t>(item)].basePrice, game::kDealerDiscount, level);
   };
   const int held = ItemNumberOf(hands ? hands->At(0) : nullptr);
-  const int selected = Field(manager, "Item_Number");
+  const int selected = IntField(manager, "Item_Number");
 
   // A better gun first, while the cash allows and a slot is free.
   if (shopping_ == Errand::Weapon) {
@@ -154,18 +162,10 @@ bool AutoplayBot::Shop(engine::World& world, engine::InputState& in, engine::Com
     if (want < 0 || !carried || carried->FreeSlots() == 0) {
       shopping_ = Errand::Ammunition;
     } else if (selected != want) {
-      const int group = GroupOf(world, want);
-      const std::string groupPath = "HUD/SHOP/Group_" + std::to_string(group);
-      if (group < 0) {
-        shopping_ = Errand::Ammunition;
-      } else if (!Shown(world, groupPath)) {
-        Press(world, "HUD/SHOP/Category_" + std::to_string(group));
-      } else {
-        Press(world, groupPath + "/Item_" + std::to_string(want));
-      }
+      if (!PressTowards(world, want)) shopping_ = Errand::Ammunition;
     } else {
       Press(world, "HUD/SHOP/Weapon_Button");
-      if (Field(manager, "_cash") < cash) ++result_.weaponsBought;
+      if (IntField(manager, "_cash") < cash) ++result_.weaponsBought;
       shopping_ = Errand::Ammunition;
     }
     return true;
@@ -177,22 +177,15 @@ bool AutoplayBot::Shop(engine::World& world, engine::InputState& in, engine::Com
     if (held < 0 || !w || w->ammoName.empty() ||
         RoundsFor(w, ammunition) >= std::max(magazine * kMagazinesWanted, kRoundsWanted)) {
       shopping_ = Errand::Consumables;
-    } else if (selected != held || Field(manager, "Item_quantity") == 0) {
+    } else if (selected != held || IntField(manager, "Item_quantity") == 0) {
       // Until an item is chosen the panel sells no ammunition at all.
-      const int group = GroupOf(world, held);
-      const std::string groupPath = "HUD/SHOP/Group_" + std::to_string(group);
-      if (group < 0)
-        shopping_ = Errand::Consumables;
-      else if (!Shown(world, groupPath))
-        Press(world, "HUD/SHOP/Category_" + std::to_string(group));
-      else
-        Press(world, groupPath + "/Item_" + std::to_string(held));
+      if (!PressTowards(world, held)) shopping_ = Errand::Consumables;
     } else if (catalogue[static_cast<std::size_t>(held)].ammunitionPrice + kCashKeptForMedkit > cash) {
       shopping_ = Errand::Consumables;
     } else {
       Press(world, "HUD/SHOP/Ammo_Button");
       // A purchase that takes no cash changes nothing: do not ask again.
-      if (Field(manager, "_cash") >= cash) shopping_ = Errand::Consumables;
+      if (IntField(manager, "_cash") >= cash) shopping_ = Errand::Consumables;
     }
     return true;
   }
@@ -200,11 +193,11 @@ bool AutoplayBot::Shop(engine::World& world, engine::InputState& in, engine::Com
   if (shopping_ == Errand::Consumables) {
     engine::Object* bag = world.FindByPath("HUD/BombsNMeds");
     engine::Component* c = bag ? bag->GetByTypeName("BombsNMeds") : nullptr;
-    const int pocket = Field(c, "extrapocketskill");
-    const bool medkit = c && Field(c, "_meds") < pocket + 2 && cash >= 100;
-    const bool grenade = c && Field(c, "_bombs") < pocket + 3 && cash >= 50;
+    const int pocket = IntField(c, "extrapocketskill");
+    const bool medkit = c && IntField(c, "_meds") < pocket + 2 && cash >= 100;
+    const bool grenade = c && IntField(c, "_bombs") < pocket + 3 && cash >= 50;
     if (medkit || grenade) Press(world, medkit ? "HUD/SHOP/Medkit_Buy" : "HUD/SHOP/Grenade_Buy");
-    if ((!medkit && !grenade) || Field(manager, "_cash") >= cash) shopping_ = Errand::Close;
+    if ((!medkit && !grenade) || IntField(manager, "_cash") >= cash) shopping_ = Errand::Close;
     return true;
   }
   Press(world, "HUD/SHOP/Close_Button");

@@ -57,9 +57,8 @@ void HordeManagerScript::ChangeItemNumberAndUI(int x) {
     SetText(AmmoName, std::string(row.ammunitionName));
     const std::string nameKey = std::string(texts::kWeaponName) + std::to_string(x);
     if (w.texts().Has(nameKey)) SetText(Weapon_Name, engine::Localized(w, nameKey));
-    SetText(Weapon_Resale, engine::Localized(w, texts::kResale, {Price(SalePrice(Item_Price))}));
     if (x == kPumpShotgun && _testing) ChangeTutorialText();
-    SetText(Weapon_Price, engine::Localized(w, texts::kBuy, {Price(Item_Price)}));
+    ShowPriceLine(false);
     SetText(CashSTORE, engine::Localized(w, texts::kCash, {Price(_cash)}));
   }
   XnaLista(x);

@@ -37,6 +37,14 @@ bool ItemPicker::NothingFits() {
   return quantity > 0 && (!t || t->RoomFor(item) <= 0);
 }
 
+void ItemPicker::PickAndCharge(HordeManagerScript& h, int cash, int price) {
+  Pick();
+  h.UpdatePlayerMoney(cash - price);
+  h.BuySound();
+  quantity = _default_quantity;
+  h.UpdatePlayerCashShop();
+}
+
 void ItemPicker::BuyWeapon() {
   HordeManagerScript* h = Horde(world());
   if (!h) return;
@@ -84,18 +92,10 @@ void ItemPicker::BuyWeapon() {
       h->ErrorSound();
       return;
     }
-    Pick();
-    h->UpdatePlayerMoney(cash - WeaponPrice);
-    h->BuySound();
-    quantity = _default_quantity;
-    h->UpdatePlayerCashShop();
+    PickAndCharge(*h, cash, WeaponPrice);
     return;
   }
-  Pick();
-  h->UpdatePlayerMoney(cash - WeaponPrice);
-  h->BuySound();
-  quantity = _default_quantity;
-  h->UpdatePlayerCashShop();
+  PickAndCharge(*h, cash, WeaponPrice);
   h->BuyWeaponList(MY_ITEM);
   h->UpdateToSell();
 }
@@ -143,11 +143,7 @@ void ItemPicker::BuyAmmo(int aprice) {
     h->ErrorSound();
     return;
   }
-  Pick();
-  h->UpdatePlayerMoney(cash - aprice);
-  h->BuySound();
-  quantity = _default_quantity;
-  h->UpdatePlayerCashShop();
+  PickAndCharge(*h, cash, aprice);
 }
 
 void ItemPicker::Start() {

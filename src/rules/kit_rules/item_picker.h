@@ -15,6 +15,8 @@ class Text;
 
 namespace game {
 
+class HordeManagerScript;
+
 class ItemPicker : public kit::ItemPicker {
  public:
   ItemPicker() = default;
@@ -45,6 +47,8 @@ class ItemPicker : public kit::ItemPicker {
   bool LoadItem(int index);
   // Whether the inventory the next pick goes into has no room at all for what it would give.
   bool NothingFits();
+  // A paid purchase: the pick, the cash taken, the sound, the quantity reset, the cash line.
+  void PickAndCharge(HordeManagerScript& h, int cash, int price);
 };
 
 void RegisterItemPickerRules();
