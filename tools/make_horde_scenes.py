@@ -477,6 +477,7 @@ def player_templates():
 
 
 def main():
+    import make_menu_scene  # it takes its element helpers from here
     parser = argparse.ArgumentParser(description="Writes the horde maps' scenes and shared templates.")
     parser.add_argument("--out", default=ROOT, help="the folder to write templates/ and scenes/ into (default: assets)")
     out = parser.parse_args().out
@@ -495,6 +496,7 @@ def main():
     with open(os.path.join(out, "templates", "players.json"), "w") as f:
         json.dump(player_templates(), f, indent=1)
         f.write("\n")
+    make_menu_scene.write(out)
     for n, slug, title in MAPS:
         scene = horde_scene(n, slug, title, hud)
         with open(os.path.join(out, "scenes", "%02d_%s.json" % (n, slug)), "w") as f:

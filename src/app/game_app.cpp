@@ -130,6 +130,8 @@ int Main(int argc, char** argv) {
   nlohmann::json settings = ReadSettings(world->assetsDir());
   engine::ScrambledSettings prefs(*store, ScrambleKey(settings));
   world->SetSettings(&prefs);
+  if (settings.contains("store_page_url") && settings["store_page_url"].is_string())
+    world->device().storePage = settings["store_page_url"].get<std::string>();
 
   int status = 0;
   if (o.automation) {

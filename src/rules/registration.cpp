@@ -9,6 +9,9 @@
 #include "rules/kit_rules/melee_weapon.h"
 #include "rules/kit_rules/touch_damage.h"
 #include "rules/menu/level_manager_script.h"
+#include "rules/menu/main_menu_manager_script.h"
+#include "rules/menu/menu_highlight.h"
+#include "rules/menu/menu_music.h"
 #include "rules/menu/target_fps_script.h"
 #include "rules/profile/player_prefs_manager_script.h"
 #include "rules/shop/bombs_n_meds.h"
@@ -35,6 +38,9 @@ void RegisterGameComponents() {
   RegisterHotkeysScript();
   RegisterShopHighlight();
   RegisterLevelManagerScript();
+  RegisterMainMenuManagerScript();
+  RegisterMenuMusic();
+  RegisterMenuHighlight();
   RegisterTargetFPSScript();
   RegisterBombsNMeds();
   RegisterUseBombPlayerScript();

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <vector>
+
+#include "frontend/sdl/figures.h"
 
 namespace frontend {
 
@@ -365,6 +368,35 @@ void DrawMapPicture(SpriteContext& ctx, const Pen& p, int map) {
   ctx.gfx.FrameRect(p.b.x, p.b.y, p.b.w, p.b.h, std::max(1.0f, p.S() * 0.03f), p.C(0xE8E0D0, 200));
 }
 
+// A menu model: the survivor seen from above, large, turned a little towards the viewer, with
+// the weapon that suits them (the stance tells them apart as much as the colours do).
+void DrawHero(const Pen& p, int n) {
+  static constexpr const char* kStance[] = {
+      "handgun", "handgun", "rifle",  "bat",    "rifle",   "katana",  "sniper",   "machete", "knife",
+      "shotgun", "axe",     "smg",    "chainsaw", "revolver", "smg", "rifle",    "crossbow", "shotgun",
+      "crowbar", "katana",  "rifle",  "bow",    "minigun", "smg",     "handgun"};
+  constexpr int kStances = static_cast<int>(sizeof kStance / sizeof kStance[0]);
+  FigurePose pose;
+  pose.radius = 0.45f;
+  pose.player = true;
+  pose.facing = {0.45f, -0.9f};
+  pose.walkPhase = 0.6f;
+  pose.weapon = kStance[std::clamp(n, 0, kStances - 1)];
+  const std::string look = "player_" + std::to_string(n);
+  // The drawing reaches about two drawn radii from the centre.
+  const float ppm = p.S() / (3.2f * pose.radius * LookScale(look));
+  const float cx = p.b.x + p.b.w * 0.5f, cy = p.b.y + p.b.h * 0.5f;
+  p.g.FillEllipse(cx + p.S() * 0.04f, cy + p.S() * 0.06f, p.S() * 0.27f, p.S() * 0.22f, Rgba{0, 0, 0, 90});
+  DrawFigureAt(p.g, {cx, cy}, ppm, pose, look);
+  p.g.ResetTransform();
+}
+
+void DrawSmoke(const Pen& p) {
+  static constexpr float kPuffs[][3] = {{0.5f, 0.5f, 0.3f}, {0.3f, 0.45f, 0.2f}, {0.7f, 0.42f, 0.22f},
+                                        {0.42f, 0.3f, 0.2f}, {0.62f, 0.66f, 0.2f}, {0.36f, 0.66f, 0.18f}};
+  for (const auto& c : kPuffs) p.Circle(c[0], c[1], c[2], p.C(0xE2E8F0, 150));
+}
+
 void DrawNeutral(const Pen& p) {
   p.Rect(0, 0, 1, 1, p.C(0x50545C, 150));
   p.g.FrameRect(p.b.x, p.b.y, p.b.w, p.b.h, std::max(1.0f, p.S() * 0.05f), p.C(0xC8CCD4, 220));
@@ -380,7 +412,7 @@ const Named kNamed[] = {
     {"lock", 1}, {"xp", 1}, {"pause", 1}, {"play", 1}, {"shop", 1}, {"check", 1}, {"close", 1}, {"arrow_left", 1},
     {"arrow_right", 1}, {"arrow_up", 1}, {"arrow_down", 1}, {"music", 1}, {"sound", 1}, {"zombie", 1}, {"clock", 1},
     {"trophy", 1}, {"video", 1}, {"settings", 1}, {"bloom", 1}, {"circle", 1}, {"blood", 1}, {"vignette", 0},
-    {"white", 0}, {"shop_zone", 1}, {"spot", 1}};
+    {"white", 0}, {"shop_zone", 1}, {"spot", 1}, {"smoke", 1}};
 
 const Named* FindNamed(const std::string& n) {
   for (const auto& k : kNamed)
@@ -431,7 +463,7 @@ float SpriteAspect(const std::string& name) {
   if (WeaponItemForName(name) >= 0) return 2;
   if (NumberAfter(name, "map_") >= 0) return 16.0f / 9.0f;
   if (StartsWith(name, "ammo_") || NumberAfter(name, "character_") >= 0 || NumberAfter(name, "char_") >= 0 ||
-      NumberAfter(name, "skill_") >= 0)
+      NumberAfter(name, "skill_") >= 0 || NumberAfter(name, "hero_") >= 0)
     return 1;
   return 0;
 }
@@ -439,7 +471,8 @@ float SpriteAspect(const std::string& name) {
 bool IsKnownSprite(const std::string& name) {
   int w = NumberAfter(name, "weapon_"), m = NumberAfter(name, "map_");
   return (w >= 0 && w <= 50) || (m >= 1 && m <= 14) || StartsWith(name, "ammo_") || WeaponItemForName(name) >= 0 || NumberAfter(name, "character_") >= 0 ||
-         NumberAfter(name, "char_") >= 0 || NumberAfter(name, "skill_") >= 0 || FindNamed(name) != nullptr;
+         NumberAfter(name, "char_") >= 0 || NumberAfter(name, "skill_") >= 0 || NumberAfter(name, "hero_") >= 0 ||
+         FindNamed(name) != nullptr;
 }
 
 void DrawSprite(SpriteContext& ctx, const std::string& name, SDL_FRect box, Rgba tint, float fill) {
@@ -467,6 +500,10 @@ void DrawSprite(SpriteContext& ctx, const std::string& name, SDL_FRect box, Rgba
     DrawMapPicture(ctx, p, map);
   } else if (int c = NumberAfter(name, "character_") >= 0 ? NumberAfter(name, "character_") : NumberAfter(name, "char_"); c >= 0) {
     DrawPortrait(p, c);
+  } else if (int hero = NumberAfter(name, "hero_"); hero >= 0) {
+    DrawHero(p, hero);
+  } else if (name == "smoke") {
+    DrawSmoke(p);
   } else if (int sk = NumberAfter(name, "skill_"); sk >= 0) {
     static const std::uint32_t colours[] = {0xC83A3A, 0x3A8AC8, 0x3AAA5A, 0xD8A030, 0x8A4AC8, 0x3AB0B0, 0xC86A2A, 0x7A7A8A};
     p.Circle(0.5f, 0.5f, 0.46f, p.C(colours[sk % 8]));
@@ -481,7 +518,9 @@ void DrawSprite(SpriteContext& ctx, const std::string& name, SDL_FRect box, Rgba
   } else if (name == "panel") {
     float r = std::min(box.w, box.h) * 0.06f + 4;
     p.g.FillRoundedRect(box.x + 3, box.y + 5, box.w, box.h, r, Rgba{0, 0, 0, static_cast<std::uint8_t>(70 * tint.a / 255)});
-    p.g.FillRoundedGradient(box.x, box.y, box.w, box.h, r, p.C(0x2A3240, 225), p.C(0x141820, 235));
+    // A fully opaque tint makes an opaque panel: a dialog over other panels hides them.
+    const bool opaque = tint.a == 255;
+    p.g.FillRoundedGradient(box.x, box.y, box.w, box.h, r, p.C(0x2A3240, opaque ? 255 : 225), p.C(0x141820, opaque ? 255 : 235));
     p.g.FrameRoundedRect(box.x, box.y, box.w, box.h, r, std::max(1.5f, std::min(box.w, box.h) * 0.008f), p.C(0xC0D0E0, 120));
   } else if (name == "button") {
     float r = std::min(box.w, box.h) * 0.22f;

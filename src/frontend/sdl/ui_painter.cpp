@@ -111,6 +111,7 @@ void UiPainter::DrawNode(engine::Object& o, const Mapping& parentMap, SDL_FRect 
   if (!o.activeInHierarchy() || depth > 64) return;
   float slide = 0;
   if (!Tween(o, &alpha, &slide)) return;
+  if (auto* fade = o.Get<engine::Fade>(); fade && fade->enabled()) alpha *= fade->Alpha();
   if (alpha <= 0.003f) return;
 
   auto* rt = o.Get<engine::RectTransform>();

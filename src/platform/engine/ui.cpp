@@ -125,6 +125,14 @@ void Animator::Evaluate() {
 
 void Animator::Update() { stateTime += world().deltaTime() * speed; }
 
+float Fade::Alpha() const {
+  if (shownFor <= holdSeconds) return 1;
+  if (fadeSeconds <= 0) return 0;
+  return std::clamp(1 - (shownFor - holdSeconds) / fadeSeconds, 0.0f, 1.0f);
+}
+
+void Fade::Update() { shownFor += world().deltaTime(); }
+
 void AudioSource::Awake() {
   if (playOnAwake && !clip.empty()) Play();
 }
@@ -258,6 +266,10 @@ void RegisterUiComponents() {
       .Field("interactable", &Button::interactable)
       .Field("onClick", &Button::onClick)
       .Method("Click", &Button::Click);
+  r.Register<Fade>("Fade")
+      .Field("holdSeconds", &Fade::holdSeconds)
+      .Field("fadeSeconds", &Fade::fadeSeconds)
+      .Field("shownFor", &Fade::shownFor);
   r.Register<Animator>("Animator")
       .Field("state", &Animator::state)
       .Field("defaultState", &Animator::defaultState)

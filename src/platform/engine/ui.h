@@ -136,6 +136,19 @@ class Animator : public Component {
   void Evaluate();
 };
 
+// A UI element that shows for a while each time it is activated, then fades out (a puff of
+// smoke, a flash of words). Frontends multiply the element's opacity by Alpha().
+class Fade : public Component {
+ public:
+  Fade() { SetWantsUpdate(true); }
+  float holdSeconds = 0.3f;  // game time fully shown
+  float fadeSeconds = 0.6f;  // game time from shown to gone
+  float shownFor = 0;        // game time since it was last activated
+  float Alpha() const;
+  void OnEnable() override { shownFor = 0; }
+  void Update() override;
+};
+
 class AudioSource : public Component {
  public:
   std::string clip;

@@ -42,6 +42,7 @@ struct Device {
   bool quitRequested = false;
   // Hands a checked web address to the platform (the window frontend opens a browser).
   std::function<void(const std::string&)> openUrl;
+  std::string storePage;  // the game's store page, from the game's settings (the rating prompt opens it)
   bool Portuguese() const { return language == Language::Portuguese; }
 };
 

@@ -3,6 +3,7 @@
 // element the scene does not wire.
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
@@ -11,6 +12,11 @@ namespace game {
 
 inline void Show(engine::ObjectRef r, bool on) {
   if (engine::Object* o = r.Get()) o->SetActive(on);
+}
+
+// Element i of a list the scene wires; a number outside the list changes nothing.
+inline void ShowAt(const std::vector<engine::ObjectRef>& list, int i, bool on) {
+  if (i >= 0 && static_cast<std::size_t>(i) < list.size()) Show(list[static_cast<std::size_t>(i)], on);
 }
 
 inline void SetText(const engine::Ref<engine::Text>& t, std::string s) {

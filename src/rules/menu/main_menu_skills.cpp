@@ -1,0 +1,113 @@
+// The menu manager's money, level and skill displays: the bank, the character price label and
+// its colour, the level with its experience bar, the unspent points, the eight rows of level
+// marks, and the two purchase sounds.
+//
+// Every line here speaks the device's language, also right after a purchase (the bank, the
+// price label and the points would otherwise turn English on a Portuguese device until the menu
+// is opened again).
+#include "platform/engine/object.h"
+#include "platform/engine/scrambled_settings.h"
+#include "platform/engine/world.h"
+#include "rules/horde/scene_helpers.h"
+#include "rules/menu/main_menu_manager_script.h"
+#include "rules/menu/menu_texts.h"
+#include "rules/profile/player_prefs_manager_script.h"
+#include "rules/profile/profile_keys.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kCharacterPrice = 5000;
+constexpr float kPurchaseVolume = 0.5f;
+constexpr engine::Color kGreen{0, 1, 0, 1};
+constexpr engine::Color kRed{1, 0, 0, 1};
+
+}  // namespace
+
+void MainMenuManagerScript::UpdateBankText() {
+  _player_money = world().prefs().GetInt(profile_keys::kMoney, 0);
+  SetText(Bank_Text, Words(menu_texts::kBank, {std::to_string(_player_money)}));
+  ShowPriceLabel();
+}
+
+void MainMenuManagerScript::ShowPriceLabel() {
+  const bool affordable = _player_money > kCharacterPrice - 1;
+  if (engine::Text* t = UnlockCharText.Get()) {
+    t->text = Words(affordable ? menu_texts::kUnlockPrice : menu_texts::kNoMoney);
+    t->color = affordable ? kGreen : kRed;
+  }
+}
+
+void MainMenuManagerScript::UpdateMoney() {
+  if (const PlayerPrefsManagerScript* p = Profile()) _player_money = p->Dinheiro;
+  SetText(Bank_Text, Words(menu_texts::kBank, {std::to_string(_player_money)}));
+  CheckColorUnlock();
+  ShowPriceLabel();
+}
+
+void MainMenuManagerScript::CheckColorUnlock() {
+  if (const PlayerPrefsManagerScript* p = Profile()) _player_money = p->Dinheiro;
+  if (engine::Image* round = Round_Unlock_Color.Get()) round->color = _player_money > kCharacterPrice - 1 ? kGreen : kRed;
+}
+
+void MainMenuManagerScript::ChangePlayerMoney(int _money) {
+  PlayerPrefsManagerScript* p = Profile();
+  if (!p) return;
+  p->UpdatePlayerMoney(_money);
+  _player_money = p->Dinheiro;
+  SetText(Bank_Text, Words(menu_texts::kBank, {std::to_string(_player_money)}));
+}
+
+void MainMenuManagerScript::LevelSkill(int _x) {
+  PlayerPrefsManagerScript* p = Profile();
+  if (!p) return;
+  p->SpendLevelPoints(_x);
+  UpdateUISkills();
+  SetText(Skills, std::string(p->Points_To_Spend >= 1 ? menu_texts::kSkillsToSpend : menu_texts::kSkillsLabel));
+}
+
+void MainMenuManagerScript::UpdateUISkills() {
+  const PlayerPrefsManagerScript* p = Profile();
+  if (!p) return;
+  _medicskill = p->MedicSkill;
+  _militaryskill = p->MilitaryAncestrySkill;
+  _epskill = p->ExtraPocketSkill;
+  _fighterskill = p->FighterSkill;
+  _ninjaskill = p->NinjaAncestrySkill;
+  _dealer_skill = p->dealerSkill;
+  _melee_skill = p->MeleeExpertSkill;
+  _marksman_skill = p->MarksmanSkill;
+  SetText(PointsSpend, Words(menu_texts::kPointsLeft, {std::to_string(p->Points_To_Spend)}));
+  ShowSkillMarks();
+}
+
+void MainMenuManagerScript::ShowSkillMarks() {
+  // Marks are only ever shown: levels only rise.
+  const std::pair<const std::vector<engine::ObjectRef>*, int> rows[] = {
+      {&EP, _epskill},           {&Fighters, _fighterskill}, {&Militarys, _militaryskill}, {&Medics, _medicskill},
+      {&Ninjas, _ninjaskill},    {&Dealers, _dealer_skill},  {&MeleeExperts, _melee_skill}, {&MarksmanExperts, _marksman_skill}};
+  for (const auto& [marks, level] : rows)
+    for (int i = 0; i < level; ++i) ShowAt(*marks, i, true);
+}
+
+void MainMenuManagerScript::UpdatePlayerXP() {
+  if (const PlayerPrefsManagerScript* p = Profile()) {
+    _xp = p->_XP;
+    _xp_to_next_level = p->_XP_To_Next_Level;
+  }
+  _level = world().prefs().GetInt(profile_keys::kLevel, 0);
+  _per = _xp_to_next_level != 0 ? _xp / _xp_to_next_level : 0;
+  if (engine::Object* bar = _XP_BAR.Get()) bar->localScale = {_per, 1, 1};
+  SetText(_Level, Words(menu_texts::kLevel, {std::to_string(_level)}));
+}
+
+void MainMenuManagerScript::PlaySoundUnlockSkill() {
+  if (engine::AudioSource* source = _audiosource.Get()) source->PlayOneShot(unlockSkill, kPurchaseVolume);
+}
+
+void MainMenuManagerScript::PlayUnlockSound() {
+  if (engine::AudioSource* source = _audiosource.Get()) source->PlayOneShot(unlockSound, kPurchaseVolume);
+}
+
+}  // namespace game

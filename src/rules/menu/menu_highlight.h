@@ -1,0 +1,27 @@
+#pragma once
+// Marks on the menu what is chosen: the picked map's button and the tab whose panel shows; and
+// a lock on each closed map's button.
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object_ref.h"
+
+namespace game {
+
+class MenuHighlight : public engine::Component {
+ public:
+  MenuHighlight() { SetWantsUpdate(true); }
+
+  std::vector<engine::ObjectRef> MapButtons;  // by map number - 1; each may hold a "Lock" child
+  std::vector<engine::ObjectRef> Tabs;        // by tab panel number
+  engine::Color normal{0.165f, 0.227f, 0.29f, 1};
+  engine::Color chosen{0.84f, 0.62f, 0.16f, 1};
+  engine::Color tab{0.173f, 0.322f, 0.51f, 1};
+
+  void Update() override;
+};
+
+void RegisterMenuHighlight();
+
+}  // namespace game

@@ -1,0 +1,379 @@
+#!/usr/bin/env python3
+"""Writes the main menu's scene (scene 0): the play and quit buttons, the play panel with the map
+choice, the stage with the 25 survivor models, the character chooser and the unlock screen, the
+tab panels (survivor, skills, options, controls, about), the rating prompt and the loading cover.
+
+tools/make_horde_scenes.py calls it, so one run writes every generated scene."""
+import json
+import os
+
+from make_horde_scenes import WHITE, button, image, label, rect, stretch, text
+
+CHARACTERS = 25
+FIRST_BOUGHT = 2  # 0 and 1 are owned from the start; the unlock display shows 2 to 24
+MAPS = 14
+# The map screen's pictures by picture index: the map each belongs to (picture 8 to none).
+PICTURE_OF_MAP = {1: 0, 2: 1, 3: 2, 4: 5, 5: 7, 6: 9, 7: 3, 8: 4, 9: 6, 10: 10, 11: 11, 12: 12, 13: 13, 14: 14}
+# The skill rows in the order the menu fills them, with their skill numbers and mark fields.
+SKILL_ROWS = [
+    ("EP", "menu.skill_extra_pocket", 6),
+    ("Fighters", "menu.skill_fighter", 5),
+    ("Militarys", "menu.skill_military", 3),
+    ("Medics", "menu.skill_medic", 1),
+    ("Ninjas", "menu.skill_ninja", 4),
+    ("Dealers", "menu.skill_dealer", 0),
+    ("MeleeExperts", "menu.skill_melee", 7),
+    ("MarksmanExperts", "menu.skill_marksman", 2),
+]
+MARKS = 5
+TABS = ["menu.tab_hero", None, "menu.tab_options", "menu.tab_controls", "menu.tab_about"]  # None: the Skills label
+MAX_ZOMBIES_RANGE = (1, 40)
+
+PANEL = "#101820e8"
+ACCENT = "#f6c453"
+PLAY_COLOUR, QUIT_COLOUR, BACK_COLOUR, BUY_COLOUR = "#2f855a", "#742a2a", "#4a5568", "#b7791f"
+LEFT_X, COLUMN_W = 40, 580  # the left column: tabs and tab panels
+TOP_LEFT, TOP_RIGHT, CENTRE = [0, 1], [1, 1], [0.5, 0.5]
+
+
+def menu(method, args=None):
+    b = {"target": "MenuManager", "component": "MainMenuManagerScript", "method": method}
+    if args is not None:
+        b["args"] = args
+    return b
+
+
+def panel(name, r, children, colour=PANEL, active=True, anim_state=None):
+    comps = {"RectTransform": r, "Image": {"sprite": "panel", "color": colour}}
+    if anim_state:
+        comps["Animator"] = {"state": anim_state, "defaultState": anim_state}
+    return {"name": name, "active": active, "components": comps, "children": children}
+
+
+def group(name, r, children, anim_state=None, active=True):
+    comps = {"RectTransform": r}
+    if anim_state:
+        comps["Animator"] = {"state": anim_state, "defaultState": anim_state}
+    return {"name": name, "active": active, "components": comps, "children": children}
+
+
+def text_button(name, r, words, on_click, colour="#2b6cb0", size=26, text_name=None):
+    """A button whose label the rules write (its text child is named)."""
+    return {"name": name, "components": {"RectTransform": r, "Image": {"sprite": "button", "color": colour},
+                                         "Button": {"onClick": on_click}},
+            "children": [text(text_name or name + "_Label", stretch(), words, size, bold=True)]}
+
+
+def hero_model(n, r, active):
+    return {"name": "Hero_%d" % n, "active": active,
+            "components": {"RectTransform": r, "Image": {"sprite": "hero_%d" % n, "raycastTarget": False}},
+            "children": [text("Number", rect([0.5, 0], [0, -6], [200, 34], [0.5, 1]), "#%d" % (n + 1), 26, ACCENT,
+                              bold=True)]}
+
+
+def top_bar():
+    return [
+        text("Title", rect(TOP_LEFT, [LEFT_X, -16], [520, 70], [0, 1]), "WAVEBREAK", 60, ACCENT, "left", bold=True),
+        image("Coin", rect(TOP_RIGHT, [-352, -22], [36, 36], [0, 1]), "coin"),
+        text("Bank_Text", rect(TOP_RIGHT, [-24, -18], [310, 44], [1, 1]), "Bank: 0 $", 32, "#7ee07e", "right", bold=True),
+        text("Level_Text", rect(TOP_RIGHT, [-300, -68], [120, 30], [1, 1]), "Level 0:", 24, WHITE, "right"),
+        image("XP_Back", rect(TOP_RIGHT, [-284, -83], [260, 16], [0, 0.5]), "level_bar", "#2d3748"),
+        image("XP_Bar", rect(TOP_RIGHT, [-284, -83], [260, 16], [0, 0.5]), "level_bar", ACCENT),
+    ]
+
+
+def tab_bar():
+    buttons = []
+    w = (COLUMN_W - 4 * 6) / 5
+    for i, key in enumerate(TABS):
+        r = rect(TOP_LEFT, [LEFT_X + i * (w + 6), -100], [w, 46], [0, 1])
+        if key is None:
+            buttons.append(text_button("Tab_1", r, "Skills", [menu("CharacterPanelAndLevel", [1])], "#2c5282", 20,
+                                       "Skills"))
+        else:
+            b = button("Tab_%d" % i, r, key, [menu("CharacterPanelAndLevel", [i])], color="#2c5282")
+            b["children"][0]["components"]["Text"]["fontSize"] = 20
+            buttons.append(b)
+    return group("Tabs", stretch(), buttons)
+
+
+def column_rect():
+    return rect(TOP_LEFT, [LEFT_X, -156], [COLUMN_W, 400], [0, 1])
+
+
+def hero_tab():
+    return panel("CharacterPanel_0", column_rect(), [
+        label("Heading", rect([0.5, 1], [0, -14], [540, 40], [0.5, 1]), "menu.hero_title", 32, ACCENT, bold=True),
+        label("Help", rect([0.5, 1], [0, -60], [540, 70], [0.5, 1]), "menu.hero_help", 21, "#e2e8f0"),
+        button("Characters_Button", rect([0.5, 1], [0, -150], [360, 70], [0.5, 1]), "menu.characters",
+               [menu("HandleAnimationCharacterNButtons")], color="#2b6cb0"),
+        label("How_To_Play", rect([0.5, 0], [0, 20], [540, 120], [0.5, 0]), "menu.how_to_play", 20, "#cbd5e0"),
+    ])
+
+
+def skills_tab():
+    rows = []
+    for r, (field, key, skill) in enumerate(SKILL_ROWS):
+        y = -80 - r * 38
+        marks = []
+        for m in range(MARKS):
+            x = 300 + m * 38
+            marks.append(image("Slot_%d" % m, rect(TOP_LEFT, [x, 0], [30, 30], [0, 0.5]), "circle", "#2d3748"))
+            marks.append(image("Mark_%d" % m, rect(TOP_LEFT, [x, 0], [30, 30], [0, 0.5]), "star", ACCENT, active=False))
+        rows.append(group("Row_" + field, rect(TOP_LEFT, [0, y], [COLUMN_W, 36], [0, 0.5]), [
+            image("Icon", rect(TOP_LEFT, [14, 0], [30, 30], [0, 0.5]), "skill_%d" % skill),
+            label("Name", rect(TOP_LEFT, [52, 0], [240, 34], [0, 0.5]), key, 20, WHITE, "left"),
+            *marks,
+            button("Add", rect(TOP_LEFT, [504, 0], [56, 34], [0, 0.5]), "menu.skill_add", [menu("LevelSkill", [skill])],
+                   color=PLAY_COLOUR),
+        ]))
+    return panel("CharacterPanel_1", column_rect(), [
+        label("Heading", rect(TOP_LEFT, [16, -10], [260, 36], [0, 1]), "menu.skills_title", 28, ACCENT, "left", bold=True),
+        text("PointsSpend", rect(TOP_RIGHT, [-16, -10], [300, 36], [1, 1]), "Points Left: 0", 24, WHITE, "right"),
+        *rows,
+    ], active=False)
+
+
+def options_tab():
+    durations = []
+    for i, key in enumerate(["menu.waves_4", "menu.waves_6", "menu.waves_8"]):
+        x = -190 + i * 190
+        b = button("Duration_%d" % i, rect(CENTRE, [x, 130], [176, 56]), key, [menu("ChangeGameDur", [i])], color="#2c5282")
+        b["children"].append(image("Mark", rect([0.5, 0], [0, -8], [150, 6], [0.5, 1]), "white", ACCENT, active=False))
+        durations.append(b)
+    lo, hi = MAX_ZOMBIES_RANGE
+    return panel("CharacterPanel_2", rect(CENTRE, [0, -20], [720, 560]), [
+        label("Heading", rect([0.5, 1], [0, -14], [600, 46], [0.5, 1]), "menu.options_title", 36, ACCENT, bold=True),
+        label("Duration_Label", rect(CENTRE, [0, 184], [600, 32]), "menu.duration", 24, "#e2e8f0"),
+        *durations,
+        label("Cap_Label", rect(CENTRE, [-60, 56], [480, 32], [0.5, 0.5]), "menu.zombie_cap", 24, "#e2e8f0"),
+        text("MaxZ", rect(CENTRE, [230, 56], [80, 36]), "6", 30, WHITE, bold=True),
+        {"name": "SliderMaxZombies",
+         "components": {"RectTransform": rect(CENTRE, [0, 10], [560, 40]),
+                        "Slider": {"minValue": lo, "maxValue": hi, "wholeNumbers": False, "value": 6,
+                                   "onValueChanged": menu("ChangeMaxZombiesScene")}}},
+        label("Music_Label", rect(CENTRE, [-150, -64], [260, 32]), "menu.music", 24, "#e2e8f0"),
+        text_button("Music_Button", rect(CENTRE, [150, -64], [240, 56]),
+                    "Música On", [{"target": "Music", "component": "MenuMusic", "method": "ChangeMusicState"}], "#2d3748",
+                    26, "MUSIC"),
+        label("Bloom_Label", rect(CENTRE, [-150, -134], [260, 32]), "menu.bloom", 24, "#e2e8f0"),
+        button("Bloom_Button", rect(CENTRE, [150, -134], [240, 56]), "menu.bloom_toggle", [menu("ChangeQualityBloomText")],
+               color="#2d3748"),
+        button("Close_Options", rect([0.5, 0], [0, 24], [240, 60], [0.5, 0]), "menu.close", [menu("CloseOptions")],
+               color=BACK_COLOUR),
+    ], colour="#a0b0c8", active=False)
+
+
+def text_tab(n, heading, lines):
+    children = [label("Heading", rect([0.5, 1], [0, -14], [540, 40], [0.5, 1]), heading, 32, ACCENT, bold=True)]
+    for i, key in enumerate(lines):
+        children.append(label("Line_%d" % i, rect([0.5, 1], [0, -70 - i * 104], [540, 96], [0.5, 1]), key, 20, "#e2e8f0",
+                              "left"))
+    return panel("CharacterPanel_%d" % n, column_rect(), children, active=False)
+
+
+def main_buttons():
+    return group("Buttons", stretch(), [
+        button("Play_Button", rect([0, 0], [LEFT_X, 40], [370, 96], [0, 0]), "menu.play",
+               [menu("HandleAnimationPlayNButtons")], color=PLAY_COLOUR),
+        button("Quit_Button", rect([0, 0], [LEFT_X + 390, 40], [190, 96], [0, 0]), "menu.quit", [menu("Quit")],
+               color=QUIT_COLOUR),
+    ], anim_state="OpenPlayQuitButtons")
+
+
+def stage():
+    # The chosen (or browsed) survivor stands on the right of the screen.
+    models = [hero_model(n, rect(CENTRE, [0, 30], [340, 340]), False) for n in range(CHARACTERS)]
+    return group("Stage", rect([1, 0.5], [-320, -10], [560, 600]), [
+        image("Pedestal", rect(CENTRE, [0, 20], [300, 300]), "circle", "#1a202c"),
+        image("Pedestal_Rim", rect(CENTRE, [0, 20], [320, 320]), "circle", "#2d374860"),
+        *models,
+    ])
+
+
+def chooser():
+    return group("CharacterMask", stretch(), [
+        panel("Chooser_Panel", column_rect(), [
+            label("Heading", rect([0.5, 1], [0, -14], [540, 40], [0.5, 1]), "menu.chooser_title", 32, ACCENT, bold=True),
+            label("Help", rect([0.5, 1], [0, -60], [540, 60], [0.5, 1]), "menu.chooser_help", 21, "#e2e8f0"),
+            text_button("LOCK_BUTTON", rect([0.5, 1], [0, -136], [360, 70], [0.5, 1]), "Select", [menu("PickCharacterModel")],
+                        PLAY_COLOUR, 30, "LOCKED"),
+            button("Unlock_Open", rect([0.5, 1], [0, -220], [360, 64], [0.5, 1]), "menu.unlock_new",
+                   [menu("HandleAnimationUnlockAndCharacter")], color=BUY_COLOUR),
+            button("Chooser_Back", rect([0.5, 0], [0, 24], [240, 60], [0.5, 0]), "menu.back",
+                   [menu("HandleAnimationCharacterNButtons")], color=BACK_COLOUR),
+        ], colour="#a0b0c8"),
+        {"name": "Arrow_Prev", "components": {"RectTransform": rect([1, 0.5], [-580, 20], [72, 96]),
+                                              "Image": {"sprite": "button", "color": "#2d3748"},
+                                              "Button": {"onClick": [menu("ChangePlayerModel", [-1])]}},
+         "children": [image("Icon", stretch(12), "arrow_left")]},
+        {"name": "Arrow_Next", "components": {"RectTransform": rect([1, 0.5], [-60, 20], [72, 96]),
+                                              "Image": {"sprite": "button", "color": "#2d3748"},
+                                              "Button": {"onClick": [menu("ChangePlayerModel", [1])]}},
+         "children": [image("Icon", stretch(12), "arrow_right")]},
+        image("_LOCKED", rect([1, 0.5], [-320, 30], [120, 120]), "lock", "#ffffffe0", active=False),
+        text("Character_defaults", rect([1, 0.5], [-320, -240], [520, 40]), "", 26, ACCENT, bold=True),
+        {"name": "Character_Selected", "components": {"RectTransform": rect([1, 0.5], [-320, -292], [220, 44]),
+                                                      "Image": {"sprite": "panel", "color": "#22543dd0"}},
+         "children": [image("Check", rect([0, 0.5], [24, 0], [30, 30]), "check"),
+                      label("Label", rect(CENTRE, [16, 0], [160, 40]), "menu.chosen", 24, WHITE, bold=True)]},
+    ], anim_state="CloseChooseHero")
+
+
+def unlock_screen():
+    unlocked = [hero_model(n, rect(CENTRE, [0, 0], [240, 240]), False) for n in range(FIRST_BOUGHT, CHARACTERS)]
+    return panel("UnlockCharacter", rect(CENTRE, [0, -20], [760, 580]), [
+        label("Heading", rect([0.5, 1], [0, -14], [700, 44], [0.5, 1]), "menu.unlock_title", 34, ACCENT, bold=True),
+        label("Help", rect([0.5, 1], [0, -58], [700, 34], [0.5, 1]), "menu.unlock_help", 21, "#e2e8f0"),
+        group("Display", rect(CENTRE, [0, 50], [280, 280]), [
+            image("Display_Back", stretch(), "circle", "#1a202c"),
+            {"name": "Smoke", "active": False,
+             "components": {"RectTransform": stretch(), "Fade": {"holdSeconds": 0.35, "fadeSeconds": 0.5}, "Image": {"sprite": "smoke", "color": "#e2e8f0c0", "raycastTarget": False}}},
+            group("Unlocked", stretch(), unlocked),
+        ]),
+        image("Round_Unlock_Color", rect([0.5, 0], [-140, 120], [64, 64]), "circle", "#ff0000"),
+        text("UnlockCharText", rect([0.5, 0], [60, 120], [320, 48]), "No Money: 5000 $", 28, "#ff0000", bold=True),
+        button("UnlockCharButton", rect([0.5, 0], [-130, 28], [240, 68], [0.5, 0]), "menu.buy_random",
+               [{"target": "ProfileManager", "component": "PlayerPrefsManagerScript", "method": "BuyRandomCharacter"}],
+               color=BUY_COLOUR),
+        button("UnlockBack", rect([0.5, 0], [130, 28], [240, 68], [0.5, 0]), "menu.back",
+               [menu("HandleAnimationUnlockAndCharacter")], color=BACK_COLOUR),
+    ], colour="#a0b0c8", anim_state="CloseUnlock")
+
+
+def play_panel():
+    maps = []
+    for i, n in enumerate(range(1, MAPS + 1)):
+        col, row = i % 4, i // 4
+        maps.append({"name": "Map_%d" % n,
+                     "components": {"RectTransform": rect(TOP_LEFT, [24 + col * 158, -72 - row * 128], [150, 120], [0, 1]),
+                                    "Image": {"sprite": "button", "color": "#2a3a4a"},
+                                    "Button": {"onClick": [menu("ChangeMap", [n])]}},
+                     "children": [image("Picture", rect([0.5, 1], [0, -6], [138, 78], [0.5, 1]), "map_%d" % n),
+                                  image("Lock", rect([1, 1], [-10, -10], [30, 30], [1, 1]), "lock", WHITE, active=False),
+                                  label("Name", rect([0.5, 0], [0, 4], [146, 30], [0.5, 0]), "menu.map_%d" % n, 17)]})
+    right = 680
+    return panel("Mask", rect(CENTRE, [0, -10], [1220, 640]), [
+        label("Heading", rect(TOP_LEFT, [24, -14], [600, 44], [0, 1]), "menu.choose_map", 34, ACCENT, "left", bold=True),
+        *maps,
+        image("Map_Image", rect(TOP_LEFT, [right, -24], [512, 288], [0, 1]), "map_5"),
+        image("Locked_Map_Image", rect(TOP_LEFT, [right + 196, -84], [120, 120], [0, 1]), "lock", "#ffffffe8",
+              active=False),
+        text("Map_Name", rect(TOP_LEFT, [right, -322], [512, 84], [0, 1]), "Tutorial", 30, WHITE, bold=True),
+        button("BUY_MAP_BUTTON", rect(TOP_LEFT, [right + 56, -416], [400, 64], [0, 1]), "menu.buy_map",
+               [menu("BuyMapFunc")], active=False, color=BUY_COLOUR),
+        button("START_BUTTON", rect([0, 0], [right, 24], [330, 90], [0, 0]), "menu.start",
+               [{"target": "MenuManager", "component": "LevelManagerScript", "method": "LoadHordeMap"}], color=PLAY_COLOUR),
+        image("LOCK_START", rect([0, 0], [right + 28, 44], [50, 50], [0, 0]), "lock", WHITE, active=False),
+        button("Play_Back", rect([0, 0], [right + 346, 24], [166, 90], [0, 0]), "menu.back",
+               [menu("HandleAnimationPlayNButtons")], color=BACK_COLOUR),
+    ], colour="#a0b0c8", anim_state="ClosePlayMask")
+
+
+def rating_prompt():
+    return group("RATED_panel", stretch(), [image("Dim", stretch(), "panel", "#000000a0"), panel("Dialog", rect(CENTRE, [0, 0], [640, 340]), [
+        image("Star", rect([0.5, 1], [0, -20], [64, 64], [0.5, 1]), "star", ACCENT),
+        label("Heading", rect([0.5, 1], [0, -92], [600, 44], [0.5, 1]), "menu.rate_title", 34, ACCENT, bold=True),
+        label("Help", rect([0.5, 1], [0, -140], [560, 60], [0.5, 1]), "menu.rate_text", 22, "#e2e8f0"),
+        button("Rate_Button", rect([0.5, 0], [-140, 28], [250, 68], [0.5, 0]), "menu.rate_now", [menu("RateGame")],
+               color=PLAY_COLOUR),
+        button("Never_Button", rect([0.5, 0], [140, 28], [250, 68], [0.5, 0]), "menu.rate_never",
+               [menu("NeverShowAgainRate")], color=BACK_COLOUR),
+    ], colour="#a0b0c8")], active=False)
+
+
+def paths(prefix, names):
+    return [prefix + n for n in names]
+
+
+def manager():
+    skill_marks = {field: ["Canvas/CharacterPanel_1/Row_%s/Mark_%d" % (field, m) for m in range(MARKS)]
+                   for field, _, _ in SKILL_ROWS}
+    pictures = [""] * 15
+    for m, p in PICTURE_OF_MAP.items():
+        pictures[p] = "map_%d" % m
+    fields = {
+        "Buttons": "Canvas/Buttons", "Mask": "Canvas/Mask", "CharacterMask": "Canvas/CharacterMask", "CAMERA": "CAMERA",
+        "Locked_Map_Image": "Canvas/Mask/Locked_Map_Image", "UnlockCharacter": "Canvas/UnlockCharacter",
+        "Arrows": ["Canvas/CharacterMask/Arrow_Prev", "Canvas/CharacterMask/Arrow_Next"],
+        "Heroes": ["Canvas/Stage/Hero_%d" % n for n in range(CHARACTERS)],
+        "Durations": ["Canvas/CharacterPanel_2/Duration_%d/Mark" % i for i in range(3)],
+        "Character_Selected": "Canvas/CharacterMask/Character_Selected",
+        "Map_Name": "Canvas/Mask/Map_Name", "Map_Image": "Canvas/Mask/Map_Image", "Map_Images": pictures,
+        "Bank_Text": "Canvas/Bank_Text", "Round_Unlock_Color": "Canvas/UnlockCharacter/Round_Unlock_Color",
+        "_XP_BAR": "Canvas/XP_Bar", "_Level": "Canvas/Level_Text",
+        "MUSIC": "Canvas/CharacterPanel_2/Music_Button/MUSIC", "RATED_panel": "Canvas/RATED_panel",
+        "_LOCKED": "Canvas/CharacterMask/_LOCKED", "LOCKED": "Canvas/CharacterMask/Chooser_Panel/LOCK_BUTTON/LOCKED",
+        "LOCK_BUTTON": "Canvas/CharacterMask/Chooser_Panel/LOCK_BUTTON", "BUY_MAP_BUTTON": "Canvas/Mask/BUY_MAP_BUTTON",
+        "PointsSpend": "Canvas/CharacterPanel_1/PointsSpend", "Skills": "Canvas/Tabs/Tab_1/Skills",
+        "CharacterPanel": ["Canvas/CharacterPanel_%d" % i for i in range(5)],
+        "Character_defaults": "Canvas/CharacterMask/Character_defaults",
+        "UnlockCharText": "Canvas/UnlockCharacter/UnlockCharText",
+        "START_BUTTON": "Canvas/Mask/START_BUTTON", "UnlockCharButton": "Canvas/UnlockCharacter/UnlockCharButton",
+        "UnlockBack": "Canvas/UnlockCharacter/UnlockBack", "LOCK_START": "Canvas/Mask/LOCK_START",
+        "unlockSound": "unlock", "unlockSkill": "skill", "_audiosource": "MenuManager",
+        "SliderMaxZombies": "Canvas/CharacterPanel_2/SliderMaxZombies", "MaxZ": "Canvas/CharacterPanel_2/MaxZ",
+    }
+    fields.update(skill_marks)
+    return {"name": "MenuManager",
+            "components": {"AudioSource": {}, "MainMenuManagerScript": fields,
+                           "LevelManagerScript": {"HideScreen": "Canvas/HideScreen"}, "TargetFPSScript": {}}}
+
+
+def menu_scene():
+    canvas_children = [
+        image("Dim", stretch(), "", "#0a0c10a8"),
+        image("Shade", stretch(), "vignette", WHITE),
+        *top_bar(),
+        stage(),
+        tab_bar(),
+        hero_tab(),
+        skills_tab(),
+        text_tab(3, "menu.controls_title", ["menu.controls_keyboard", "menu.controls_gamepad", "menu.controls_touch"]),
+        text_tab(4, "menu.about_title", ["menu.about_text"]),
+        main_buttons(),
+        chooser(),
+        unlock_screen(),
+        play_panel(),
+        options_tab(),
+        rating_prompt(),
+        {"name": "HideScreen", "active": False, "components": {"RectTransform": stretch(), "Image": {"color": "#000000"}},
+         "children": [label("Loading", rect(CENTRE, [0, 0], [600, 60]), "menu.loading", 40, WHITE, bold=True)]},
+    ]
+    return {
+        "name": "Main Menu",
+        "objects": [
+            {"name": "Map", "components": {"MapGrid": {"file": "maps/map01.txt", "theme": "ruined_city"}}},
+            {"name": "CAMERA", "tag": "MainCamera", "position": [36.5, 20, 35.5],
+             "components": {"Camera": {"orthographicSize": 14}, "Animator": {"state": "Idle", "defaultState": "Idle"}}},
+            # Loads the profile when it is created, before the menu manager starts.
+            {"name": "ProfileManager",
+             "components": {"PlayerPrefsManagerScript": {
+                 "inMenu": True, "check_char": True, "Main_Menu": "MenuManager",
+                 "_unlock": ["Canvas/UnlockCharacter/Display/Unlocked/Hero_%d" % n for n in range(FIRST_BOUGHT, CHARACTERS)],
+                 "SMOKE": "Canvas/UnlockCharacter/Display/Smoke"}}},
+            manager(),
+            {"name": "Music", "components": {"AudioSource": {"clip": "music_menu", "loop": True, "playOnAwake": True,
+                                                             "volume": 0.08},
+                                             "MenuMusic": {"Menu": "MenuManager"}}},
+            {"name": "Canvas", "components": {"Canvas": {"referenceWidth": 1280, "referenceHeight": 720},
+                                              "MenuHighlight": {
+                                                  "MapButtons": ["Canvas/Mask/Map_%d" % n for n in range(1, MAPS + 1)],
+                                                  "Tabs": ["Canvas/Tabs/Tab_%d" % i for i in range(5)]}},
+             "children": canvas_children},
+        ],
+    }
+
+
+def write(out):
+    os.makedirs(os.path.join(out, "scenes"), exist_ok=True)
+    with open(os.path.join(out, "scenes", "00_main_menu.json"), "w") as f:
+        json.dump(menu_scene(), f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    import argparse
+    parser = argparse.ArgumentParser(description="Writes the main menu's scene.")
+    parser.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
+    write(parser.parse_args().out)
