@@ -1,0 +1,410 @@
+// The main menu through its real scene (scene 0): start-up from the profile, the panel flow, the
+// character chooser and the unlock screen, the map screen, the money, level and skill displays,
+// the options, the music label and the rating prompt.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+#include "rules/menu/main_menu_manager_script.h"
+#include "rules/menu/menu_music.h"
+#include "rules/profile/player_prefs_manager_script.h"
+#include "rules_harness.h"
+
+namespace {
+
+using engine::Language;
+using game::MainMenuManagerScript;
+using game::PlayerPrefsManagerScript;
+using rules_test::Game;
+
+constexpr const char* kName = "Canvas/Mask/Map_Name";
+constexpr const char* kStart = "Canvas/Mask/START_BUTTON";
+constexpr const char* kSelect = "Canvas/CharacterMask/Chooser_Panel/LOCK_BUTTON";
+
+struct Menu {
+  explicit Menu(Language language = Language::English, const std::function<void(engine::ScrambledSettings&)>& profile = {})
+      : g(language) {
+    if (profile) profile(g.prefs());
+    g.world().LoadScene(0);
+    g.Run(1);
+  }
+  MainMenuManagerScript& m() { return g.Only<MainMenuManagerScript>(); }
+  PlayerPrefsManagerScript& p() { return g.Only<PlayerPrefsManagerScript>(); }
+  engine::Button& ButtonAt(const std::string& path) { return *g.Object(path).Get<engine::Button>(); }
+  bool Usable(const std::string& path) { return ButtonAt(path).interactable; }
+  std::string State(const std::string& path) { return g.Object(path).Get<engine::Animator>()->state; }
+  engine::Color Colour(const std::string& path) {
+    engine::Object& o = g.Object(path);
+    if (auto* t = o.Get<engine::Text>()) return t->color;
+    return o.Get<engine::Image>()->color;
+  }
+  std::vector<int> ShownHeroes() {
+    std::vector<int> shown;
+    for (int n = 0; n < 25; ++n)
+      if (g.Shown("Canvas/Stage/Hero_" + std::to_string(n))) shown.push_back(n);
+    return shown;
+  }
+  bool Arrow(int i) { return g.Shown(i == 0 ? "Canvas/CharacterMask/Arrow_Prev" : "Canvas/CharacterMask/Arrow_Next"); }
+  Game g;
+};
+
+bool IsGreen(engine::Color c) { return c.r == 0 && c.g == 1 && c.b == 0 && c.a == 1; }
+bool IsRed(engine::Color c) { return c.r == 1 && c.g == 0 && c.b == 0 && c.a == 1; }
+
+TEST(MainMenu, ANewProfileOpensOnTheTutorialAtNormalSpeed) {
+  Game g;
+  g.world().LoadScene(0);
+  g.world().SetTimeScale(0);  // as a paused map leaves it
+  g.Run(1);
+  EXPECT_EQ(g.world().timeScale(), 1);
+  EXPECT_EQ(g.Text(kName), "Tutorial");
+  EXPECT_TRUE(g.Object(kStart).Get<engine::Button>()->interactable);
+  EXPECT_FALSE(g.Shown("Canvas/Mask/LOCK_START"));
+  EXPECT_EQ(g.Object("Canvas/Mask/Map_Image").Get<engine::Image>()->sprite, "map_5");
+  EXPECT_EQ(g.Text("Canvas/Tabs/Tab_1/Skills"), "Skills") << "the scene's text with no points";
+  EXPECT_FALSE(g.Shown("Canvas/RATED_panel"));
+  EXPECT_EQ(g.Text("Canvas/Bank_Text"), "Bank: 0 $");
+  EXPECT_EQ(g.Text("Canvas/Level_Text"), "Level 0:");
+  EXPECT_EQ(g.Text("Canvas/CharacterPanel_1/PointsSpend"), "Points Left: 0");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g.Shown("Canvas/CharacterPanel_2/Duration_" + std::to_string(i) + "/Mark"), i == 0);
+  EXPECT_TRUE(g.Shown("Canvas/CharacterPanel_0"));
+  EXPECT_FALSE(g.Shown("Canvas/CharacterPanel_1"));
+  EXPECT_FALSE(g.Shown("Canvas/CharacterPanel_2"));
+}
+
+TEST(MainMenu, StartUpFollowsTheProfile) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, int>> keys;
+    std::function<void(Menu&)> check;
+  };
+  const Case cases[] = {
+      {"chosen 0: no previous arrow", {}, [](Menu& s) {
+         EXPECT_FALSE(s.Arrow(0));
+         EXPECT_TRUE(s.Arrow(1));
+         EXPECT_EQ(s.ShownHeroes(), std::vector<int>{0});
+       }},
+      {"chosen 24: no next arrow", {{"PrefabIndex", 1}, {"PlayerIndex", 24}, {"Char24QV", 1}}, [](Menu& s) {
+         EXPECT_TRUE(s.Arrow(0));
+         EXPECT_FALSE(s.Arrow(1));
+         EXPECT_EQ(s.ShownHeroes(), std::vector<int>{24});
+       }},
+      {"a point to spend", {{"PointsToSpend", 1}},
+       [](Menu& s) { EXPECT_EQ(s.g.Text("Canvas/Tabs/Tab_1/Skills"), "Skills !"); }},
+      {"five deaths, never rated: the prompt", {{"ZTimes", 0}, {"ZRated", 0}},
+       [](Menu& s) { EXPECT_TRUE(s.g.Shown("Canvas/RATED_panel")); }},
+      {"rated: never the prompt", {{"ZTimes", -3}, {"ZRated", 1}},
+       [](Menu& s) { EXPECT_FALSE(s.g.Shown("Canvas/RATED_panel")); }},
+      {"duration 2 and bought skills", {{"Duracao", 2}, {"FighterSkill", 3}, {"dealerSkill", 1}}, [](Menu& s) {
+         for (int i = 0; i < 3; ++i)
+           EXPECT_EQ(s.g.Shown("Canvas/CharacterPanel_2/Duration_" + std::to_string(i) + "/Mark"), i == 2);
+         for (int i = 0; i < 5; ++i) {
+           EXPECT_EQ(s.g.Shown("Canvas/CharacterPanel_1/Row_Fighters/Mark_" + std::to_string(i)), i < 3);
+           EXPECT_EQ(s.g.Shown("Canvas/CharacterPanel_1/Row_Dealers/Mark_" + std::to_string(i)), i < 1);
+           EXPECT_FALSE(s.g.Shown("Canvas/CharacterPanel_1/Row_Medics/Mark_" + std::to_string(i)));
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Menu s(Language::English, [&](engine::ScrambledSettings& st) {
+      for (auto [k, v] : c.keys) st.SetInt(k, v);
+    });
+    c.check(s);
+  }
+}
+
+TEST(MainMenu, PanelsOpenAndCloseInPairs) {
+  Menu s;
+  MainMenuManagerScript& m = s.m();
+  m.HandleAnimationPlayNButtons();
+  EXPECT_EQ(s.State("Canvas/Mask"), "OpenPlayMask");
+  EXPECT_EQ(s.State("Canvas/Buttons"), "ClosePlayQuitButtons");
+  m.HandleAnimationPlayNButtons();
+  EXPECT_EQ(s.State("Canvas/Mask"), "ClosePlayMask");
+  EXPECT_EQ(s.State("Canvas/Buttons"), "OpenPlayQuitButtons");
+  EXPECT_FALSE(m._mask_open);
+
+  m.HandleAnimationCharacterNButtons();
+  EXPECT_EQ(s.State("Canvas/CharacterMask"), "OpenChooseHero");
+  EXPECT_EQ(s.State("CAMERA"), "CameraMenuController");
+  m.HandleAnimationUnlockAndCharacter();
+  EXPECT_EQ(s.State("Canvas/UnlockCharacter"), "OpenUnlock");
+  EXPECT_EQ(s.State("Canvas/CharacterMask"), "CloseChooseHero");
+  m.HandleAnimationUnlockAndCharacter();
+  EXPECT_EQ(s.State("Canvas/UnlockCharacter"), "CloseUnlock");
+  EXPECT_EQ(s.State("Canvas/CharacterMask"), "OpenChooseHero");
+  m.HandleAnimationCharacterNButtons();
+  EXPECT_EQ(s.State("Canvas/CharacterMask"), "CloseChooseHero");
+  EXPECT_EQ(s.State("Canvas/Buttons"), "OpenPlayQuitButtons");
+
+  // The tabs: 2 lies over the others; any other number does nothing.
+  const std::vector<std::pair<int, std::vector<bool>>> tabs = {
+      {1, {false, true, false, false, false}}, {2, {false, true, true, false, false}},
+      {4, {false, false, false, false, true}}, {7, {false, false, false, false, true}},
+      {-1, {false, false, false, false, true}}, {0, {true, false, false, false, false}}};
+  for (const auto& [x, shown] : tabs) {
+    m.CharacterPanelAndLevel(x);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(s.g.Shown("Canvas/CharacterPanel_" + std::to_string(i)), shown[i]) << x << " " << i;
+  }
+}
+
+TEST(MainMenu, BrowsingShowsEachModelOnceWithItsLockAndArrows) {
+  Menu s(Language::English, [](engine::ScrambledSettings& st) { st.SetInt("Char5QV", 1); });
+  MainMenuManagerScript& m = s.m();
+  m.HandleAnimationCharacterNButtons();
+  std::vector<int> seen;
+  for (int step = 0; step < 24; ++step) {
+    m.ChangePlayerModel(1);
+    const int n = m._current_model;
+    seen.push_back(n);
+    EXPECT_EQ(s.ShownHeroes(), std::vector<int>{n});
+    EXPECT_TRUE(s.Arrow(0));
+    EXPECT_EQ(s.Arrow(1), n != 24);
+    const bool owned = n == 1 || n == 5;
+    EXPECT_EQ(s.g.Text(std::string(kSelect) + "/LOCKED"), owned ? "Select" : "Locked") << n;
+    EXPECT_EQ(s.Usable(kSelect), owned);
+    EXPECT_EQ(s.g.Shown("Canvas/CharacterMask/_LOCKED"), !owned);
+    EXPECT_FALSE(s.g.Shown("Canvas/CharacterMask/Character_Selected")) << "browsed away from the chosen one";
+  }
+  EXPECT_EQ(seen.back(), 24);
+  EXPECT_EQ(s.g.Text("Canvas/CharacterMask/Character_defaults"), "+++medic");
+  for (int step = 0; step < 24; ++step) {
+    m.ChangePlayerModel(-1);
+    EXPECT_EQ(s.Arrow(0), m._current_model != 0);
+    EXPECT_TRUE(s.Arrow(1));
+  }
+  EXPECT_EQ(m._current_model, 0);
+  EXPECT_TRUE(s.g.Shown("Canvas/CharacterMask/Character_Selected")) << "back on the chosen one";
+  EXPECT_EQ(s.g.Text("Canvas/CharacterMask/Character_defaults"), "");
+  m.ChangePlayerModel(0);
+  EXPECT_EQ(m._current_model, 0);
+}
+
+TEST(MainMenu, ChoosingCharacter23StoresItAndItsInnateLevels) {
+  Menu s(Language::English, [](engine::ScrambledSettings& st) { st.SetInt("Char23QV", 1); });
+  MainMenuManagerScript& m = s.m();
+  m.HandleAnimationCharacterNButtons();
+  for (int i = 0; i < 23; ++i) m.ChangePlayerModel(1);
+  ASSERT_TRUE(s.Usable(kSelect));
+  s.ButtonAt(kSelect).Click();
+  EXPECT_EQ(s.g.prefs().GetInt("PlayerIndex", -1), 23);
+  EXPECT_EQ(s.g.prefs().GetInt("MedicSkillDef", -1), 2);
+  EXPECT_EQ(s.g.prefs().GetInt("MilitaryAncestrySkillDef", -1), 1);
+  for (const char* k : {"dealerSkillDef", "MarksmanSkillDef", "NinjaAncestrySkillDef", "FighterSkillDef", "ExtraPocketSkillDef"})
+    EXPECT_EQ(s.g.prefs().GetInt(k, -1), 0) << k;
+  EXPECT_TRUE(s.g.Shown("Canvas/CharacterMask/Character_Selected"));
+  m.HandleAnimationCharacterNButtons();
+  EXPECT_EQ(s.ShownHeroes(), std::vector<int>{23}) << "the stage shows the chosen one";
+}
+
+TEST(MainMenu, TheUnlockScreenCannotBeLeftOrUsedWhileANewCharacterShows) {
+  Menu s(Language::English, [](engine::ScrambledSettings& st) { st.SetInt("Dinheiro", 5000); });
+  s.m().HandleAnimationCharacterNButtons();
+  s.m().HandleAnimationUnlockAndCharacter();
+  EXPECT_EQ(s.g.Text("Canvas/UnlockCharacter/UnlockCharText"), "Unlock: 5000 $");
+  s.ButtonAt("Canvas/UnlockCharacter/UnlockCharButton").Click();
+  for (const char* b : {"Canvas/UnlockCharacter/UnlockCharButton", "Canvas/UnlockCharacter/UnlockBack"}) EXPECT_FALSE(s.Usable(b));
+  s.g.RunSeconds(2.9f);
+  EXPECT_FALSE(s.Usable("Canvas/UnlockCharacter/UnlockBack"));
+  s.g.RunSeconds(0.2f);
+  EXPECT_TRUE(s.Usable("Canvas/UnlockCharacter/UnlockBack"));
+  const int n = s.p().last_unlocked;
+  EXPECT_TRUE(s.g.Shown("Canvas/UnlockCharacter/Display/Unlocked/Hero_" + std::to_string(n)));
+  EXPECT_EQ(s.g.Text("Canvas/Bank_Text"), "Bank: 0 $");
+  EXPECT_EQ(s.g.Text("Canvas/UnlockCharacter/UnlockCharText"), "No Money: 5000 $");
+  EXPECT_TRUE(IsRed(s.Colour("Canvas/UnlockCharacter/Round_Unlock_Color")));
+  s.ButtonAt("Canvas/UnlockCharacter/UnlockBack").Click();
+  EXPECT_FALSE(s.g.Shown("Canvas/UnlockCharacter/Display/Unlocked/Hero_" + std::to_string(n)));
+  // The chooser now offers the new character.
+  for (int i = 0; i < n; ++i) s.m().ChangePlayerModel(1);
+  EXPECT_EQ(s.g.Text(std::string(kSelect) + "/LOCKED"), "Select");
+}
+
+TEST(MainMenu, TheMapScreenSaysHowToOpenAClosedMapInEitherLanguage) {
+  struct Case {
+    int map;
+    Language language;
+    const char* name;
+    const char* picture;
+    bool open, buy;
+  };
+  const Case cases[] = {
+      {2, Language::English, "Survive Ruined City to unlock", "map_2", false, false},
+      {2, Language::Portuguese, "Sobreviva 'Cidade Destruída' para desbloquear", "map_2", false, false},
+      {4, Language::Portuguese, "Sobreviva um cenário em dificuldade 'Médio' para desbloquear", "map_4", false, false},
+      {11, Language::English, "Survive a 'Insane' game to unlock", "map_11", false, false},
+      {12, Language::English, "", "map_12", false, true},
+      {9, Language::English, "Desert City", "map_9", false, true},
+      {3, Language::Portuguese, "Base no Deserto", "map_3", false, false},
+      {6, Language::English, "Woods", "map_6", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map);
+    Menu s(c.language);
+    if (c.map == 3) s.m()._map3 = 1;  // opened: the name shows
+    s.m().ChangeMap(c.map);
+    EXPECT_EQ(s.g.prefs().GetInt("FavouriteMap"), c.map) << "stored even when closed";
+    EXPECT_EQ(s.g.Text(kName), c.name);
+    EXPECT_EQ(s.g.Object("Canvas/Mask/Map_Image").Get<engine::Image>()->sprite, c.picture);
+    const bool open = c.open || c.map == 3;
+    EXPECT_EQ(s.Usable(kStart), open);
+    EXPECT_EQ(s.g.Shown("Canvas/Mask/LOCK_START"), !open);
+    EXPECT_EQ(s.g.Shown("Canvas/Mask/Locked_Map_Image"), !open);
+    EXPECT_EQ(s.g.Shown("Canvas/Mask/BUY_MAP_BUTTON"), c.buy);
+  }
+  Menu s;
+  s.m().ChangeMap(99);
+  EXPECT_EQ(s.g.Text(kName), "Tutorial") << "a map outside the table changes nothing";
+}
+
+TEST(MainMenu, BuyingAMapNeedsFortyThousand) {
+  for (int money : {39999, 40000}) {
+    SCOPED_TRACE(money);
+    Menu s(Language::English, [&](engine::ScrambledSettings& st) { st.SetInt("Dinheiro", money); });
+    s.m().ChangeMap(9);
+    s.ButtonAt("Canvas/Mask/BUY_MAP_BUTTON").Click();
+    const bool bought = money >= 40000;
+    EXPECT_EQ(s.g.prefs().GetInt("Dinheiro"), bought ? 0 : money);
+    EXPECT_EQ(s.g.prefs().GetInt("MAP9"), bought ? 1 : 0);
+    EXPECT_EQ(s.g.Shown("Canvas/Mask/BUY_MAP_BUTTON"), !bought);
+    EXPECT_EQ(s.Usable(kStart), bought);
+    EXPECT_EQ(s.g.Text(kName), "Desert City");
+  }
+}
+
+TEST(MainMenu, ThePriceLabelAndTheBankSpeakTheDevicesLanguageAlsoAfterAPurchase) {
+  struct Case {
+    Language language;
+    int money;
+    const char* bank;
+    const char* price;
+    bool green;
+  };
+  const Case cases[] = {{Language::English, 4999, "Bank: 4999 $", "No Money: 5000 $", false},
+                        {Language::English, 5000, "Bank: 5000 $", "Unlock: 5000 $", true},
+                        {Language::Portuguese, 5000, "Banco: 5000 $", "Desbloquear: 5000 $", true},
+                        {Language::Portuguese, 4999, "Banco: 4999 $", "Sem Dinheiro: 5000 $", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.price);
+    Menu s(c.language, [&](engine::ScrambledSettings& st) { st.SetInt("Dinheiro", c.money); });
+    EXPECT_EQ(s.g.Text("Canvas/Bank_Text"), c.bank);
+    EXPECT_EQ(s.g.Text("Canvas/UnlockCharacter/UnlockCharText"), c.price);
+    EXPECT_EQ(IsGreen(s.Colour("Canvas/UnlockCharacter/UnlockCharText")), c.green);
+    EXPECT_EQ(IsGreen(s.Colour("Canvas/UnlockCharacter/Round_Unlock_Color")), c.green);
+    EXPECT_EQ(IsRed(s.Colour("Canvas/UnlockCharacter/Round_Unlock_Color")), !c.green);
+  }
+  // A Portuguese player's purchase keeps the Portuguese words.
+  Menu s(Language::Portuguese, [](engine::ScrambledSettings& st) { st.SetInt("Dinheiro", 10000); });
+  s.p().BuyRandomCharacter();
+  EXPECT_EQ(s.g.Text("Canvas/Bank_Text"), "Banco: 5000 $");
+  EXPECT_EQ(s.g.Text("Canvas/UnlockCharacter/UnlockCharText"), "Desbloquear: 5000 $");
+}
+
+TEST(MainMenu, SpendingPointsShowsMarksAndTheLabelFollowsThePointsLeft) {
+  Menu s(Language::English, [](engine::ScrambledSettings& st) {
+    st.SetInt("PointsToSpend", 2);
+    st.SetInt("MedicSkill", 1);
+  });
+  const std::string add = "Canvas/CharacterPanel_1/Row_Medics/Add";
+  s.m().CharacterPanelAndLevel(1);
+  s.ButtonAt(add).Click();
+  EXPECT_EQ(s.g.Text("Canvas/CharacterPanel_1/PointsSpend"), "Points Left: 1");
+  EXPECT_EQ(s.g.Text("Canvas/Tabs/Tab_1/Skills"), "Skills !");
+  EXPECT_TRUE(s.g.Shown("Canvas/CharacterPanel_1/Row_Medics/Mark_1"));
+  EXPECT_FALSE(s.g.Shown("Canvas/CharacterPanel_1/Row_Medics/Mark_2"));
+  s.ButtonAt("Canvas/CharacterPanel_1/Row_EP/Add").Click();
+  EXPECT_EQ(s.g.Text("Canvas/Tabs/Tab_1/Skills"), "Skills");
+  EXPECT_TRUE(s.g.Shown("Canvas/CharacterPanel_1/Row_EP/Mark_0"));
+  EXPECT_EQ(s.g.prefs().GetInt("ExtraPocketSkill"), 1);
+  s.ButtonAt(add).Click();  // no points: refused, the displays unchanged
+  EXPECT_EQ(s.g.prefs().GetInt("MedicSkill"), 2);
+  EXPECT_EQ(s.g.Text("Canvas/CharacterPanel_1/PointsSpend"), "Points Left: 0");
+}
+
+TEST(MainMenu, TheExperienceBarIsTheShareOfTheLevelDone) {
+  Menu s(Language::Portuguese, [](engine::ScrambledSettings& st) {
+    st.SetInt("PlayerLevel", 6);
+    st.SetFloat("PlayerXP", 1000);
+  });
+  EXPECT_FLOAT_EQ(s.m()._xp_to_next_level, 4000);
+  EXPECT_FLOAT_EQ(s.g.Object("Canvas/XP_Bar").localScale.x, 0.25f);
+  EXPECT_EQ(s.g.Text("Canvas/Level_Text"), "Nível 6:");
+}
+
+TEST(MainMenu, OptionsStoreTheCapOnCloseTheDurationAtOnceAndBloomFlips) {
+  Menu s;
+  s.m().CharacterPanelAndLevel(2);
+  auto& slider = *s.g.Object("Canvas/CharacterPanel_2/SliderMaxZombies").Get<engine::Slider>();
+  EXPECT_EQ(slider.value, static_cast<float>(s.p().MaxZ)) << "the cap the profile loaded";
+  EXPECT_EQ(s.g.Text("Canvas/CharacterPanel_2/MaxZ"), std::to_string(s.p().MaxZ));
+  slider.SetValue(9.7f);
+  EXPECT_EQ(s.g.Text("Canvas/CharacterPanel_2/MaxZ"), "9");
+  EXPECT_NE(s.g.prefs().GetInt("MaxZ", -1), 9) << "stored only when the options close";
+  s.ButtonAt("Canvas/CharacterPanel_2/Close_Options").Click();
+  EXPECT_EQ(s.g.prefs().GetInt("MaxZ"), 9);
+  EXPECT_FALSE(s.g.Shown("Canvas/CharacterPanel_2"));
+
+  s.m().CharacterPanelAndLevel(2);
+  s.ButtonAt("Canvas/CharacterPanel_2/Duration_2").Click();
+  EXPECT_EQ(s.g.prefs().GetInt("Duracao"), 2);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.g.Shown("Canvas/CharacterPanel_2/Duration_" + std::to_string(i) + "/Mark"), i == 2);
+
+  const int bloom = s.g.prefs().GetInt("BloomON", 1);
+  s.ButtonAt("Canvas/CharacterPanel_2/Bloom_Button").Click();
+  EXPECT_EQ(s.g.prefs().GetInt("BloomON"), 1 - bloom);
+  s.ButtonAt("Canvas/CharacterPanel_2/Bloom_Button").Click();
+  EXPECT_EQ(s.g.prefs().GetInt("BloomON"), bloom);
+}
+
+TEST(MainMenu, TheMusicButtonMutesTheMenuMusicAndItsLabelFollows) {
+  Menu s;
+  const std::string label = "Canvas/CharacterPanel_2/Music_Button/MUSIC";
+  auto& music = *s.g.Object("Music").Get<engine::AudioSource>();
+  EXPECT_EQ(s.g.Text(label), "Música On");
+  EXPECT_TRUE(IsGreen(s.Colour(label)));
+  EXPECT_FLOAT_EQ(music.volume, 0.08f);
+  s.m().CharacterPanelAndLevel(2);
+  s.ButtonAt("Canvas/CharacterPanel_2/Music_Button").Click();
+  EXPECT_EQ(s.g.Text(label), "Música Off");
+  EXPECT_TRUE(IsRed(s.Colour(label)));
+  EXPECT_EQ(music.volume, 0);
+  EXPECT_EQ(s.g.prefs().GetInt("ZMainSound"), 0);
+  Menu again(Language::English, [](engine::ScrambledSettings& st) { st.SetInt("ZMainSound", 0); });
+  EXPECT_EQ(again.g.Text(label), "Música Off");
+  EXPECT_EQ(again.g.Object("Music").Get<engine::AudioSource>()->volume, 0);
+}
+
+TEST(MainMenu, TheRatingPromptOpensTheStorePageOnceAndNeverReturns) {
+  for (bool rate : {true, false}) {
+    SCOPED_TRACE(rate ? "rate" : "never");
+    std::vector<std::string> opened;
+    Menu s(Language::English, [](engine::ScrambledSettings& st) { st.SetInt("ZTimes", 0); });
+    s.g.world().device().openUrl = [&](const std::string& url) { opened.push_back(url); };
+    s.m().rate = "https://example.org/store";
+    ASSERT_TRUE(s.g.Shown("Canvas/RATED_panel"));
+    s.ButtonAt(rate ? "Canvas/RATED_panel/Dialog/Rate_Button" : "Canvas/RATED_panel/Dialog/Never_Button").Click();
+    EXPECT_EQ(opened, rate ? std::vector<std::string>{"https://example.org/store"} : std::vector<std::string>{});
+    EXPECT_FALSE(s.g.Shown("Canvas/RATED_panel"));
+    EXPECT_EQ(s.g.prefs().GetInt("ZRated"), 1);
+    s.p().DecrementRateTime();  // a later death
+    s.g.world().LoadScene(0);
+    s.g.Run(1);
+    EXPECT_FALSE(s.g.Shown("Canvas/RATED_panel"));
+  }
+  // An address that is not plain http or https is never handed to the system.
+  std::vector<std::string> opened;
+  Menu s(Language::English, [](engine::ScrambledSettings& st) { st.SetInt("ZTimes", 0); });
+  s.g.world().device().openUrl = [&](const std::string& url) { opened.push_back(url); };
+  s.m().rate = "file:///etc/passwd";
+  s.m().RateGame();
+  EXPECT_TRUE(opened.empty());
+  EXPECT_FALSE(s.g.Shown("Canvas/RATED_panel"));
+}
+
+}  // namespace
