@@ -139,7 +139,8 @@ Automation::Automation(World& world) : world_(world) {
     return Json{{"frame", world_.frame()},
                 {"time", world_.time()},
                 {"unscaledTime", world_.unscaledTime()},
-                {"timeScale", world_.timeScale()}};
+                {"timeScale", world_.timeScale()},
+                {"scene", world_.currentScene()}};
   });
   AddOp("find", [this](const Json& c) {
     Json list = Json::array();
