@@ -32,6 +32,7 @@ constexpr float kRestBeforeSkip = 12;   // seconds of rest time before it skips 
 constexpr float kGiveUpAfter = 3;       // seconds of shooting at one zombie without hurting it
 constexpr float kIgnoreFor = 6;         // seconds it then walks to that zombie instead of shooting
 constexpr int kDecideEveryFrames = 3;
+constexpr float kMenuPressSeconds = 0.6f;  // between the bot's presses in the menu, for a watcher
 
 // The horde manager as the bot reads it: field by field, through the registry.
 struct Horde {
@@ -119,6 +120,7 @@ void AutoplayBot::Decide(engine::World& world) {
     h->onDeath.push_back([kills = kills_](kit::Health&) { ++*kills; });
   }
 
+  if (FromMenu(world)) return;
   Horde horde = ReadHorde(world);
   if (!horde.manager) {
     out_ << "autoplay: this scene has no horde manager\n";
@@ -277,6 +279,33 @@ void AutoplayBot::Decide(engine::World& world) {
 
 engine::Vec2 AutoplayBot::StepTo(engine::World& world, engine::Vec3 from, engine::Vec3 to) {
   return StepToward(kit::FindMapGrid(world), from, to);
+}
+
+bool AutoplayBot::FromMenu(engine::World& world) {
+  if (world.isLoading()) return true;
+  auto menus = world.FindByComponentName("MainMenuManagerScript");
+  if (menus.empty()) return false;
+  const engine::Component* menu = menus.front()->GetByTypeName("MainMenuManagerScript");
+  const float now = world.time();
+  if (menuPressAt_ < 0) menuPressAt_ = now + kMenuPressSeconds;
+  if (now < menuPressAt_) return true;
+  menuPressAt_ = now + kMenuPressSeconds;
+  if (!engine::DescribeField(*menu, "_mask_open").get<bool>()) {
+    Press(world, "Canvas/Buttons/Play_Button");
+    return true;
+  }
+  engine::Object* start = world.FindByPath("Canvas/Mask/START_BUTTON");
+  auto* button = start ? start->Get<engine::Button>() : nullptr;
+  if (!button) {
+    out_ << "autoplay: the menu has no start button\n";
+    noHorde_ = true;
+  } else if (!button->interactable) {
+    Press(world, "Canvas/Mask/Map_1");
+  } else {
+    out_ << "autoplay: starting map " << IntField(menu, "_map") << " from the menu\n";
+    button->Press();
+  }
+  return true;
 }
 
 AutoplayResult AutoplayBot::Finish(engine::World& world) {

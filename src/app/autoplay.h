@@ -54,6 +54,9 @@ class AutoplayBot {
   enum class Errand { Weapon, Ammunition, Consumables, Close, Done };
 
   void Decide(engine::World& world);
+  // In the main menu: opens the play panel and starts the favourite map (map 1 when that one
+  // is closed), a moment apart so that a watcher sees each press; true while in the menu.
+  bool FromMenu(engine::World& world);
   // The shop trip of a rest time; true while it steers the bot.
   bool Shop(engine::World& world, engine::InputState& in, engine::Component* manager, float now);
   // Medkits, grenades and a change of weapon during a wave.
@@ -73,6 +76,7 @@ class AutoplayBot {
   Errand shopping_ = Errand::Done;
   bool leavingZone_ = false;
   float nextAction_ = 0;
+  float menuPressAt_ = -1;  // game time of the menu's next press
   float lastShot_ = 0;
   bool tapDown_ = false;
   bool reloadDown_ = false;
@@ -83,6 +87,8 @@ class AutoplayBot {
 // A whole-number field of a component as the registry describes it; 0 without one. The bot reads
 // the game's state this way, through the same names a tool would use.
 int IntField(const engine::Component* c, const char* name);
+// Presses the button at a path as a tap does; false when it is missing, hidden or not usable.
+bool Press(engine::World& world, const std::string& path);
 
 // Plays the scene already loaded in `world` to its end panel (or `maxGameSeconds`), printing a
 // line per cleared wave and a summary to `out`.

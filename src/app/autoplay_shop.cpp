@@ -33,12 +33,6 @@ constexpr float kHealBelow = 0.45f;          // of the maximum health
 constexpr int kGrenadeCrowd = 3;             // zombies ahead that earn a grenade
 constexpr float kGrenadeNear = 3.5f, kGrenadeFar = 9;  // metres of that crowd from the bot
 
-bool Press(engine::World& world, const std::string& path) {
-  engine::Object* o = world.FindByPath(path);
-  auto* b = o ? o->Get<engine::Button>() : nullptr;
-  return b && b->Press();
-}
-
 bool Shown(engine::World& world, const std::string& path) {
   engine::Object* o = world.FindByPath(path);
   return o && o->activeInHierarchy();
@@ -89,6 +83,12 @@ bool PressTowards(engine::World& world, int item) {
 }
 
 }  // namespace
+
+bool Press(engine::World& world, const std::string& path) {
+  engine::Object* o = world.FindByPath(path);
+  auto* b = o ? o->Get<engine::Button>() : nullptr;
+  return b && b->Press();
+}
 
 std::string AutoplayBot::Holdings(engine::World& world) {
   engine::Object* player = world.FindWithTag("Player");

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "../test_support.h"
 
@@ -34,6 +36,21 @@ TEST(Autoplay, PlaysAWholeGameAndReplaysItExactly) {
   auto second = RunGame({"--headless", "--autoplay", "--scene", "1", "--seed", "1", "--profile-dir", b.str()});
   ASSERT_EQ(second.status, 0);
   EXPECT_EQ(first.out, second.out);
+}
+
+// From the menu the bot presses play and starts the favourite map; a closed favourite gives way
+// to map 1.
+TEST(Autoplay, StartsFromTheMenuOnTheFavouriteMap) {
+  for (auto [favourite, played] : {std::pair{6, 6}, std::pair{2, 1}}) {
+    TempDir profile;
+    const std::string set = "{\"op\":\"set_profile\",\"key\":\"FavouriteMap\",\"int\":" + std::to_string(favourite) + "}\n";
+    ASSERT_EQ(RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, set).status, 0);
+    auto run = RunGame({"--headless", "--autoplay", "--scene", "0", "--seed", "2", "--profile-dir", profile.str()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("autoplay: starting map " + std::to_string(played) + " from the menu"), std::string::npos) << run.out;
+    const std::string summary = run.outLines().back();
+    EXPECT_TRUE(summary.rfind("won after", 0) == 0 || summary.rfind("died after", 0) == 0) << summary;
+  }
 }
 
 // With a display the bot plays in the window, at real speed, and a timed screenshot ends it; the
