@@ -357,6 +357,11 @@ def menu_scene():
                                                              "volume": 0.08},
                                              "MenuMusic": {"Menu": "MenuManager"}}},
             {"name": "Canvas", "components": {"Canvas": {"referenceWidth": 1280, "referenceHeight": 720},
+                                              # Escape, or B or Start on a gamepad: back from the panel on top.
+                                              "HotkeysScript": {"keys": [{"button": "back", "press": [
+                                                  "Canvas/CharacterPanel_2/Close_Options", "Canvas/UnlockCharacter/UnlockBack",
+                                                  "Canvas/CharacterMask/Chooser_Panel/Chooser_Back",
+                                                  "Canvas/Mask/Play_Back"]}]},
                                               "MenuHighlight": {
                                                   "MapButtons": ["Canvas/Mask/Map_%d" % n for n in range(1, MAPS + 1)],
                                                   "Tabs": ["Canvas/Tabs/Tab_%d" % i for i in range(5)]}},

@@ -154,6 +154,32 @@ TEST(MainMenu, PanelsOpenAndCloseInPairs) {
   }
 }
 
+// Escape, or B or Start on a gamepad, goes back from the panel on top, one panel a press.
+TEST(MainMenu, BackClosesThePanelOnTop) {
+  Menu s;
+  auto back = [&] {
+    s.g.world().pendingInput().pressed.insert("back");
+    s.g.Run(1);
+  };
+  s.m().HandleAnimationCharacterNButtons();
+  s.m().HandleAnimationUnlockAndCharacter();
+  s.m().CharacterPanelAndLevel(2);
+  back();
+  EXPECT_FALSE(s.g.Shown("Canvas/CharacterPanel_2"));
+  EXPECT_EQ(s.State("Canvas/UnlockCharacter"), "OpenUnlock");
+  back();
+  EXPECT_EQ(s.State("Canvas/UnlockCharacter"), "CloseUnlock");
+  EXPECT_EQ(s.State("Canvas/CharacterMask"), "OpenChooseHero");
+  back();
+  EXPECT_EQ(s.State("Canvas/CharacterMask"), "CloseChooseHero");
+  s.m().HandleAnimationPlayNButtons();
+  back();
+  EXPECT_EQ(s.State("Canvas/Mask"), "ClosePlayMask");
+  EXPECT_EQ(s.State("Canvas/Buttons"), "OpenPlayQuitButtons");
+  back();
+  EXPECT_EQ(s.State("Canvas/Buttons"), "OpenPlayQuitButtons") << "nothing left to close";
+}
+
 TEST(MainMenu, BrowsingShowsEachModelOnceWithItsLockAndArrows) {
   Menu s(Language::English, [](engine::ScrambledSettings& st) { st.SetInt("Char5QV", 1); });
   MainMenuManagerScript& m = s.m();
@@ -268,6 +294,8 @@ TEST(MainMenu, BuyingAMapNeedsFortyThousand) {
     SCOPED_TRACE(money);
     Menu s(Language::English, [&](engine::ScrambledSettings& st) { st.SetInt("Dinheiro", money); });
     s.m().ChangeMap(9);
+    EXPECT_FALSE(s.ButtonAt("Canvas/Mask/BUY_MAP_BUTTON").Press()) << "the play panel is closed";
+    s.m().HandleAnimationPlayNButtons();
     s.ButtonAt("Canvas/Mask/BUY_MAP_BUTTON").Click();
     const bool bought = money >= 40000;
     EXPECT_EQ(s.g.prefs().GetInt("Dinheiro"), bought ? 0 : money);
@@ -396,6 +424,14 @@ TEST(MainMenu, TheRatingPromptOpensTheStorePageOnceAndNeverReturns) {
     s.g.world().LoadScene(0);
     s.g.Run(1);
     EXPECT_FALSE(s.g.Shown("Canvas/RATED_panel"));
+  }
+  // The address comes from the game's settings unless the scene names one.
+  {
+    Game g;
+    g.world().device().storePage = "https://example.org/from-settings";
+    g.world().LoadScene(0);
+    g.Run(1);
+    EXPECT_EQ(g.Only<MainMenuManagerScript>().rate, "https://example.org/from-settings");
   }
   // An address that is not plain http or https is never handed to the system.
   std::vector<std::string> opened;

@@ -134,6 +134,8 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
       keys_.insert(sc);
       auto b = KeyBindings().find(sc);
       if (b != KeyBindings().end()) PressButton(world, b->second);
+      // Escape is also the menus' way back (Start and B on a gamepad).
+      if (sc == SDL_SCANCODE_ESCAPE) PressButton(world, "back");
       if (sc == SDL_SCANCODE_F3) touchMode_ = !touchMode_;
       if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && focusShown_ && !(e.key.keysym.mod & KMOD_ALT))
         PressFocused(ui);
@@ -203,6 +205,7 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
       auto b = static_cast<SDL_GameControllerButton>(e.cbutton.button);
       padButtons_.insert(b);
       if (auto n = PadBindings().find(b); n != PadBindings().end()) PressButton(world, n->second);
+      if (b == SDL_CONTROLLER_BUTTON_B || b == SDL_CONTROLLER_BUTTON_START) PressButton(world, "back");
       switch (b) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP: MoveFocus(0, -1, ui); break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: MoveFocus(0, 1, ui); break;
@@ -222,9 +225,19 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
 }
 
 void Controls::MoveFocus(int dx, int dy, const UiPainter& ui) {
+  // The buttons a press could reach: not under a panel drawn after them (a dialog over a menu).
   std::vector<const UiTarget*> buttons;
-  for (const auto& t : ui.targets())
-    if (t.kind == UiTargetKind::Button && t.interactable) buttons.push_back(&t);
+  const auto& targets = ui.targets();
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const UiTarget& t = targets[i];
+    if (t.kind != UiTargetKind::Button || !t.interactable) continue;
+    const float cx = t.rect.x + t.rect.w * 0.5f, cy = t.rect.y + t.rect.h * 0.5f;
+    bool covered = false;
+    for (std::size_t j = i + 1; j < targets.size() && !covered; ++j)
+      covered = targets[j].kind == UiTargetKind::Blocker && cx >= targets[j].rect.x && cy >= targets[j].rect.y &&
+                cx < targets[j].rect.x + targets[j].rect.w && cy < targets[j].rect.y + targets[j].rect.h;
+    if (!covered) buttons.push_back(&t);
+  }
   if (buttons.empty()) {
     focused_ = {};
     return;

@@ -14,13 +14,6 @@ namespace {
 
 std::uint64_t KeyOf(engine::ObjectRef r) { return (static_cast<std::uint64_t>(r.index) << 32) | r.generation; }
 
-bool IsOutState(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* p : {"hid", "clos", "out", "fadeout", "off", "exit", "disappear"})
-    if (s.rfind(p, 0) == 0) return true;
-  return s.size() >= 3 && (s.compare(s.size() - 3, 3, "out") == 0 || s.find("hide") != std::string::npos);
-}
-
 float Ease(float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   return 1 - (1 - t) * (1 - t) * (1 - t);
@@ -55,12 +48,12 @@ bool UiPainter::Tween(engine::Object& o, float* alpha, float* slide) {
     s.state = anim->state;
     s.since = clock_;
   }
-  if (!s.changed) return !IsOutState(anim->state);
+  if (!s.changed) return !engine::IsOutState(anim->state);
   // Game time drives the tween as the animator does; our own clock keeps it moving when the
   // game is paused (the animator's time stands still at time scale 0).
   float t = std::max(anim->stateTime, static_cast<float>(clock_ - s.since)) / kTweenSeconds;
   float e = Ease(t);
-  if (IsOutState(anim->state)) {
+  if (engine::IsOutState(anim->state)) {
     if (t >= 1) return false;
     *alpha *= 1 - e;
     *slide = e;

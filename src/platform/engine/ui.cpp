@@ -1,6 +1,7 @@
 #include "platform/engine/ui.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <mutex>
@@ -66,12 +67,28 @@ void Slider::SetValue(float v) {
   }
 }
 
+bool IsOutState(std::string_view state) {
+  std::string s(state);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* p : {"hid", "clos", "out", "fadeout", "off", "exit", "disappear"})
+    if (s.rfind(p, 0) == 0) return true;
+  return s.size() >= 3 && (s.compare(s.size() - 3, 3, "out") == 0 || s.find("hide") != std::string::npos);
+}
+
+bool ShownOnScreen(const Object& o) {
+  if (!o.activeInHierarchy()) return false;
+  for (const Object* p = &o; p; p = p->parent())
+    if (const auto* a = p->Get<Animator>(); a && a->enabled() && IsOutState(a->state)) return false;
+  return true;
+}
+
 bool Button::Press(std::string* why) {
   auto fail = [&](const char* m) {
     if (why) *why = m;
     return false;
   };
   if (!object().activeInHierarchy()) return fail("the button is hidden");
+  if (!ShownOnScreen(object())) return fail("the button is on a panel animated away");
   if (!enabled()) return fail("the button is disabled");
   if (!interactable) return fail("the button is not interactable");
   // Copied: a handler may change the button's own bindings or remove it.

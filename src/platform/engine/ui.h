@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -200,6 +201,13 @@ class SceneChanger : public Component {
   bool background = true;  // read the scene off the main thread; the old one stays until it is ready
   void Load(int scene);
 };
+
+// Whether an animator state shows its element animated away ("ClosePlayMask", "Hidden",
+// "FadeOut"...): such an element and everything under it is off the screen.
+bool IsOutState(std::string_view state);
+// Whether an object is on the screen: active in the hierarchy, and neither it nor a parent is
+// animated away.
+bool ShownOnScreen(const Object& o);
 
 // Every loudness, clip and clip length the game uses is named; lengths come from
 // assets/config/clips.json so that rules can wait for a clip without a sound device.

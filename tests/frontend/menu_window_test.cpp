@@ -1,0 +1,87 @@
+// The menu in the window: the keyboard's and the gamepad's focus reach only what a press could
+// reach (a dialog's buttons while it is up), a click on a covered button does nothing, and Enter
+// presses the focused button.
+#include "automation_session.h"
+#include "frontend/sdl/controls.h"
+#include "frontend_test_util.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+
+struct MenuWindow : ::testing::Test {
+  void SetUp() override {
+    frontend_test::KeepTheSessionBusOut();
+    g.world().device().screenWidth = kW;
+    g.world().device().screenHeight = kH;
+    g.Do({{"op", "set_profile"}, {"key", "ZTimes"}, {"int", 0}});
+    g.Do({{"op", "load"}, {"scene", 0}});
+    g.Do({{"op", "run"}, {"frames", 2}});
+    Draw();
+  }
+  void Draw() {
+    frontend::FrameOptions o;
+    o.highlight = controls.highlight();
+    live.Draw(g.world(), o);
+  }
+  void Key(SDL_Scancode sc) {
+    for (bool down : {true, false}) {
+      SDL_Event e{};
+      e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.keysym.scancode = sc;
+      controls.Handle(e, g.world(), live.painter().ui(), live.painter().view());
+    }
+  }
+  void Click(int x, int y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+      controls.Handle(e, g.world(), live.painter().ui(), live.painter().view());
+    }
+  }
+  std::string Focused() {
+    engine::Object* o = controls.highlight().focused.Get();
+    return o ? o->path() : "";
+  }
+  SDL_Point Centre(const std::string& path) {
+    SDL_Rect r = frontend_test::PixelBox(*g.world().FindByPath(path), kW, kH);
+    return {r.x + r.w / 2, r.y + r.h / 2};
+  }
+
+  testing_support::TempDir profile;
+  testing_support::AutomationSession g{profile.str()};
+  frontend_test::LivePainter live{kW, kH};
+  frontend::Controls controls;
+};
+
+TEST_F(MenuWindow, TheFocusStaysOnTheDialogAndCoveredButtonsIgnoreClicks) {
+  ASSERT_TRUE(g.world().FindByPath("Canvas/RATED_panel")->activeInHierarchy());
+  for (int i = 0; i < 6; ++i) {
+    Key(i % 2 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_TAB);
+    EXPECT_EQ(Focused().rfind("Canvas/RATED_panel/Dialog/", 0), 0u) << Focused();
+  }
+  const SDL_Point play = Centre("Canvas/Buttons/Play_Button");
+  Click(play.x, play.y);
+  g.Do({{"op", "run"}, {"frames", 1}});
+  EXPECT_FALSE(g.Do({{"op", "state"}, {"component", "MainMenuManagerScript"}})["fields"]["_mask_open"].get<bool>())
+      << "the dialog covers the play button";
+
+  const SDL_Point never = Centre("Canvas/RATED_panel/Dialog/Never_Button");
+  Click(never.x, never.y);
+  g.Do({{"op", "run"}, {"frames", 1}});
+  EXPECT_FALSE(g.world().FindByPath("Canvas/RATED_panel")->activeInHierarchy());
+  Draw();
+  // Now the menu's own buttons take the focus; Enter on the play button opens the play panel.
+  Key(SDL_SCANCODE_TAB);
+  for (int i = 0; i < 10 && Focused() != "Canvas/Buttons/Play_Button"; ++i) Key(SDL_SCANCODE_DOWN);
+  ASSERT_EQ(Focused(), "Canvas/Buttons/Play_Button");
+  Key(SDL_SCANCODE_RETURN);
+  g.Do({{"op", "run"}, {"frames", 1}});
+  EXPECT_TRUE(g.Do({{"op", "state"}, {"component", "MainMenuManagerScript"}})["fields"]["_mask_open"].get<bool>());
+}
+
+}  // namespace
