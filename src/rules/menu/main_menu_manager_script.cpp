@@ -38,6 +38,15 @@ std::string MainMenuManagerScript::Words(std::string_view key, std::initializer_
   return engine::Localized(world(), key, values);
 }
 
+int MainMenuManagerScript::StoredInt(std::string_view key) const {
+  engine::ScrambledSettings* store = world().settings();
+  return store ? store->GetInt(key, 0) : 0;
+}
+
+void MainMenuManagerScript::StoreInt(std::string_view key, int value) {
+  if (engine::ScrambledSettings* store = world().settings()) store->SetInt(key, value);
+}
+
 void MainMenuManagerScript::Awake() {
   world().ClaimUnique(*this);
   // The store page comes from the game's settings unless the scene names one.
@@ -49,8 +58,9 @@ void MainMenuManagerScript::Start() {
   world().SetTimeScale(1);
   _camera_animation = AnimatorOf(CAMERA);
   PlayerPrefsManagerScript* p = Profile();
-  if (!p) {
-    engine::LogWarning("main menu: the scene has no profile manager");
+  if (!p || !world().settings()) {
+    // Nothing to show without a profile; the screens keep the scene's texts.
+    engine::LogWarning(p ? "main menu: no settings store, the menu shows no profile" : "main menu: the scene has no profile manager");
     return;
   }
   _map = p->_favourite_map;
@@ -74,7 +84,7 @@ void MainMenuManagerScript::Start() {
   _xp = p->_XP;
   _xp_to_next_level = p->_XP_To_Next_Level;
   Max_Zombies_Scene = p->MaxZ;
-  _level = world().prefs().GetInt(profile_keys::kLevel, 0);
+  _level = StoredInt(profile_keys::kLevel);
   SetText(PointsSpend, Words(menu_texts::kPointsLeft, {std::to_string(p->Points_To_Spend)}));
 
   CopyMapFlags();

@@ -135,6 +135,9 @@ class MainMenuManagerScript : public engine::Component {
   void ShowSkillMarks();
   void ShowPriceLabel();
   void CopyMapFlags();
+  // The profile store's values; a world without a store (tools, the fuzzer) reads 0 and keeps nothing.
+  int StoredInt(std::string_view key) const;
+  void StoreInt(std::string_view key, int value);
   std::string Words(std::string_view key, std::initializer_list<std::string_view> values = {}) const;
 };
 

@@ -47,7 +47,7 @@ void MainMenuManagerScript::ChangeMaxZombiesScene() {
 }
 
 void MainMenuManagerScript::CloseOptions() {
-  world().prefs().SetInt(profile_keys::kMaxZombies, Max_Zombies_Scene);
+  StoreInt(profile_keys::kMaxZombies, Max_Zombies_Scene);
   ShowAt(CharacterPanel, kOptionsPanel, false);
 }
 
@@ -67,12 +67,12 @@ void MainMenuManagerScript::ChangeQualityBloomText() {
 
 void MainMenuManagerScript::RateGame() {
   world().OpenUrl(rate);
-  world().prefs().SetInt(profile_keys::kRated, 1);
+  StoreInt(profile_keys::kRated, 1);
   Show(RATED_panel, false);
 }
 
 void MainMenuManagerScript::NeverShowAgainRate() {
-  world().prefs().SetInt(profile_keys::kRated, 1);
+  StoreInt(profile_keys::kRated, 1);
   Show(RATED_panel, false);
 }
 

@@ -26,7 +26,7 @@ constexpr engine::Color kRed{1, 0, 0, 1};
 }  // namespace
 
 void MainMenuManagerScript::UpdateBankText() {
-  _player_money = world().prefs().GetInt(profile_keys::kMoney, 0);
+  _player_money = StoredInt(profile_keys::kMoney);
   SetText(Bank_Text, Words(menu_texts::kBank, {std::to_string(_player_money)}));
   ShowPriceLabel();
 }
@@ -96,7 +96,7 @@ void MainMenuManagerScript::UpdatePlayerXP() {
     _xp = p->_XP;
     _xp_to_next_level = p->_XP_To_Next_Level;
   }
-  _level = world().prefs().GetInt(profile_keys::kLevel, 0);
+  _level = StoredInt(profile_keys::kLevel);
   _per = _xp_to_next_level != 0 ? _xp / _xp_to_next_level : 0;
   if (engine::Object* bar = _XP_BAR.Get()) bar->localScale = {_per, 1, 1};
   SetText(_Level, Words(menu_texts::kLevel, {std::to_string(_level)}));
