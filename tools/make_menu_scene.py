@@ -167,7 +167,7 @@ def options_tab():
 def text_tab(n, heading, lines):
     children = [label("Heading", rect([0.5, 1], [0, -14], [540, 40], [0.5, 1]), heading, 32, ACCENT, bold=True)]
     for i, key in enumerate(lines):
-        children.append(label("Line_%d" % i, rect([0.5, 1], [0, -70 - i * 104], [540, 96], [0.5, 1]), key, 20, "#e2e8f0",
+        children.append(label("Line_%d" % i, rect([0.5, 1], [0, -62 - i * 110], [548, 106], [0.5, 1]), key, 20, "#e2e8f0",
                               "left"))
     return panel("CharacterPanel_%d" % n, column_rect(), children, active=False)
 
@@ -365,6 +365,7 @@ def menu_scene():
                                                   "Canvas/Mask/Play_Back"]}]},
                                               "MenuHighlight": {
                                                   "MapButtons": ["Canvas/Mask/Map_%d" % n for n in range(1, MAPS + 1)],
+                                                  "BloomButton": "Canvas/CharacterPanel_2/Bloom_Button",
                                                   "Tabs": ["Canvas/Tabs/Tab_%d" % i for i in range(5)]}},
              "children": canvas_children},
         ],

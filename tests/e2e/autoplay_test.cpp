@@ -50,6 +50,11 @@ TEST(Autoplay, StartsFromTheMenuOnTheFavouriteMap) {
     EXPECT_NE(run.out.find("autoplay: starting map " + std::to_string(played) + " from the menu"), std::string::npos) << run.out;
     const std::string summary = run.outLines().back();
     EXPECT_TRUE(summary.rfind("won after", 0) == 0 || summary.rfind("died after", 0) == 0) << summary;
+    if (favourite != 6) continue;
+    // Through the menu's background load, the same seed replays the same game.
+    TempDir again;
+    ASSERT_EQ(RunGame({"--headless", "--automation", "--profile-dir", again.str()}, set).status, 0);
+    EXPECT_EQ(RunGame({"--headless", "--autoplay", "--scene", "0", "--seed", "2", "--profile-dir", again.str()}).out, run.out);
   }
 }
 

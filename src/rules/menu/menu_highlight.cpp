@@ -30,6 +30,7 @@ void MenuHighlight::Update() {
     const engine::Object* panel = menu->CharacterPanel[i].Get();
     Tint(Tabs[i], panel && panel->activeSelf() ? chosen : tab);
   }
+  Tint(BloomButton, menu->bloom == 1 ? on : off);
 }
 
 void RegisterMenuHighlight() {
@@ -37,6 +38,7 @@ void RegisterMenuHighlight() {
       .Register<MenuHighlight>("MenuHighlight")
       .Field("MapButtons", &MenuHighlight::MapButtons)
       .Field("Tabs", &MenuHighlight::Tabs)
+      .Field("BloomButton", &MenuHighlight::BloomButton)
       .Field("normal", &MenuHighlight::normal)
       .Field("chosen", &MenuHighlight::chosen)
       .Field("tab", &MenuHighlight::tab);
