@@ -346,7 +346,12 @@ def menu_scene():
         "objects": [
             {"name": "Map", "components": {"MapGrid": {"file": "maps/map01.txt", "theme": "ruined_city"}}},
             {"name": "CAMERA", "tag": "MainCamera", "position": [36.5, 20, 35.5],
-             "components": {"Camera": {"orthographicSize": 14}, "Animator": {"state": "Idle", "defaultState": "Idle"}}},
+             "components": {"Camera": {"orthographicSize": 14}, "Animator": {"state": "Idle", "defaultState": "Idle"},
+                            "MenuCameraShots": {"shots": [
+                                {"state": s, "position": p} for s, p in [
+                                    ("Idle", [36.5, 20, 35.5]), ("CloseCharacter", [36.5, 20, 35.5]),
+                                    ("CloseUnlockCamera", [44, 20, 31]), ("CameraMenuController", [44, 20, 31]),
+                                    ("OpenUnlockCameera", [29, 20, 42])]]}}},
             # Loads the profile when it is created, before the menu manager starts.
             {"name": "ProfileManager",
              "components": {"PlayerPrefsManagerScript": {

@@ -10,6 +10,7 @@
 #include "rules/kit_rules/touch_damage.h"
 #include "rules/menu/level_manager_script.h"
 #include "rules/menu/main_menu_manager_script.h"
+#include "rules/menu/menu_camera_shots.h"
 #include "rules/menu/menu_highlight.h"
 #include "rules/menu/menu_music.h"
 #include "rules/menu/target_fps_script.h"
@@ -41,6 +42,7 @@ void RegisterGameComponents() {
   RegisterMainMenuManagerScript();
   RegisterMenuMusic();
   RegisterMenuHighlight();
+  RegisterMenuCameraShots();
   RegisterTargetFPSScript();
   RegisterBombsNMeds();
   RegisterUseBombPlayerScript();
