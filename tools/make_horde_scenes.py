@@ -12,6 +12,7 @@ import json
 import os
 
 import horde_weapons
+import tutorial_scene
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
@@ -319,6 +320,13 @@ def cell_world(rows, col, row):
     return [col + 0.5, 0, (h - 1 - row) + 0.5]
 
 
+def nearest_cells(rows, ch, to, count):
+    """The `count` cells holding `ch` nearest to the cell `to` (column, row)."""
+    cells = find_cells(rows, ch)
+    cells.sort(key=lambda c: ((c[0] - to[0]) ** 2 + (c[1] - to[1]) ** 2, c))
+    return cells[:count]
+
+
 def find_cells(rows, ch):
     out = []
     for r, line in enumerate(rows):
@@ -386,7 +394,8 @@ def horde_scene(n, slug, title, hud):
         {"name": "HUD", "template": "HordeHUD"},
     ]
     # The HUD template cannot name the scene's manager; the scene wires its controls to it.
-    objects[-1]["overrides"] = {
+    hud_object = objects[-1]
+    hud_object["overrides"] = {
         "SKIP": {"components": {"Button": {"onClick": [manager_call("SkipShop")]}}},
         "MaxZ_Panel/SliderMaxZombies": {"components": {"Slider": {"onValueChanged": manager_call("MaxZombiesScene")}}},
         "SHOPBUTTON": {"components": {"Button": {"onClick": [
@@ -397,11 +406,22 @@ def horde_scene(n, slug, title, hud):
         "Death_Panel/Death_Again": {"components": {"Button": {"onClick": [
             {"target": "HUD", "component": "SceneChanger", "method": "Load", "arg": n}]}}},
     }
+    if testing:
+        # The tutorial: its dialogs and markers, the move-to spot a few steps from the player,
+        # the shop zone as a box that waits for its step, the free weapon picker.
+        (sc, sr), = nearest_cells(rows, ".", (pc + 7, pr - 2), 1)
+        extra, fields, zone = tutorial_scene.tutorial_parts(cell_world(rows, sc, sr))
+        manager.update(fields)
+        shop_location = objects[4]
+        del shop_location["components"]["SphereCollider"]
+        shop_location["components"] = dict(zone, **shop_location["components"])
+        hud_object["overrides"]["SHOP/Weapon_Button"] = {"components": {"ItemPicker": {"_testing": True}}}
+        objects += extra
     for g, (_, items) in enumerate(CATEGORIES):
-        objects[-1]["overrides"]["SHOP/Category_%d" % g] = {
+        hud_object["overrides"]["SHOP/Category_%d" % g] = {
             "components": {"Button": {"onClick": [manager_call("ChooseWeaponType", [g])]}}}
         for n in items:
-            objects[-1]["overrides"]["SHOP/Group_%d/Item_%d" % (g, n)] = {
+            hud_object["overrides"]["SHOP/Group_%d/Item_%d" % (g, n)] = {
                 "components": {"Button": {"onClick": [manager_call("ChangeItemNumberAndUI", [n])]}}}
     return {"name": title, "imports": ["templates/horde_hud.json", "templates/characters.json", "templates/weapons.json",
                                        "templates/consumables.json", "templates/players.json",

@@ -412,7 +412,7 @@ const Named kNamed[] = {
     {"lock", 1}, {"xp", 1}, {"pause", 1}, {"play", 1}, {"shop", 1}, {"check", 1}, {"close", 1}, {"arrow_left", 1},
     {"arrow_right", 1}, {"arrow_up", 1}, {"arrow_down", 1}, {"music", 1}, {"sound", 1}, {"zombie", 1}, {"clock", 1},
     {"trophy", 1}, {"video", 1}, {"settings", 1}, {"bloom", 1}, {"circle", 1}, {"blood", 1}, {"vignette", 0},
-    {"white", 0}, {"shop_zone", 1}, {"spot", 1}, {"smoke", 1}};
+    {"white", 0}, {"shop_zone", 1}, {"spot", 1}, {"smoke", 1}, {"frame", 0}};
 
 const Named* FindNamed(const std::string& n) {
   for (const auto& k : kNamed)
@@ -504,6 +504,13 @@ void DrawSprite(SpriteContext& ctx, const std::string& name, SDL_FRect box, Rgba
     DrawHero(p, hero);
   } else if (name == "smoke") {
     DrawSmoke(p);
+  } else if (name == "frame") {
+    // A pointing frame round something on the screen; it breathes so the eye finds it.
+    const float pulse = 0.5f + 0.5f * std::sin(ctx.time * 5);
+    const float t = std::max(3.0f, std::min(box.w, box.h) * 0.06f);
+    const float r = std::min(box.w, box.h) * 0.18f;
+    p.g.FrameRoundedRect(box.x - t * pulse, box.y - t * pulse, box.w + 2 * t * pulse, box.h + 2 * t * pulse, r, t,
+                         p.C(0xFFFFFF, static_cast<std::uint8_t>(150 + 105 * pulse)));
   } else if (int sk = NumberAfter(name, "skill_"); sk >= 0) {
     static const std::uint32_t colours[] = {0xC83A3A, 0x3A8AC8, 0x3AAA5A, 0xD8A030, 0x8A4AC8, 0x3AB0B0, 0xC86A2A, 0x7A7A8A};
     p.Circle(0.5f, 0.5f, 0.46f, p.C(colours[sk % 8]));

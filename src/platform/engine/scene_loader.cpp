@@ -294,6 +294,12 @@ class SceneBuilder {
     DecodeContext ctx{[this, &p](const std::string& s) { return Resolve(s, p); }};
     for (auto& [fname, value] : p.fields->items()) {
       std::string where = p.file + ": object '" + p.object->path() + "': field '" + p.type + "." + fname + "'";
+      // Every component may start disabled (a trigger that a later moment switches on).
+      if (fname == "enabled" && !p.component->type()->FindField(fname)) {
+        if (!value.is_boolean()) throw SceneError(where + ": expected true or false, got " + value.dump());
+        p.component->SetEnabled(value.get<bool>());
+        continue;
+      }
       const FieldInfo* f = p.component->type()->FindField(fname);
       if (!f) throw SceneError(where + ": no such field");
       if (f->readOnly || !f->set) throw SceneError(where + ": cannot be set from a scene file");

@@ -554,13 +554,6 @@ void HordeManagerScript::DoubleXPGained() {
   Show(RewardsDoubledDeath, true);
 }
 
-// ---------------------------------------------------------------- tutorial steps
-
-// The tutorial's next step belongs to the tutorial feature, which gives this its body.
-void HordeManagerScript::ChangeTutorialText() {}
-
-engine::Routine HordeManagerScript::StartTutorial() { co_return; }
-
 // ---------------------------------------------------------------- registry
 
 void RegisterHordeManagerScript() {
@@ -694,6 +687,12 @@ void RegisterHordeManagerScript() {
       .Method("BuySound", &H::BuySound)
       .Method("ErrorSound", &H::ErrorSound)
       .Method("CloseShop", &H::CloseShop)
+      .Field("_tutorial_index", &H::_tutorial_index)
+      .Field("TUTORIAL", &H::TUTORIAL)
+      .Field("TUTORIAL_TEXT", &H::TUTORIAL_TEXT)
+      .Field("TUTORIAL_TEXT_SHOP", &H::TUTORIAL_TEXT_SHOP)
+      .Field("MOVE_TO_SPOT_TUT", &H::MOVE_TO_SPOT_TUT)
+      .Field("SHOP_TUTORIAL", &H::SHOP_TUTORIAL)
       .Method("ChangeTutorialText", &H::ChangeTutorialText)
       .Method("StartTutorial", &H::StartTutorial);
 }

@@ -174,7 +174,13 @@ class HordeManagerScript : public engine::Component {
   void ErrorSound();
   void CloseShop();
 
-  // ---- tutorial steps that their own feature fills in
+  // ---- the tutorial (horde_manager_tutorial.cpp)
+  int _tutorial_index = 0;                // the step last performed; 0 before the first
+  std::vector<engine::ObjectRef> TUTORIAL;  // the tutorial's elements 0 to 16
+  engine::Ref<engine::Text> TUTORIAL_TEXT;
+  engine::Ref<engine::Text> TUTORIAL_TEXT_SHOP;
+  engine::ObjectRef MOVE_TO_SPOT_TUT;
+  engine::ObjectRef SHOP_TUTORIAL;  // the shop zone's trigger on the tutorial map
   void ChangeTutorialText();
   engine::Routine StartTutorial();
 
@@ -189,6 +195,9 @@ class HordeManagerScript : public engine::Component {
   void ShowPriceLine(bool selling);
   void PlayOnce(const std::string& clip, float volume);
   engine::ScrambledSettings& Store() const;
+  void TutorialStep(int step);
+  void TutorialElement(int i, bool on);
+  void TutorialText(int step, bool shop);
 };
 
 // What a sold weapon's entries in WEAPON_IN_INVENTORY become: no item number matches it.
