@@ -3,6 +3,8 @@
 // in the world, and the shop's zone.
 #include <gtest/gtest.h>
 
+#include "platform/engine/physics.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -424,6 +426,10 @@ TEST(ShopZone, OnTheTutorialMapTheFirstEntryOnlyCountsAndTheTutorialSaysWhenItOp
   EXPECT_TRUE(zone._tutorial);
   h._in_wave = false;
   Zone z{g, h};
+  z.WalkOut();
+  z.WalkIn();
+  EXPECT_FALSE(zone._passou_tut) << "the zone's box is off until the tutorial's step switches it on";
+  g.Object("ShopLocation").Get<engine::BoxCollider>()->SetEnabled(true);
   z.WalkOut();
   z.WalkIn();
   EXPECT_TRUE(zone._passou_tut);

@@ -1,0 +1,126 @@
+// The whole tutorial from a fresh profile, as a new player goes through it with the automation
+// interface: the menu opens on the tutorial, every step is taken by the control its text asks
+// for, the last zombie ends it with "TutorialZ" stored, and its end control leads to the menu.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "automation_session.h"
+#include "test_support.h"
+
+using nlohmann::json;
+
+namespace {
+
+using Session = testing_support::AutomationSession;
+
+struct Tutorial {
+  explicit Tutorial(Session& s) : s(s) {}
+  json Horde() { return s.State(); }
+  int Step() { return Horde()["_tutorial_index"].get<int>(); }
+  std::string Text(const std::string& path) { return s.Do({{"op", "element"}, {"path", path}})["text"]; }
+  bool Shown(const std::string& path) { return s.Do({{"op", "element"}, {"path", path}})["activeInHierarchy"].get<bool>(); }
+  void Click(const std::string& path) { s.Do({{"op", "click"}, {"path", path}}); }
+  void Continue() { Click("TutorialUI/Dialog/Continue"); }
+  void ShopContinue() { Click("TutorialUI/Shop_Dialog/Shop_Continue"); }
+  void WalkTo(const std::string& object) {
+    json place = s.Do({{"op", "element"}, {"path", object}})["position"];
+    s.Do({{"op", "teleport"}, {"name", "Player_Survivor"}, {"position", place}});
+    s.Do({{"op", "run"}, {"frames", 3}});
+  }
+  Session& s;
+};
+
+TEST(TutorialGame, AFreshProfilePlaysTheWholeTutorialFromTheMenuAndBack) {
+  testing_support::TempDir profile;
+  Session s(profile.str());
+  Tutorial t(s);
+  s.Do({{"op", "load"}, {"scene", 0}});
+  s.Do({{"op", "run"}, {"frames", 1}});
+  ASSERT_EQ(s.Do({{"op", "element"}, {"name", "Map_Name"}})["text"], "Tutorial");
+  t.Click("Canvas/Buttons/Play_Button");
+  t.Click("Canvas/Mask/START_BUTTON");
+  s.Do({{"op", "run"}, {"frames", 3}});
+  ASSERT_EQ(s.Do({{"op", "time"}})["scene"], 5);
+
+  // No count-down; the dialog comes half a second in.
+  s.Do({{"op", "run"}, {"seconds", 0.4}});
+  EXPECT_FALSE(t.Shown("TutorialUI/Dialog"));
+  EXPECT_FALSE(t.Shown("HUD/Get_Ready"));
+  s.Do({{"op", "run"}, {"seconds", 0.2}});
+  ASSERT_TRUE(t.Shown("TutorialUI/Dialog"));
+  t.Continue();
+  EXPECT_EQ(t.Text("TutorialUI/Dialog/TUTORIAL_TEXT").rfind("Before you go let me give you some advice.", 0), 0u);
+  t.Continue();
+  t.Continue();
+  t.Continue();  // 4: the dialog goes, the spot shows
+  EXPECT_FALSE(t.Shown("TutorialUI/Dialog"));
+  EXPECT_TRUE(t.Shown("MoveToSpot"));
+  t.WalkTo("MoveToSpot");
+  EXPECT_EQ(t.Step(), 5);
+  EXPECT_FALSE(t.Shown("MoveToSpot"));
+  EXPECT_TRUE(t.Shown("TutorialUI/Dialog"));
+  t.Continue();
+  t.Continue();
+  const int cash = t.Horde()["_cash"].get<int>();
+  t.Continue();  // 8: a rest time by hand
+  EXPECT_EQ(t.Horde()["_cash"], cash + 10000);
+  EXPECT_EQ(t.Text("HUD/SHOP/CashSTORE"), "Cash: " + std::to_string(cash + 10000) + " $");
+  EXPECT_TRUE(t.Shown("HUD/SHOPWAYPOINT"));
+  EXPECT_FALSE(t.Horde()["_in_wave"].get<bool>());
+  s.Do({{"op", "run"}, {"seconds", 10}});
+  EXPECT_EQ(t.Step(), 8) << "the rest time waits for the player";
+  EXPECT_FALSE(t.Horde()["_in_wave"].get<bool>());
+
+  t.WalkTo("ShopLocation");
+  EXPECT_EQ(t.Step(), 9);
+  EXPECT_FALSE(t.Shown("HUD/SHOPBUTTON")) << "the first entry shows no button";
+  t.Continue();
+  t.Continue();  // 11
+  EXPECT_TRUE(t.Shown("HUD/SHOPBUTTON"));
+  t.Click("HUD/SHOPBUTTON");  // 12
+  EXPECT_EQ(t.Step(), 12);
+  t.Continue();  // 13: the shop dialog
+  EXPECT_TRUE(t.Shown("TutorialUI/Shop_Dialog"));
+  t.ShopContinue();
+  t.ShopContinue();  // 15: ammunition for the handgun
+  EXPECT_FALSE(t.Shown("TutorialUI/Dialog/Continue"));
+  t.Click("TutorialUI/Marker_Ammo/Free_9mm");  // 16
+  EXPECT_EQ(t.Step(), 16);
+  EXPECT_EQ(t.Horde()["_cash"], cash + 10000) << "tutorial purchases are free";
+  t.Click("HUD/SHOP/Category_2");               // 17
+  t.Click("HUD/SHOP/Group_2/Item_12");          // 18
+  t.Click("HUD/SHOP/Weapon_Button");            // 19
+  EXPECT_EQ(t.Step(), 19);
+  t.Continue();
+  t.Continue();  // 21: slugs
+  t.Click("TutorialUI/Marker_Slugs/Free_Slugs");  // 22
+  t.Click("HUD/SHOP/Close_Button");               // 23
+  EXPECT_EQ(t.Step(), 23);
+  EXPECT_TRUE(t.Horde()["_in_wave"].get<bool>());
+  t.ShopContinue();
+  t.ShopContinue();  // 25: the wave
+  s.Do({{"op", "run"}, {"seconds", 3}});
+  EXPECT_GE(t.Horde()["Current_Zombies"].get<int>(), 3) << "a wave of at least three";
+  bool done = false;
+  for (int i = 0; i < 120 && !done; ++i) {
+    s.Do({{"op", "run"}, {"seconds", 0.5}});
+    if (t.Horde()["Current_Zombies"].get<int>() > 0) s.KillAll();
+    done = t.Step() == 26;
+  }
+  ASSERT_TRUE(done);
+  EXPECT_EQ(s.Do({{"op", "profile"}})["keys"]["TutorialZ"]["value"], 1);
+  EXPECT_EQ(t.Text("TutorialUI/Dialog/TUTORIAL_TEXT"), "Well done!\nI think you're ready...\n\nGood luck my friend.");
+  EXPECT_FALSE(t.Shown("TutorialUI/Dialog/Continue"));
+  EXPECT_FALSE(t.Horde()["GAME_ENDED"].get<bool>()) << "the map keeps running";
+  EXPECT_TRUE(t.Horde()["_in_wave"].get<bool>()) << "no rest time follows";
+  EXPECT_EQ(t.Horde()["Wave_Number"], 1) << "the wave does not end";
+
+  t.Click("TutorialUI/End");
+  s.Do({{"op", "run"}, {"frames", 3}});
+  EXPECT_EQ(s.Do({{"op", "time"}})["scene"], 0);
+}
+
+}  // namespace
