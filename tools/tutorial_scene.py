@@ -84,7 +84,7 @@ def tutorial_ui():
         12: _frame("Marker_Slugs", 892, 562, 324, 76,
                    [_free_ammo("Marker_Slugs", "Free_Slugs", "tutorial.free_slugs", "Shotgun Slug")]),
         13: _frame("Marker_Exit", 1048, 58, 172, 64),
-        14: _button("End", _rect(460, 300, 360, 72), "tutorial.end",
+        14: _button("End", _rect(460, 470, 360, 72), "tutorial.end",
                     [{"target": "HUD", "component": "SceneChanger", "method": "Load", "arg": 0}], "#b7791f", 28),
         15: _frame("Marker_Slot", 327, 630, 96, 82),
         16: _frame("Marker_Grenade", 801, 630, 186, 82),
@@ -95,7 +95,9 @@ def tutorial_ui():
              for i in range(17)]
     ui = {"name": "TutorialUI",
           "components": {"Canvas": {"referenceWidth": 1280, "referenceHeight": 720, "sortOrder": 20},
-                         "HotkeysScript": {"keys": [{"button": "continue", "press": [paths[1], paths[6]]}]}},
+                         # Enter, or A on a gamepad, moves a dialog on; a line names the device's controls.
+                         "HotkeysScript": {"keys": [{"button": "continue", "press": [paths[1], paths[6], paths[14]]}]},
+                         "TutorialDeviceLine": {"Lines": ["TutorialUI/Dialog/DeviceLine", "TutorialUI/Shop_Dialog/DeviceLine"]}},
           "children": [elements[i] for i in range(17) if i not in (1, 6)]}
     return ui, paths
 

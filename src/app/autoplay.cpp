@@ -32,7 +32,10 @@ constexpr float kRestBeforeSkip = 12;   // seconds of rest time before it skips 
 constexpr float kGiveUpAfter = 3;       // seconds of shooting at one zombie without hurting it
 constexpr float kIgnoreFor = 6;         // seconds it then walks to that zombie instead of shooting
 constexpr int kDecideEveryFrames = 3;
-constexpr float kMenuPressSeconds = 0.6f;  // between the bot's presses in the menu, for a watcher
+constexpr float kMenuPressSeconds = 0.6f;  // between the bot's presses in menus and lessons, for a watcher
+constexpr int kTutorialSteps = 26;         // the tutorial's last step
+constexpr int kTutorialShopWalkStep = 8;   // the step that sends the player to the shop
+constexpr int kTutorialWaveStep = 25;      // the step of the tutorial's wave
 
 // The horde manager as the bot reads it: field by field, through the registry.
 struct Horde {
@@ -134,6 +137,7 @@ void AutoplayBot::Decide(engine::World& world) {
     result_.wavesCleared = lastWave_;
     lastWave_ = wave;
   }
+  if (horde.Bool("_testing") && Tutorial(world, in, horde.manager, now)) return;
   bool died = horde.Bool("_player_died");
   bool won = horde.Bool("GAME_ENDED") && world.timeScale() == 0;
   if (died || won) {
@@ -279,6 +283,44 @@ void AutoplayBot::Decide(engine::World& world) {
 
 engine::Vec2 AutoplayBot::StepTo(engine::World& world, engine::Vec3 from, engine::Vec3 to) {
   return StepToward(kit::FindMapGrid(world), from, to);
+}
+
+bool AutoplayBot::Tutorial(engine::World& world, engine::InputState& in, const engine::Component* manager, float now) {
+  const int step = IntField(manager, "_tutorial_index");
+  if (step >= kTutorialSteps) {
+    out_ << "tutorial finished\n";
+    result_.finished = result_.won = true;
+    in = engine::InputState{};
+    return true;
+  }
+  if (step == kTutorialWaveStep) return false;
+  engine::Object* player = world.FindWithTag("Player");
+  if (!player) return true;
+  in.fire = false;
+  // Walking: to the blue spot, then to the shop.
+  for (const char* place : {"MoveToSpot", "ShopLocation"}) {
+    engine::Object* o = world.FindObject(place);
+    const bool wanted = place[0] == 'M' ? o && o->activeInHierarchy() : step == kTutorialShopWalkStep;
+    if (wanted && o) {
+      in.move = StepTo(world, player->position(), o->position());
+      return true;
+    }
+  }
+  in.move = {};
+  if (now < menuPressAt_) return true;
+  menuPressAt_ = now + kMenuPressSeconds;
+  // The step's asked control, else its continue button.
+  static const std::pair<int, const char*> kAsked[] = {
+      {11, "HUD/SHOPBUTTON"}, {15, "TutorialUI/Marker_Ammo/Free_9mm"}, {16, "HUD/SHOP/Category_2"},
+      {17, "HUD/SHOP/Group_2/Item_12"}, {18, "HUD/SHOP/Weapon_Button"}, {21, "TutorialUI/Marker_Slugs/Free_Slugs"},
+      {22, "HUD/SHOP/Close_Button"}};
+  for (const auto& [at, path] : kAsked)
+    if (at == step) {
+      Press(world, path);
+      return true;
+    }
+  if (!Press(world, "TutorialUI/Dialog/Continue")) Press(world, "TutorialUI/Shop_Dialog/Shop_Continue");
+  return true;
 }
 
 bool AutoplayBot::FromMenu(engine::World& world) {

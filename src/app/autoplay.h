@@ -57,6 +57,10 @@ class AutoplayBot {
   // In the main menu: opens the play panel and starts the favourite map (map 1 when that one
   // is closed), a moment apart so that a watcher sees each press; true while in the menu.
   bool FromMenu(engine::World& world);
+  // On the tutorial map: does what each step's text asks (continue, walk to the spot and the
+  // shop, the asked purchases), a moment apart; true while it steers. The wave of the last
+  // lessons is fought as any wave.
+  bool Tutorial(engine::World& world, engine::InputState& in, const engine::Component* manager, float now);
   // The shop trip of a rest time; true while it steers the bot.
   bool Shop(engine::World& world, engine::InputState& in, engine::Component* manager, float now);
   // Medkits, grenades and a change of weapon during a wave.

@@ -23,6 +23,7 @@
 #include "rules/shop/shop_highlight.h"
 #include "rules/shop/shop_manager_script.h"
 #include "rules/shop/use_bomb_player_script.h"
+#include "rules/tutorial/tutorial_device_line.h"
 #include "rules/tutorial/tutorial_move_to_spot_script.h"
 
 namespace game {
@@ -45,6 +46,7 @@ void RegisterGameComponents() {
   RegisterMenuHighlight();
   RegisterMenuCameraShots();
   RegisterTutorialMoveToSpotScript();
+  RegisterTutorialDeviceLine();
   RegisterTargetFPSScript();
   RegisterBombsNMeds();
   RegisterUseBombPlayerScript();

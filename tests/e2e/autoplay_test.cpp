@@ -58,6 +58,17 @@ TEST(Autoplay, StartsFromTheMenuOnTheFavouriteMap) {
   }
 }
 
+// A fresh profile's favourite is the tutorial: the bot follows its lessons to the end.
+TEST(Autoplay, PlaysTheTutorialFromAFreshProfile) {
+  TempDir profile;
+  auto run = RunGame({"--headless", "--autoplay", "--scene", "0", "--profile-dir", profile.str()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("autoplay: starting map 5 from the menu"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("tutorial finished"), std::string::npos) << run.out;
+  auto profileKeys = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, "{\"op\":\"profile\"}\n");
+  EXPECT_NE(profileKeys.out.find("\"TutorialZ\":{\"type\":\"int\",\"value\":1}"), std::string::npos) << profileKeys.out;
+}
+
 // With a display the bot plays in the window, at real speed, and a timed screenshot ends it; the
 // sound and video libraries' own complaints about missing devices stay off the terminal.
 TEST(Autoplay, PlaysInTheWindowWhenThereIsADisplay) {

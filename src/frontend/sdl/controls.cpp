@@ -19,6 +19,7 @@ constexpr std::int64_t kMouse = -1;
 constexpr float kStickRadius = 0.11f;  // of the shorter side
 constexpr float kStickInsetX = 0.13f;  // of the width, from each side
 constexpr float kStickInsetY = 0.24f;  // of the height, from the bottom
+constexpr int kPadNoticed = 8000;       // a stick pushed this far (of 32767) counts as the pad in use
 
 const std::map<SDL_GameControllerButton, std::string>& PadBindings() {
   static const std::map<SDL_GameControllerButton, std::string> b = {
@@ -113,9 +114,27 @@ void Controls::PointerUp(std::int64_t id, SDL_FPoint p, const UiPainter& ui) {
     }
 }
 
+void Controls::NoteDevice(const SDL_Event& e, engine::Device& device) {
+  using engine::InputDevice;
+  switch (e.type) {
+    case SDL_KEYDOWN: device.lastInput = InputDevice::KeyboardMouse; break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEMOTION:
+      if (e.button.which != SDL_TOUCH_MOUSEID) device.lastInput = InputDevice::KeyboardMouse;
+      break;
+    case SDL_FINGERDOWN: device.lastInput = InputDevice::Touch; break;
+    case SDL_CONTROLLERBUTTONDOWN: device.lastInput = InputDevice::Gamepad; break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (std::abs(e.caxis.value) > kPadNoticed) device.lastInput = InputDevice::Gamepad;
+      break;
+    default: break;
+  }
+}
+
 void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter& ui, const View& view, float scale) {
   width_ = view.width;
   height_ = view.height;
+  NoteDevice(e, world.device());
   switch (e.type) {
     case SDL_KEYDOWN: {
       SDL_Scancode sc = e.key.keysym.scancode;
@@ -137,8 +156,11 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
       // Escape is also the menus' way back (Start and B on a gamepad).
       if (sc == SDL_SCANCODE_ESCAPE) PressButton(world, "back");
       if (sc == SDL_SCANCODE_F3) touchMode_ = !touchMode_;
-      if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && focusShown_ && !(e.key.keysym.mod & KMOD_ALT))
-        PressFocused(ui);
+      if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && !(e.key.keysym.mod & KMOD_ALT)) {
+        // Enter presses the focused button, or, with none, moves a dialog on.
+        if (focusShown_) PressFocused(ui);
+        else PressButton(world, "continue");
+      }
       break;
     }
     case SDL_KEYUP:
@@ -211,7 +233,10 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: MoveFocus(0, 1, ui); break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: MoveFocus(-1, 0, ui); break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: MoveFocus(1, 0, ui); break;
-        case SDL_CONTROLLER_BUTTON_A: PressFocused(ui); break;
+        case SDL_CONTROLLER_BUTTON_A:
+          if (focusShown_) PressFocused(ui);
+          else PressButton(world, "continue");
+          break;
         default: break;
       }
       break;

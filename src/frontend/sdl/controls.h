@@ -15,6 +15,7 @@
 
 namespace engine {
 class World;
+struct Device;
 }
 
 namespace frontend {
@@ -62,6 +63,7 @@ class Controls {
   void PointerUp(std::int64_t id, SDL_FPoint p, const UiPainter& ui);
   void DragSlider(const UiTarget& t, float x) const;
   void PressButton(engine::World& world, const std::string& name);
+  static void NoteDevice(const SDL_Event& e, engine::Device& device);
   void MoveFocus(int dx, int dy, const UiPainter& ui);
   void PressFocused(const UiPainter& ui);
   engine::Vec2 KeyboardMove() const;

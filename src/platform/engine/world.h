@@ -34,8 +34,12 @@ struct SceneData;
 
 enum class Language { English, Portuguese };
 
+// The kind of device the player used last; a hint may name its controls.
+enum class InputDevice { KeyboardMouse, Gamepad, Touch };
+
 struct Device {
   Language language = Language::English;
+  InputDevice lastInput = InputDevice::KeyboardMouse;
   int screenWidth = 1280;   // pixels
   int screenHeight = 720;   // pixels
   int targetFrameRate = 60;
