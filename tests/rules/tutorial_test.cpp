@@ -47,4 +47,37 @@ TEST(Tutorial, APortugueseDeviceReadsEveryStepInPortuguese) {
   EXPECT_EQ(g.Text("TutorialUI/Dialog/Continue/Label"), "CONTINUAR");
 }
 
+// The line under the dialog names the controls of the device used last; on a touch screen,
+// where the dialog's own words about joysticks are right, it says nothing.
+TEST(Tutorial, TheDeviceLineFollowsTheDeviceUsedLast) {
+  Game g;
+  HordeManagerScript& h = OpenTutorial(g);
+  h.ChangeTutorialText();
+  h.ChangeTutorialText();  // step 2: moving
+  const std::string line = "TutorialUI/Dialog/DeviceLine";
+  struct Case {
+    engine::InputDevice device;
+    const char* text;
+  } cases[] = {{engine::InputDevice::KeyboardMouse, "Keyboard: W A S D move, the mouse aims, the left button fires."},
+               {engine::InputDevice::Gamepad, "Gamepad: the left stick moves, the right stick aims and fires."},
+               {engine::InputDevice::Touch, ""}};
+  for (const Case& c : cases) {
+    g.world().device().lastInput = c.device;
+    g.Run(1);
+    EXPECT_EQ(g.Text(line), c.text);
+  }
+  g.world().device().lastInput = engine::InputDevice::Gamepad;
+  while (h._tutorial_index < 11) h.ChangeTutorialText();
+  g.Run(1);
+  EXPECT_EQ(g.Text(line), "Gamepad: Back opens the shop.");
+  // Enter or A: the continue buttons, and at the end the way back to the menu.
+  g.world().pendingInput().pressed.insert("continue");
+  g.Run(1);
+  EXPECT_EQ(h._tutorial_index, 11) << "step 11 hides the continue button: the shop is to be opened";
+  h.ChangeTutorialText();  // 12: the shop opened, the continue button back
+  g.world().pendingInput().pressed.insert("continue");
+  g.Run(1);
+  EXPECT_EQ(h._tutorial_index, 13);
+}
+
 }  // namespace
