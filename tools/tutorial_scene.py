@@ -11,9 +11,17 @@ YELLOW, WHITE = "#f6c453", "#ffffff"
 DIALOG, DIALOG_TEXT = "#0d141bff", "#f7fafc"
 
 
-def _rect(x, y, w, h):
-    """A rectangle from the top left of the screen, in reference pixels."""
-    return {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [x, -y], "sizeDelta": [w, h]}
+# Where an element holds on the screen, as the HUD part it points at does: the shop panel to the
+# centre, the inventory bar to the bottom, the top line to the top (so that a screen of another
+# shape moves both alike).
+ANCHORS = {"top": ([0.5, 1], (640, 0)), "centre": ([0.5, 0.5], (640, 360)), "bottom": ([0.5, 0], (640, 720)),
+           "corner": ([0, 1], (0, 0))}
+
+
+def _rect(x, y, w, h, anchor="corner"):
+    """A rectangle given from the top left of the reference screen (1280 x 720), held to `anchor`."""
+    at, (ax, ay) = ANCHORS[anchor]
+    return {"anchorMin": at, "anchorMax": at, "pivot": [0, 1], "anchoredPosition": [x - ax, ay - y], "sizeDelta": [w, h]}
 
 
 def _stretch(margin=0):
@@ -31,10 +39,10 @@ def _button(name, r, key, on_click, colour="#2f855a", size=22, active=False, chi
             "children": [_label("Label", _stretch(), key, size)] + list(children)}
 
 
-def _frame(name, x, y, w, h, children=()):
-    """A marker: a bright dashed frame round what the step's text speaks of."""
+def _frame(name, x, y, w, h, children=(), anchor="centre"):
+    """A marker: a bright breathing frame round what the step's text speaks of."""
     return {"name": name, "active": False,
-            "components": {"RectTransform": _rect(x, y, w, h),
+            "components": {"RectTransform": _rect(x, y, w, h, anchor),
                            "Image": {"sprite": "frame", "color": YELLOW, "raycastTarget": False}},
             "children": list(children)}
 
@@ -63,8 +71,8 @@ def _free_ammo(marker, name, key, ammo_name):
 
 def tutorial_ui():
     """The tutorial's canvas, over the HUD, and the list of its 17 elements by index."""
-    main_dialog = _dialog("Dialog", _rect(280, 4, 580, 124), "TUTORIAL_TEXT", "tutorial.start")
-    shop_dialog = _dialog("Shop_Dialog", _rect(280, 400, 600, 130), "TUTORIAL_TEXT_SHOP", "tutorial.start")
+    main_dialog = _dialog("Dialog", _rect(280, 4, 580, 124, "top"), "TUTORIAL_TEXT", "tutorial.start")
+    shop_dialog = _dialog("Shop_Dialog", _rect(280, 400, 600, 130, "centre"), "TUTORIAL_TEXT_SHOP", "tutorial.start")
     advance = [{"target": "HordeManager", "component": "HordeManagerScript", "method": "ChangeTutorialText"}]
     elements = {
         0: main_dialog,
@@ -84,10 +92,10 @@ def tutorial_ui():
         12: _frame("Marker_Slugs", 892, 562, 324, 76,
                    [_free_ammo("Marker_Slugs", "Free_Slugs", "tutorial.free_slugs", "Shotgun Slug")]),
         13: _frame("Marker_Exit", 1048, 58, 172, 64),
-        14: _button("End", _rect(460, 470, 360, 72), "tutorial.end",
+        14: _button("End", _rect(460, 470, 360, 72, "centre"), "tutorial.end",
                     [{"target": "HUD", "component": "SceneChanger", "method": "Load", "arg": 0}], "#b7791f", 28),
-        15: _frame("Marker_Slot", 327, 630, 96, 82),
-        16: _frame("Marker_Grenade", 801, 630, 186, 82),
+        15: _frame("Marker_Slot", 327, 630, 96, 82, anchor="bottom"),
+        16: _frame("Marker_Grenade", 801, 630, 186, 82, anchor="bottom"),
     }
     main_dialog["children"].append(elements[1])
     shop_dialog["children"].append(elements[6])
