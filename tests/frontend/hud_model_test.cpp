@@ -254,3 +254,26 @@ TEST_F(HudOnMap1, TheZombieCountCarriesItsCaption) {
 }
 
 }  // namespace
+
+namespace {
+
+// A living boss has its bar at the top, named in the device's language; its fall takes it away.
+TEST_F(HudOnMap1, ABossHasItsNamedBarWhileItLives) {
+  engine::Object& boss = Spawn("Boss_Clown");
+  Draw();
+  ASSERT_EQ(Model().bossBars.size(), 1u);
+  EXPECT_EQ(Model().bossBars[0].name, "THE CLOWN");
+  kit::Health* health = boss.Get<kit::Character>()->health();
+  ASSERT_NE(health, nullptr);
+  EXPECT_EQ(Model().bossBars[0].health, Model().bossBars[0].maxHealth);
+  g.Do({{"op", "damage"}, {"id", boss.id()}, {"amount", health->maximumHealth / 2}});
+  Draw();
+  ASSERT_EQ(Model().bossBars.size(), 1u);
+  EXPECT_LT(Model().bossBars[0].health, Model().bossBars[0].maxHealth);
+  g.Do({{"op", "damage"}, {"id", boss.id()}, {"amount", health->maximumHealth * 4}});
+  g.Do({{"op", "run"}, {"frames", 1}});
+  Draw();
+  EXPECT_TRUE(Model().bossBars.empty());
+}
+
+}  // namespace

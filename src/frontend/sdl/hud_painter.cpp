@@ -7,6 +7,7 @@
 
 #include "frontend/sdl/figures.h"
 #include "platform/engine/object.h"
+#include "platform/engine/text_table.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
 #include "platform/kit/character.h"
@@ -217,10 +218,16 @@ void HudPainter::ReadPointers(engine::World& world, const View& view, const engi
         bossObjects_.push_back(crowd->AgentObject(i)->ref());
   }
   bosses_.clear();
+  model_.bossBars.clear();
   for (engine::ObjectRef ref : bossObjects_) {
     const engine::Object* o = ref.Get();
     const kit::Character* c = o && o->activeInHierarchy() ? o->Get<kit::Character>() : nullptr;
     if (!c || !c->IsAlive()) continue;
+    if (const kit::Health* health = c->health()) {
+      const std::string key = "hud." + c->look;  // a boss without a name in the table gets a bar without one
+      model_.bossBars.push_back({world.texts().Has(key) ? world.texts().Get(key, world.device().language) : std::string(),
+                                 health->currentHealth, health->maximumHealth});
+    }
     const engine::Vec2 p = o->position().Flat();
     if (outOfView(p)) bosses_.push_back({squared(p), p});
   }
@@ -280,6 +287,7 @@ void HudPainter::Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engi
   DrawPointers(gfx, sprites, scale);
   DrawHealth(gfx, text, sprites, scale, view.height);
   DrawWeapon(gfx, text, sprites, scale, view.height);
+  DrawBossBars(gfx, text, scale, view.width);
   if (input.crosshair) DrawCrosshair(gfx, input.mouse, scale);
   gfx.Flush();
 }
@@ -340,6 +348,25 @@ void HudPainter::DrawHealth(Gfx& gfx, TextRenderer& text, SpriteContext& sprites
   std::snprintf(buf, sizeof buf, "%d / %d", model_.health, model_.maxHealth);
   label_ = buf;
   text.Draw(gfx, label_, Style(19 * s, Hex(0xFFFFFF), engine::TextAlign::Center, true), {barX, barY, barW, barH});
+}
+
+void HudPainter::DrawBossBars(Gfx& gfx, TextRenderer& text, float s, int width) {
+  // Under the wave line and the zombie count, one bar a boss, the name above its bar.
+  constexpr int kShownBars = 2;
+  const float barW = 520 * s, barH = 18 * s, x = (static_cast<float>(width) - barW) * 0.5f;
+  float y = 140 * s;
+  for (std::size_t i = 0; i < model_.bossBars.size() && i < kShownBars; ++i) {
+    const HudBossBar& b = model_.bossBars[i];
+    const float share = b.maxHealth > 0 ? std::clamp(static_cast<float>(b.health) / static_cast<float>(b.maxHealth), 0.0f, 1.0f) : 0;
+    gfx.FillRoundedRect(x - 8 * s, y - 6 * s, barW + 16 * s, barH + 34 * s, 8 * s, Hex(0x0C1018, 170));
+    gfx.FillRoundedRect(x, y + 22 * s, barW, barH, 5 * s, Hex(0x1E0A28, 230));
+    if (share > 0)
+      gfx.FillRoundedGradient(x, y + 22 * s, std::max(barH * 0.5f, barW * share), barH, 5 * s, Hex(0xE07BFF), Hex(0x8A2AC8));
+    gfx.FrameRoundedRect(x, y + 22 * s, barW, barH, 5 * s, std::max(1.0f, 1.5f * s), Rgba{0, 0, 0, 170});
+    gfx.Flush();
+    text.Draw(gfx, b.name, Style(19 * s, Hex(0xF0D8FF), engine::TextAlign::Center, true), {x, y - 2 * s, barW, 22 * s});
+    y += 62 * s;
+  }
 }
 
 void HudPainter::DrawWeapon(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, float s, int height) {

@@ -1,8 +1,8 @@
 #pragma once
 // The window's own HUD over a horde map, beside the UI the rules lay out: the player's health
 // bar, the weapon in hand with its magazine, reserve and reload ring, pointers at the screen's
-// edge to the nearest zombies and every boss out of view, a ring under the player, and the
-// crosshair that stands in for the system cursor. It reads the world once a frame into a
+// edge to the nearest zombies and every boss out of view, a named bar at the top for each living
+// boss, a ring under the player, and the crosshair that stands in for the system cursor. It reads the world once a frame into a
 // HudModel (what it shows) and draws that; nothing is allocated per frame once the buffers grew.
 #include <SDL.h>
 
@@ -44,6 +44,12 @@ struct HudPointer {
   bool boss = false;
 };
 
+// A living boss's bar at the top of the screen.
+struct HudBossBar {
+  std::string name;  // in the device's language
+  int health = 0, maxHealth = 0;
+};
+
 // What the HUD shows this frame.
 struct HudModel {
   bool shown = false;  // a horde map in play (HordeInPlay) with its player
@@ -60,6 +66,7 @@ struct HudModel {
   float playerRadius = 0;        // pixels, of the figure as drawn
   int zombiesOutOfView = 0;      // the crowd's moving agents out of view, the player aside (before the cap)
   std::vector<HudPointer> pointers;  // the nearest ones, then every boss
+  std::vector<HudBossBar> bossBars;  // every living boss, in the order the crowd holds them
 };
 
 // Whether a horde map's play fills the screen: a horde map whose shop, end panels and black
@@ -92,6 +99,7 @@ class HudPainter {
   void DrawRing(Gfx& gfx, double clock) const;
   void DrawPointers(Gfx& gfx, SpriteContext& sprites, float scale) const;
   void DrawHealth(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, float scale, int height);
+  void DrawBossBars(Gfx& gfx, TextRenderer& text, float scale, int width);
   void DrawWeapon(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, float scale, int height);
   void DrawCrosshair(Gfx& gfx, SDL_FPoint at, float scale) const;
 
