@@ -15,6 +15,12 @@
 #include "rules/menu/menu_music.h"
 #include "rules/menu/target_fps_script.h"
 #include "rules/profile/player_prefs_manager_script.h"
+#include "rules/setpieces/explode_barrels_respawn_script.h"
+#include "rules/setpieces/random_loot_script.h"
+#include "rules/setpieces/rocket_missile_explosion_script.h"
+#include "rules/setpieces/puke_vision_effect_script.h"
+#include "rules/setpieces/destroy_something_script.h"
+#include "rules/setpieces/rotate_y.h"
 #include "rules/shop/bombs_n_meds.h"
 #include "rules/shop/destroy_grenade_explosion_script.h"
 #include "rules/shop/grenade_force_script.h"
@@ -47,6 +53,12 @@ void RegisterGameComponents() {
   RegisterMenuCameraShots();
   RegisterTutorialMoveToSpotScript();
   RegisterTutorialDeviceLine();
+  RegisterExplodeBarrelsRespawnScript();
+  RegisterRandomLootScript();
+  RegisterRocketMissileExplosionScript();
+  RegisterPukeVisionEffectScript();
+  RegisterDestroySomethingScript();
+  RegisterRotateY();
   RegisterTargetFPSScript();
   RegisterBombsNMeds();
   RegisterUseBombPlayerScript();

@@ -238,6 +238,11 @@ void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
       trauma_ = std::min(1.0f, trauma_ + 0.3f * k);
     } else if (e.name == "splatter") {
       splatter_ = 1;
+      // Blood unless the event names its colour (a vomit zone's green) and how long it lasts.
+      splatterColour_ = e.color.a > 0 ? Rgba{static_cast<std::uint8_t>(e.color.r * 255), static_cast<std::uint8_t>(e.color.g * 255),
+                                             static_cast<std::uint8_t>(e.color.b * 255), 255}
+                                      : Hex(0x7A0610);
+      splatterSeconds_ = e.color.a > 0 && e.intensity > 0 ? e.intensity : kSplatterSeconds;
       splats_.clear();
       const int n = 7 + static_cast<int>(Rand() * 4);
       for (int i = 0; i < n; ++i) {
@@ -293,7 +298,7 @@ void Effects::Advance(float dt) {
   decals_.erase(std::remove_if(decals_.begin(), decals_.end(), [](const Decal& d) { return d.age >= d.life; }), decals_.end());
   // Shake decays quickly; the splatter lingers about three seconds.
   trauma_ = std::max(0.0f, trauma_ - 1.6f * dt);
-  splatter_ = std::max(0.0f, splatter_ - dt / 3.0f);
+  splatter_ = std::max(0.0f, splatter_ - dt / splatterSeconds_);
 }
 
 SDL_FPoint Effects::Shake(float ppm) const {
@@ -420,7 +425,7 @@ void Effects::DrawSplatter(Gfx& gfx, int w, int h, SDL_Texture* vignette) const 
   if (splatter_ <= 0) return;
   const float H = static_cast<float>(h);
   for (const auto& s : splats_) {
-    Rgba c = Hex(0x7A0610, static_cast<std::uint8_t>(std::clamp(splatter_ * 1.3f, 0.0f, 1.0f) * 210));
+    Rgba c = WithAlpha(splatterColour_, std::clamp(splatter_ * 1.3f, 0.0f, 1.0f) * 210.0f / 255.0f);
     float cx = s.x * static_cast<float>(w), cy = s.y * H, r = s.radius * H;
     gfx.FillCircle(cx, cy, r, c);
     for (std::uint32_t i = 0; i < 9; ++i) {
@@ -431,7 +436,7 @@ void Effects::DrawSplatter(Gfx& gfx, int w, int h, SDL_Texture* vignette) const 
       if (i % 3 == 0) gfx.FillRect(cx + std::cos(a) * r * 0.5f - rr * 0.3f, cy, rr * 0.6f, r * (0.8f + HashUnit(s.seed, i + 27)), c);
     }
   }
-  const Rgba edge = Hex(0x500008, static_cast<std::uint8_t>(splatter_ * 120));
+  const Rgba edge = WithAlpha(Shade(splatterColour_, 0.65f), splatter_ * 120.0f / 255.0f);
   if (vignette) {
     gfx.Sprite(vignette, {0, 0, 1, 1}, static_cast<float>(w) * 0.5f, H * 0.5f, static_cast<float>(w) * 0.5f, H * 0.5f, 1, 0, edge);
     gfx.Flush();

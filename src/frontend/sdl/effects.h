@@ -92,6 +92,9 @@ class Effects {
   std::vector<Splat> splats_;
   float trauma_ = 0;    // 0..1; the shake is its square
   float splatter_ = 0;  // 0..1 opacity of the overlay
+  static constexpr float kSplatterSeconds = 3;  // blood's
+  float splatterSeconds_ = kSplatterSeconds;  // from full to gone
+  Rgba splatterColour_{122, 6, 16, 255};
   float clock_ = 0;     // seconds of game time seen, for the shake's wobble
   std::uint32_t rng_ = 0x2545F491u;
   std::uint64_t decalSerial_ = 0;

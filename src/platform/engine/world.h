@@ -97,6 +97,7 @@ struct EffectEvent {
   float intensity = 1;
   Vec3 direction;
   float time = 0;  // game time it happened at; PlayEffect stamps it
+  Color color{0, 0, 0, 0};  // for an effect that takes one (a splatter); alpha 0: its own
 };
 
 struct WorldOptions {
