@@ -30,18 +30,14 @@ engine::Routine ExplodeBarrelsRespawnScript::CheckBarrels() {
   }
 }
 
-engine::Routine ExplodeBarrelsRespawnScript::ActiveBarrelAgain1() {
-  _barrel_1 = false;  // scheduled once
-  co_await engine::Wait(kReturnSeconds);
-  _barrel_1 = true;
-  if (engine::Object* b = Barrels.empty() ? nullptr : Barrels[0].Get()) b->SetActive(true);
-}
+engine::Routine ExplodeBarrelsRespawnScript::ActiveBarrelAgain1() { return ReturnBarrel(0, _barrel_1); }
+engine::Routine ExplodeBarrelsRespawnScript::ActiveBarrelAgain2() { return ReturnBarrel(1, _barrel_2); }
 
-engine::Routine ExplodeBarrelsRespawnScript::ActiveBarrelAgain2() {
-  _barrel_2 = false;
+engine::Routine ExplodeBarrelsRespawnScript::ReturnBarrel(std::size_t i, bool& mayReturn) {
+  mayReturn = false;  // scheduled once
   co_await engine::Wait(kReturnSeconds);
-  _barrel_2 = true;
-  if (engine::Object* b = Barrels.size() < 2 ? nullptr : Barrels[1].Get()) b->SetActive(true);
+  mayReturn = true;
+  if (engine::Object* b = i < Barrels.size() ? Barrels[i].Get() : nullptr) b->SetActive(true);
 }
 
 void RegisterExplodeBarrelsRespawnScript() {

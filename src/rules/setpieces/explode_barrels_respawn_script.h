@@ -1,5 +1,6 @@
 #pragma once
 // Brings a map's first two exploding barrels back some 30 s after each blew up.
+#include <cstddef>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -17,6 +18,9 @@ class ExplodeBarrelsRespawnScript : public engine::Component {
   engine::Routine CheckBarrels();
   engine::Routine ActiveBarrelAgain1();
   engine::Routine ActiveBarrelAgain2();
+
+ private:
+  engine::Routine ReturnBarrel(std::size_t i, bool& mayReturn);
 };
 
 void RegisterExplodeBarrelsRespawnScript();
