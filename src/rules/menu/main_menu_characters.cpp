@@ -78,6 +78,10 @@ void MainMenuManagerScript::BrowseRefresh() {
   const bool owned = p && IsCharacter(_current_model) &&
                      static_cast<std::size_t>(_current_model) < p->_characters.size() &&
                      p->_characters[static_cast<std::size_t>(_current_model)] != 0;
+  ShowOwnership(owned);
+}
+
+void MainMenuManagerScript::ShowOwnership(bool owned) {
   SetText(LOCKED, std::string(owned ? menu_texts::kSelect : menu_texts::kLocked));
   SetInteractable(LOCK_BUTTON, owned);
   Show(_LOCKED, !owned);

@@ -16,7 +16,6 @@ namespace game {
 namespace {
 
 constexpr int kTabPanels = 5;
-constexpr int kOptionsPanel = 2;
 
 engine::Animator* Play(const engine::Ref<engine::Animator>& a, const char* state) {
   engine::Animator* animator = a.Get();
@@ -73,19 +72,8 @@ void MainMenuManagerScript::Start() {
   ShowAt(CharacterPanel, 1, false);
   ShowAt(CharacterPanel, 2, false);
 
-  _medicskill = p->MedicSkill;
-  _militaryskill = p->MilitaryAncestrySkill;
-  _epskill = p->ExtraPocketSkill;
-  _fighterskill = p->FighterSkill;
-  _ninjaskill = p->NinjaAncestrySkill;
-  _dealer_skill = p->dealerSkill;
-  _melee_skill = p->MeleeExpertSkill;
-  _marksman_skill = p->MarksmanSkill;
-  _xp = p->_XP;
-  _xp_to_next_level = p->_XP_To_Next_Level;
   Max_Zombies_Scene = p->MaxZ;
-  _level = StoredInt(profile_keys::kLevel);
-  SetText(PointsSpend, Words(menu_texts::kPointsLeft, {std::to_string(p->Points_To_Spend)}));
+  UpdateUISkills();  // the skill copies, the points and the marks
 
   CopyMapFlags();
   HandleAnimationMapAndText();
@@ -106,20 +94,14 @@ void MainMenuManagerScript::Start() {
   if (_player_prefab == 0) ShowAt(Arrows, 0, false);
   if (_player_prefab == _heroes_length - 1) ShowAt(Arrows, 1, false);
   ChangeGameDur(p->Duracao);
-  ShowSkillMarks();
-
-  SetText(LOCKED, std::string(menu_texts::kSelect));
-  if (engine::Button* b = LOCK_BUTTON.Get()) b->interactable = true;
-  Show(_LOCKED, false);
-  SetText(_Level, Words(menu_texts::kLevel, {std::to_string(_level)}));
+  ShowOwnership(true);
 
   if (_rated == 0) {
     _rated_times = p->_rated_times;
     if (_rated_times <= 0) Show(RATED_panel, true);
   }
   CheckColorUnlock();
-  _per = _xp_to_next_level != 0 ? _xp / _xp_to_next_level : 0;
-  if (engine::Object* bar = _XP_BAR.Get()) bar->localScale = {_per, 1, 1};
+  UpdatePlayerXP();  // the experience copies, the level and its bar
 }
 
 void MainMenuManagerScript::HandleAnimationPlayNButtons() {
@@ -147,9 +129,7 @@ void MainMenuManagerScript::HandleAnimationCharacterNButtons() {
   _current_model = _player_prefab;
   ShowAt(Arrows, 0, true);
   ShowAt(Arrows, 1, true);
-  SetText(LOCKED, std::string(menu_texts::kSelect));
-  if (engine::Button* b = LOCK_BUTTON.Get()) b->interactable = true;
-  Show(_LOCKED, false);
+  ShowOwnership(true);
   ChangeCharacterTextDefaults();
   if (_current_model == 0) ShowAt(Arrows, 0, false);
   if (_current_model == _heroes_length - 1) ShowAt(Arrows, 1, false);

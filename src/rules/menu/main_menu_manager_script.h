@@ -129,12 +129,16 @@ class MainMenuManagerScript : public engine::Component {
   void NeverShowAgainRate();
 
  private:
+  static constexpr int kOptionsPanel = 2;  // the tab panel the options are, over the others
   PlayerPrefsManagerScript* Profile() const;
   void ChangeCharacterDefaults();
   void BrowseRefresh();
+  // The select button, its label and the lock icon for a browsed character owned or not.
+  void ShowOwnership(bool owned);
   void ShowSkillMarks();
   void ShowPriceLabel();
   void CopyMapFlags();
+  void ShowMapPicture(int picture);  // a picture index into Map_Images
   // The profile store's values; a world without a store (tools, the fuzzer) reads 0 and keeps nothing.
   int StoredInt(std::string_view key) const;
   void StoreInt(std::string_view key, int value);

@@ -45,18 +45,18 @@ const MapEntry* EntryOf(int map) { return map >= 1 && map <= kLastMap ? &kMaps[m
 
 }  // namespace
 
+void MainMenuManagerScript::ShowMapPicture(int picture) {
+  if (engine::Image* image = Map_Image.Get(); image && picture >= 0 && static_cast<std::size_t>(picture) < Map_Images.size())
+    image->sprite = Map_Images[static_cast<std::size_t>(picture)];
+}
+
 void MainMenuManagerScript::CopyMapFlags() {
   const PlayerPrefsManagerScript* p = Profile();
   if (!p) return;
   _map2 = p->MAP1;
   _map3 = p->MAP2;
   _map4 = p->MAP3;
-  _map7 = p->MAP7;
-  _map8 = p->MAP8;
-  _map9 = p->MAP9;
-  _map11 = p->MAP11;
-  _map12 = p->MAP12;
-  _map14 = p->MAP14;
+  UpdateMaps();  // the flags a purchase can change
 }
 
 void MainMenuManagerScript::ChangeMap(int _i) {
@@ -72,8 +72,7 @@ void MainMenuManagerScript::HandleAnimationMapAndText() {
   if (!m) return;
   Show(BUY_MAP_BUTTON, false);
   SetText(Map_Name, Words(std::string(menu_texts::kMapName) + std::to_string(_map)));
-  if (engine::Image* image = Map_Image.Get(); image && static_cast<std::size_t>(m->picture) < Map_Images.size())
-    image->sprite = Map_Images[static_cast<std::size_t>(m->picture)];
+  ShowMapPicture(m->picture);
   if (!m->flag || this->*m->flag != 0) return;
   switch (m->closed) {
     case Closed::Earned:
@@ -96,12 +95,11 @@ bool MainMenuManagerScript::MapOpen(int map) const {
 }
 
 void MainMenuManagerScript::CheckMap() {
-  if (!EntryOf(_map)) return;
   const MapEntry* m = EntryOf(_map);
+  if (!m) return;
   const bool open = MapOpen(_map);
   if (engine::Button* start = START_BUTTON.Get()) start->interactable = open;
-  if (engine::Image* image = Map_Image.Get(); image && static_cast<std::size_t>(m->picture) < Map_Images.size())
-    image->sprite = Map_Images[static_cast<std::size_t>(m->picture)];
+  ShowMapPicture(m->picture);
   Show(LOCK_START, !open);
   Show(Locked_Map_Image, !open);
 }

@@ -1,8 +1,5 @@
 // The menu manager's options (tab panel 2): game duration, zombie cap, the music label and the
 // bloom switch; and the rating prompt.
-#include <cmath>
-#include <limits>
-
 #include "platform/engine/object.h"
 #include "platform/engine/scrambled_settings.h"
 #include "platform/engine/world.h"
@@ -13,21 +10,6 @@
 #include "rules/profile/profile_keys.h"
 
 namespace game {
-
-namespace {
-
-constexpr int kOptionsPanel = 2;
-constexpr engine::Color kGreen{0, 1, 0, 1};
-constexpr engine::Color kRed{1, 0, 0, 1};
-
-int Truncated(float v) {
-  if (!std::isfinite(v)) return 0;
-  if (v >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (v <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return static_cast<int>(v);
-}
-
-}  // namespace
 
 void MainMenuManagerScript::ChangeGameDur(int x) {
   if (PlayerPrefsManagerScript* p = Profile()) p->ChangeGameDuration(x);
@@ -42,7 +24,7 @@ void MainMenuManagerScript::CheckZMaxZombies() {
 }
 
 void MainMenuManagerScript::ChangeMaxZombiesScene() {
-  if (const engine::Slider* s = SliderMaxZombies.Get()) Max_Zombies_Scene = Truncated(s->value);
+  if (const engine::Slider* s = SliderMaxZombies.Get()) Max_Zombies_Scene = engine::SaturatingInt(static_cast<double>(s->value));
   SetText(MaxZ, std::to_string(Max_Zombies_Scene));
 }
 
@@ -55,7 +37,7 @@ void MainMenuManagerScript::ChangeTextMusic(int x) {
   if (x != 0 && x != 1) return;
   if (engine::Text* t = MUSIC.Get()) {
     t->text = std::string(x == 1 ? menu_texts::kMusicOn : menu_texts::kMusicOff);
-    t->color = x == 1 ? kGreen : kRed;
+    t->color = x == 1 ? menu_texts::kGreen : menu_texts::kRed;
   }
 }
 

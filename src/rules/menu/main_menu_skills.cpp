@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kCharacterPrice = 5000;
 constexpr float kPurchaseVolume = 0.5f;
-constexpr engine::Color kGreen{0, 1, 0, 1};
-constexpr engine::Color kRed{1, 0, 0, 1};
 
 }  // namespace
 
@@ -35,7 +33,7 @@ void MainMenuManagerScript::ShowPriceLabel() {
   const bool affordable = _player_money > kCharacterPrice - 1;
   if (engine::Text* t = UnlockCharText.Get()) {
     t->text = Words(affordable ? menu_texts::kUnlockPrice : menu_texts::kNoMoney);
-    t->color = affordable ? kGreen : kRed;
+    t->color = affordable ? menu_texts::kGreen : menu_texts::kRed;
   }
 }
 
@@ -48,7 +46,7 @@ void MainMenuManagerScript::UpdateMoney() {
 
 void MainMenuManagerScript::CheckColorUnlock() {
   if (const PlayerPrefsManagerScript* p = Profile()) _player_money = p->Dinheiro;
-  if (engine::Image* round = Round_Unlock_Color.Get()) round->color = _player_money > kCharacterPrice - 1 ? kGreen : kRed;
+  if (engine::Image* round = Round_Unlock_Color.Get()) round->color = _player_money > kCharacterPrice - 1 ? menu_texts::kGreen : menu_texts::kRed;
 }
 
 void MainMenuManagerScript::ChangePlayerMoney(int _money) {

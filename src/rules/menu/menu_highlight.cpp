@@ -4,18 +4,10 @@
 #include "platform/engine/reflection.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
+#include "rules/horde/scene_helpers.h"
 #include "rules/menu/main_menu_manager_script.h"
 
 namespace game {
-
-namespace {
-
-void Tint(engine::ObjectRef r, engine::Color c) {
-  engine::Object* o = r.Get();
-  if (auto* image = o ? o->Get<engine::Image>() : nullptr) image->color = c;
-}
-
-}  // namespace
 
 void MenuHighlight::Update() {
   const auto* menu = world().Unique<MainMenuManagerScript>();

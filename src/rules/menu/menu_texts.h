@@ -1,7 +1,9 @@
 #pragma once
-// The menu's texts: keys into assets/texts/texts.json for the words that differ by language, and
-// the few words the menu shows alike in every language.
+// The menu's texts: keys into assets/texts/texts.json for the words that differ by language, the
+// few words the menu shows alike in every language, and the two colours its labels take.
 #include <string_view>
+
+#include "platform/engine/math.h"
 
 namespace game::menu_texts {
 
@@ -22,5 +24,9 @@ inline constexpr std::string_view kSkillsToSpend = "Skills !";
 inline constexpr std::string_view kSkillsLabel = "Skills";
 inline constexpr std::string_view kMusicOn = "Música On";
 inline constexpr std::string_view kMusicOff = "Música Off";
+
+// The colours of a label that says yes (affordable, on) or no.
+inline constexpr engine::Color kGreen{0, 1, 0, 1};
+inline constexpr engine::Color kRed{1, 0, 0, 1};
 
 }  // namespace game::menu_texts

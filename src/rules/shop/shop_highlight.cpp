@@ -7,17 +7,9 @@
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
 #include "rules/horde/horde_manager_script.h"
+#include "rules/horde/scene_helpers.h"
 
 namespace game {
-
-namespace {
-
-void Tint(const engine::ObjectRef& r, engine::Color c) {
-  if (engine::Object* o = r.Get())
-    if (auto* image = o->Get<engine::Image>()) image->color = c;
-}
-
-}  // namespace
 
 void ShopHighlight::Update() {
   const HordeManagerScript* h = HordeManagerScript::Instance(world());

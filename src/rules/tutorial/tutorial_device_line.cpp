@@ -1,5 +1,7 @@
 #include "rules/tutorial/tutorial_device_line.h"
 
+#include <string>
+
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/text_table.h"
@@ -36,13 +38,15 @@ void TutorialDeviceLine::Update() {
   const HordeManagerScript* h = HordeManagerScript::Instance(world());
   if (!h) return;
   const engine::InputDevice device = world().device().lastInput;
-  std::string key;
+  const char* topic = Topic(h->_tutorial_index);
+  if (shown_ && device == shownDevice_ && topic == shownTopic_) return;
+  shown_ = true;
+  shownDevice_ = device;
+  shownTopic_ = topic;
+  std::string line;
   if (device != engine::InputDevice::Touch)
-    key = std::string("tutorial.device_") + (device == engine::InputDevice::Gamepad ? "gamepad_" : "keyboard_") +
-          Topic(h->_tutorial_index);
-  if (key == shownKey_) return;
-  shownKey_ = key;
-  const std::string line = key.empty() ? "" : engine::Localized(world(), key);
+    line = engine::Localized(world(), std::string("tutorial.device_") +
+                                          (device == engine::InputDevice::Gamepad ? "gamepad_" : "keyboard_") + topic);
   for (const auto& l : Lines)
     if (engine::Text* t = l.Get()) t->text = line;
 }

@@ -2,12 +2,12 @@
 // The line under the tutorial's dialogs that names the controls of the device the player used
 // last, for what the step at hand asks: the dialogs' own texts speak of two joysticks, which is
 // right only on a touch screen (where the line stays empty).
-#include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/object_ref.h"
 #include "platform/engine/ui.h"
+#include "platform/engine/world.h"
 
 namespace game {
 
@@ -19,7 +19,10 @@ class TutorialDeviceLine : public engine::Component {
   void Update() override;
 
  private:
-  std::string shownKey_ = "-";
+  // What the lines show now; written again only when the device or the step's topic changes.
+  bool shown_ = false;
+  engine::InputDevice shownDevice_{};
+  const char* shownTopic_ = nullptr;
 };
 
 void RegisterTutorialDeviceLine();
