@@ -12,6 +12,7 @@ import json
 import os
 
 import horde_weapons
+import set_pieces
 import tutorial_scene
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
@@ -417,6 +418,7 @@ def horde_scene(n, slug, title, hud):
         shop_location["components"] = dict(zone, **shop_location["components"])
         hud_object["overrides"]["SHOP/Weapon_Button"] = {"components": {"ItemPicker": {"_testing": True}}}
         objects += extra
+    objects += set_pieces.pieces(n, rows)
     for g, (_, items) in enumerate(CATEGORIES):
         hud_object["overrides"]["SHOP/Category_%d" % g] = {
             "components": {"Button": {"onClick": [manager_call("ChooseWeaponType", [g])]}}}
@@ -425,7 +427,7 @@ def horde_scene(n, slug, title, hud):
                 "components": {"Button": {"onClick": [manager_call("ChangeItemNumberAndUI", [n])]}}}
     return {"name": title, "imports": ["templates/horde_hud.json", "templates/characters.json", "templates/weapons.json",
                                        "templates/consumables.json", "templates/players.json",
-                                       "templates/zombie_groups.json"],
+                                       "templates/zombie_groups.json", "templates/set_pieces.json"],
             "objects": objects}
 
 
@@ -436,6 +438,11 @@ def zombie(t, offset, cash, xp):
 WALKER = ("Zombie_Walker", 10, 20)
 RUNNER = ("Zombie_Runner", 15, 30)
 BRUTE = ("Zombie_Brute", 40, 80)
+
+# Metres above and below the boss in its entrance's close view.
+BOSS_CAMERA_HALF_HEIGHT = 4.5
+# Horde zombies held still until the horde's entrance lets them loose.
+HORDE_RELEASED = 6
 
 OFFSETS = [[0, 0, 0], [1.2, 0, 0.4], [-1.1, 0, 0.6], [0.4, 0, -1.2], [-0.6, 0, -1.0], [1.6, 0, -0.8],
            [-1.8, 0, -0.2], [0.2, 0, 1.6], [2.2, 0, 0.9], [-2.1, 0, 1.3]]
@@ -459,17 +466,34 @@ def group_templates():
         out.append({"name": name, "children": [
             dict(zombie(t, OFFSETS[i], cash, xp), name="%s_%d" % (t.split("_")[1], i + 1))
             for i, (t, cash, xp) in enumerate(members)]})
-    # Until the encounters arrive a boss is a strong zombie with the boss flag.
-    out.append({"name": "Boss_Clown", "template": "Zombie_Brute", "scale": [1.6, 1.6, 1.6],
-                "components": {"Health": {"Boss": True, "_cash": 500, "XP_To_Give": 600, "initialHealth": 1500,
-                                          "maximumHealth": 1500}, "Character": {"look": "boss_clown", "radius": 0.8}}})
-    out.append({"name": "Boss_Giant", "template": "Zombie_Brute", "scale": [2, 2, 2],
-                "components": {"Health": {"Boss": True, "_cash": 600, "XP_To_Give": 700, "initialHealth": 2500,
-                                          "maximumHealth": 2500}, "Character": {"look": "boss_giant", "radius": 1.0}}})
-    # The horde: ten zombies at once; its alive count is 10, and each kill counts.
-    out.append({"name": "Boss_Horde", "children": [
-        dict(zombie("Zombie_Runner" if i % 2 else "Zombie_Brute", OFFSETS[i], 30, 60), name="Horde_%d" % (i + 1))
-        for i in range(10)]})
+    # The bosses: each makes its entrance through its own camera (a close view of it, off until
+    # the cut), screams, then fights as its flags say.
+    def boss_parts(flags, children=()):
+        camera = {"name": "BossCamera", "active": False, "position": [0, 20, 0],
+                  "components": {"Camera": {"orthographicSize": BOSS_CAMERA_HALF_HEIGHT, "background": "#100a0c"}}}
+        script = dict(flags, BOSS_CAMERA="BossCamera", _anim=".", _audiosource=".")
+        return {"ClownBossScript": script, "Animator": {}, "AudioSource": {}}, list(children) + [camera]
+    comps, kids = boss_parts({"CLOWN": True})
+    comps.update({"Health": {"Boss": True, "_cash": 500, "XP_To_Give": 600, "initialHealth": 1500, "maximumHealth": 1500},
+                  "Character": {"look": "boss_clown", "radius": 0.8}})
+    out.append({"name": "Boss_Clown", "template": "Zombie_Brute", "scale": [1.6, 1.6, 1.6], "components": comps,
+                "children": kids})
+    comps, kids = boss_parts({"GIANT": True})
+    comps.update({"Health": {"Boss": True, "_cash": 600, "XP_To_Give": 700, "initialHealth": 2500, "maximumHealth": 2500},
+                  "Character": {"look": "boss_giant", "radius": 1.0}})
+    out.append({"name": "Boss_Giant", "template": "Zombie_Brute", "scale": [2, 2, 2], "components": comps,
+                "children": kids})
+    # The horde: ten zombies at once (its alive count is 10, and each kill counts). The first six
+    # stand still until the entrance lets them loose; the other four come at once.
+    horde = []
+    for i in range(10):
+        z = dict(zombie("Zombie_Runner" if i % 2 else "Zombie_Brute", OFFSETS[i], 30, 60), name="Horde_%d" % (i + 1))
+        if i < HORDE_RELEASED:
+            z["components"]["AIBrain"] = {"startsEnabled": False}
+        horde.append(z)
+    comps, kids = boss_parts({"THE_HORDE": True, "HORDE_ZOMBIES": ["Horde_%d" % (i + 1) for i in range(HORDE_RELEASED)]},
+                             horde)
+    out.append({"name": "Boss_Horde", "components": comps, "children": kids})
     return {"templates": out}
 
 
@@ -480,7 +504,7 @@ def player_templates():
     # The grenade leaves from the character's centre, turned the way the character faces (the
     # character object itself turns with the aim).
     survivor = {"imports": ["templates/characters.json", "templates/consumables.json"], "templates": [
-        {"name": "Player_Survivor", "template": "Player_Default",
+        {"name": "Player_Survivor", "template": "Player_Default", "layer": set_pieces.PLAYER_LAYER,
          "components": {"Health": {"PLAYER": True, "_cash": 0, "XP_To_Give": 0},
                         "UseBombPlayerScript": {"Grenade": "template:Grenade_Thrown", "Spawn_Grenade": "Spawn_Grenade",
                                                 "Model_Rotation": "."}},
@@ -512,6 +536,9 @@ def main():
         f.write("\n")
     with open(os.path.join(out, "templates", "zombie_groups.json"), "w") as f:
         json.dump(group_templates(), f, indent=1)
+        f.write("\n")
+    with open(os.path.join(out, "templates", "set_pieces.json"), "w") as f:
+        json.dump(set_pieces.templates(), f, indent=1)
         f.write("\n")
     with open(os.path.join(out, "templates", "players.json"), "w") as f:
         json.dump(player_templates(), f, indent=1)

@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 
+BOSS = re.compile(r"^boss: (.+)$", re.M)
 SUMMARY = re.compile(r"^(won|died|stopped) after (\d+):(\d\d) of game time: (\d+) kills")
 ALL_MAPS = [m for m in range(1, 15) if m != 5]  # map 5 is the tutorial, which plays by its own script
 
@@ -52,8 +53,9 @@ def play(binary, game_map, seed, timeout):
         return {"map": game_map, "seed": seed, "end": "error", "seconds": 0, "kills": 0,
                 "why": (last or done.stderr.strip()[-200:])}
     end = {"won": "won", "died": "died", "stopped": "hung"}[m.group(1)]
+    boss = BOSS.search(done.stdout)
     return {"map": game_map, "seed": seed, "end": end, "seconds": int(m.group(2)) * 60 + int(m.group(3)),
-            "kills": int(m.group(4))}
+            "kills": int(m.group(4)), "boss": boss.group(1) if boss else ""}
 
 
 def main():
@@ -77,16 +79,24 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         results = list(pool.map(lambda g: play(args.binary, g[0], g[1], args.timeout), games))
 
-    print("%4s %6s %5s %5s %5s %6s %10s %8s" % ("map", "games", "won", "died", "hung", "other", "mean time", "mean kills"))
+    print("%4s %6s %5s %5s %5s %6s %10s %8s  %s" % ("map", "games", "won", "died", "hung", "other", "mean time", "mean kills",
+                                                  "bosses met"))
     for m in maps:
         rows = [r for r in results if r["map"] == m]
         ended = [r for r in rows if r["end"] in ("won", "died")]
         count = lambda e: sum(1 for r in rows if r["end"] == e)
         mean_time = sum(r["seconds"] for r in ended) / len(ended) if ended else 0
         mean_kills = sum(r["kills"] for r in ended) / len(ended) if ended else 0
-        print("%4d %6d %5d %5d %5d %6d %7d:%02d %8.1f" % (m, len(rows), count("won"), count("died"), count("hung"),
-                                                      count("timeout") + count("error"), mean_time // 60, mean_time % 60, mean_kills))
+        bosses = ", ".join(sorted({r.get("boss") for r in rows if r.get("boss")}))
+        print("%4d %6d %5d %5d %5d %6d %7d:%02d %8.1f  %s" % (m, len(rows), count("won"), count("died"), count("hung"),
+                                                          count("timeout") + count("error"), mean_time // 60, mean_time % 60,
+                                                          mean_kills, bosses))
     total = lambda e: sum(1 for r in results if r["end"] == e)
+    met = {}
+    for r in results:
+        if r.get("boss"):
+            met[r["boss"]] = met.get(r["boss"], 0) + 1
+    print("bosses met: " + (", ".join("%s %d" % kv for kv in sorted(met.items())) or "none"))
     print("all %7d %5d %5d %5d %6d" % (len(results), total("won"), total("died"), total("hung"), total("timeout") + total("error")))
     bad = [r for r in results if r["end"] not in ("won", "died")]
     for r in bad:

@@ -16,6 +16,9 @@
 #include "platform/kit/health.h"
 #include "platform/kit/map_grid.h"
 #include "platform/kit/weapons.h"
+#include "rules/bosses/clown_boss_script.h"
+#include "rules/kit_rules/health.h"
+#include "rules/setpieces/rocket_flight.h"
 
 namespace app {
 namespace {
@@ -32,6 +35,12 @@ constexpr float kRestBeforeSkip = 12;   // seconds of rest time before it skips 
 constexpr float kGiveUpAfter = 3;       // seconds of shooting at one zombie without hurting it
 constexpr float kIgnoreFor = 6;         // seconds it then walks to that zombie instead of shooting
 constexpr int kDecideEveryFrames = 3;
+constexpr float kBarrelBlast = 3.5f;    // metres a barrel's blast reaches
+constexpr float kBarrelSafe = 5.5f;     // shoots a barrel only from farther than this
+constexpr int kBarrelCrowd = 3;         // zombies in a barrel's reach worth its blast
+constexpr float kRageWatch = 16;        // metres within which a raging clown is run from
+constexpr int kRageWeight = 6;          // a raging clown counts as this many zombies when fleeing
+constexpr float kMarkMargin = 1.5f;     // metres beyond a rocket's blast it keeps clear of
 constexpr float kMenuPressSeconds = 0.6f;  // between the bot's presses in menus and lessons, for a watcher
 constexpr int kTutorialSteps = 26;         // the tutorial's last step
 constexpr int kTutorialShopWalkStep = 8;   // the step that sends the player to the shop
@@ -91,6 +100,11 @@ Vec2 StepToward(const kit::MapGrid* grid, Vec3 from, Vec3 to) {
   return Vec2{c.x - from.x, c.z - from.z}.Normalized();
 }
 
+bool IsBarrel(const kit::Health& h) {
+  const auto* g = dynamic_cast<const game::Health*>(&h);
+  return g && g->_barrel;
+}
+
 std::string Clock(float seconds) {
   int s = static_cast<int>(seconds);
   char buf[32];
@@ -118,7 +132,7 @@ void AutoplayBot::Decide(engine::World& world) {
   const float now = world.time();
   // Count kills through the health components' own death notices.
   for (kit::Health* h : world.FindComponents<kit::Health>()) {
-    if (h->object().tag == "Player" || seen_.count(KeyOf(h->object().ref()))) continue;
+    if (h->object().tag == "Player" || IsBarrel(*h) || seen_.count(KeyOf(h->object().ref()))) continue;
     seen_[KeyOf(h->object().ref())] = Seen{h->object().ref(), h->object().position(), h->currentHealth, now};
     h->onDeath.push_back([kills = kills_](kit::Health&) { ++*kills; });
   }
@@ -178,10 +192,16 @@ void AutoplayBot::Decide(engine::World& world) {
   float best = 1e9f, bestShot = 1e9f;
   bool nearestIgnored = false;
   std::uint64_t shot = 0;
-  std::vector<Vec3> threats;
+  std::vector<Vec3> threats, zombies;
+  std::vector<std::pair<Vec3, std::uint64_t>> barrels;
   for (kit::Health* h : world.FindComponents<kit::Health>()) {
     engine::Object& o = h->object();
     if (&o == player || h->isDead() || o.tag == "Player") continue;
+    if (IsBarrel(*h)) {
+      barrels.emplace_back(o.position(), KeyOf(o.ref()));
+      continue;
+    }
+    zombies.push_back(o.position());
     Seen& z = seen_[KeyOf(o.ref())];
     Vec3 q = o.position();
     Vec3 v = (q - z.at) * (static_cast<float>(engine::kFramesPerSecond) / kDecideEveryFrames);
@@ -213,6 +233,49 @@ void AutoplayBot::Decide(engine::World& world) {
     if (auto it = seen_.find(target_); it != seen_.end()) it->second.aimedSince = -1;
     if (shot) seen_[shot].aimedSince = now;
     target_ = shot;
+  }
+  // A barrel among a crowd, far enough from the bot, is worth more than the nearest zombie.
+  if (best > kBarrelBlast) {
+    int bestCrowd = kBarrelCrowd - 1;
+    for (const auto& [b, key] : barrels) {
+      const float d = p.FlatDistance(b);
+      if (d >= kFireRange || !shootable(p, b)) continue;
+      // Barrels set each other off: the nearest one the blast reaches counts.
+      float nearestBlast = d;
+      for (const auto& other : barrels)
+        if (other.first.FlatDistance(b) < kBarrelBlast + 0.5f) nearestBlast = std::min(nearestBlast, p.FlatDistance(other.first));
+      if (nearestBlast <= kBarrelSafe) continue;
+      int crowd = 0;
+      for (const Vec3& z : zombies) crowd += z.FlatDistance(b) < kBarrelBlast - 0.5f;
+      if (crowd > bestCrowd) {
+        bestCrowd = crowd;
+        shot = key;
+        bestShot = d;
+        aimAt = b;
+        aimVelocity = {};
+      }
+    }
+  }
+  // Run from a raging clown (or one screaming before its charge) and out of a rocket's landing
+  // place: they count as threats, and the bot backs off instead of closing in.
+  bool flee = false;
+  for (const game::ClownBossScript* boss : world.FindComponents<game::ClownBossScript>()) {
+    if (!bossMet_) {
+      bossMet_ = true;
+      out_ << "boss: " << (boss->CLOWN ? "clown" : boss->GIANT && boss->THE_HORDE ? "giant and horde" : boss->GIANT ? "giant" : boss->THE_HORDE ? "horde" : "none") << "\n";
+    }
+    const bool charging = boss->_raging;
+    const Vec3 q = boss->object().position();
+    if (!charging || p.FlatDistance(q) > kRageWatch) continue;
+    flee = true;
+    for (int k = 0; k < kRageWeight; ++k) threats.push_back(q);
+  }
+  for (const game::RocketFlight* r : world.FindComponents<game::RocketFlight>()) {
+    const engine::Object* t = r->target.Get();
+    if (!t || (r->phase() != game::RocketPhase::Warning && r->phase() != game::RocketPhase::Flying)) continue;
+    if (p.FlatDistance(t->position()) > r->blastRadius + kMarkMargin) continue;
+    flee = true;
+    for (int k = 0; k < kRageWeight; ++k) threats.push_back(t->position());
   }
   // Forget the zombies that are gone.
   if (frame_ % (kDecideEveryFrames * 120) == 0)
@@ -270,7 +333,9 @@ void AutoplayBot::Decide(engine::World& world) {
   }
   // A zombie a shot cannot hurt from here is as good as out of sight: go round to it.
   const bool inSight = best < 1e8f && !nearestIgnored && shootable(p, nearest);
-  if (best < 1e8f && (best > kApproach || !inSight) && !(best < kKeepAway && inSight)) {
+  if (flee) {
+    in.move = bestDir;
+  } else if (best < 1e8f && (best > kApproach || !inSight) && !(best < kKeepAway && inSight)) {
     // Nobody in sight close by: walk round the walls toward the nearest zombie.
     in.move = StepToward(grid, p, nearest);
   } else {

@@ -85,6 +85,7 @@ class AutoplayBot {
   bool tapDown_ = false;
   bool reloadDown_ = false;
   bool noHorde_ = false;
+  bool bossMet_ = false;  // the last wave's boss has been named in the output
   std::int64_t frame_ = 0;
 };
 

@@ -15,11 +15,14 @@
 #include "rules/menu/menu_music.h"
 #include "rules/menu/target_fps_script.h"
 #include "rules/profile/player_prefs_manager_script.h"
+#include "rules/bosses/clown_boss_script.h"
 #include "rules/setpieces/explode_barrels_respawn_script.h"
 #include "rules/setpieces/random_loot_script.h"
 #include "rules/setpieces/rocket_missile_explosion_script.h"
 #include "rules/setpieces/puke_vision_effect_script.h"
 #include "rules/setpieces/destroy_something_script.h"
+#include "rules/setpieces/loot_pickup.h"
+#include "rules/setpieces/rocket_flight.h"
 #include "rules/setpieces/rotate_y.h"
 #include "rules/shop/bombs_n_meds.h"
 #include "rules/shop/destroy_grenade_explosion_script.h"
@@ -53,12 +56,15 @@ void RegisterGameComponents() {
   RegisterMenuCameraShots();
   RegisterTutorialMoveToSpotScript();
   RegisterTutorialDeviceLine();
+  RegisterClownBossScript();
   RegisterExplodeBarrelsRespawnScript();
   RegisterRandomLootScript();
   RegisterRocketMissileExplosionScript();
   RegisterPukeVisionEffectScript();
   RegisterDestroySomethingScript();
   RegisterRotateY();
+  RegisterRocketFlight();
+  RegisterLootPickup();
   RegisterTargetFPSScript();
   RegisterBombsNMeds();
   RegisterUseBombPlayerScript();

@@ -82,6 +82,29 @@ bool ShownOnScreen(const Object& o) {
   return true;
 }
 
+namespace {
+
+bool Showing(const Camera& c) { return c.enabled() && c.object().activeInHierarchy(); }
+
+}  // namespace
+
+const Camera* ViewCamera(const World& world) {
+  const Camera* main = nullptr;
+  for (Object* o : world.FindAllWithTag("MainCamera"))
+    if (const auto* c = o->Get<Camera>()) {
+      if (Showing(*c)) return c;
+      if (!main) main = c;
+    }
+  for (const Camera* c : world.FindComponents<Camera>())
+    if (Showing(*c)) return c;
+  return main ? main : world.FindComponent<Camera>();
+}
+
+bool ViewIsCut(const World& world) {
+  const Camera* c = ViewCamera(world);
+  return c && c->object().tag != "MainCamera";
+}
+
 bool Button::Press(std::string* why) {
   auto fail = [&](const char* m) {
     if (why) *why = m;

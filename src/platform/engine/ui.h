@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class World;
+
 struct ScreenRect {
   float x = 0, y = 0, w = 0, h = 0;  // pixels; origin at the bottom left of the screen, y up
   bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
@@ -208,6 +210,13 @@ bool IsOutState(std::string_view state);
 // Whether an object is on the screen: active in the hierarchy, and neither it nor a parent is
 // animated away.
 bool ShownOnScreen(const Object& o);
+
+// The camera the screen shows: an enabled camera on an active object, the one tagged
+// "MainCamera" first; so switching the main camera off and a boss camera on cuts to it. With no
+// enabled camera at all, the main camera still gives the picture. Null in a world without one.
+const Camera* ViewCamera(const World& world);
+// Whether the screen shows a camera other than the main one (a cut in a scripted scene).
+bool ViewIsCut(const World& world);
 
 // Every loudness, clip and clip length the game uses is named; lengths come from
 // assets/config/clips.json so that rules can wait for a clip without a sound device.

@@ -105,6 +105,7 @@ void MapGrid::OnDestroy() {
 void MapGrid::LoadText(const std::string& text, const std::string& source) {
   grid_ = std::make_shared<GridData>(GridData::Parse(text, source));
   ++revision_;
+  ++lookRevision_;
 }
 
 void MapGrid::LoadFile(const std::string& relativePath) {
@@ -130,8 +131,29 @@ void MapGrid::SetCellAt(float x, float z, Cell c) {
   if (!grid_->InBounds(col, row)) return;
   // Copies made from one template share the parsed grid; the first change gets its own.
   if (grid_.use_count() > 1) grid_ = std::make_shared<GridData>(*grid_);
+  const Cell was = grid_->At(col, row);
+  if (was == c) return;
   grid_->Set(col, row, c);
   ++revision_;
+  if (was != Cell::Barrel && c != Cell::Barrel) ++lookRevision_;
+}
+
+void SolidCell::OnEnable() {
+  MapGrid* map = FindMapGrid(world());
+  if (!map || holding_) return;
+  at_ = object().position();
+  was_ = map->CellAt(at_.x, at_.z);
+  // Only floor is taken: a barrel never turns a wall or the shop's spot into something else.
+  if (!CellWalkable(was_) && was_ != Cell::Barrel) return;
+  if (was_ == Cell::Barrel) was_ = Cell::Floor;
+  map->SetCellAt(at_.x, at_.z, Cell::Barrel);
+  holding_ = true;
+}
+
+void SolidCell::OnDisable() {
+  if (!holding_) return;
+  holding_ = false;
+  if (MapGrid* map = FindMapGrid(world())) map->SetCellAt(at_.x, at_.z, was_);
 }
 
 std::vector<engine::Vec3> MapGrid::SpawnPoints() const {
@@ -190,6 +212,7 @@ void RegisterMapGrid(engine::Registry& r) {
       .Field("theme", &MapGrid::theme)
       .Computed("width", [](const MapGrid& m) { return m.width(); })
       .Computed("height", [](const MapGrid& m) { return m.height(); });
+  r.Register<SolidCell>("SolidCell");
 }
 
 }  // namespace kit

@@ -92,6 +92,9 @@ class MapGrid : public engine::Component {
   // Changes a cell at run time (a barrel that blew up leaves floor); walls and flow fields follow.
   void SetCellAt(float x, float z, Cell c);
   std::uint32_t revision() const { return revision_; }
+  // Counts the changes of what the floor and walls look like: a barrel cell looks like floor
+  // (the barrel object on it draws itself), so a barrel coming and going leaves it alone.
+  std::uint32_t lookRevision() const { return lookRevision_; }
 
   void Awake() override;
   void OnDestroy() override;
@@ -106,6 +109,21 @@ class MapGrid : public engine::Component {
  private:
   std::shared_ptr<GridData> grid_;  // shared by copies until one of them changes a cell
   std::uint32_t revision_ = 0;
+  std::uint32_t lookRevision_ = 0;
+};
+
+// Holds the map cell under its object as a barrel cell (solid to walkers, open to shots, which
+// hit the object itself) while the object is active, and gives the cell back as it was when the
+// object goes: a barrel that blows up leaves floor, one that comes back stands in the way again.
+class SolidCell : public engine::Component {
+ public:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  bool holding_ = false;
+  Cell was_ = Cell::Floor;
+  engine::Vec3 at_;
 };
 
 // The map grid of the current scene, or nullptr (open floor everywhere).
