@@ -27,6 +27,7 @@
 #include "platform/engine/log.h"
 #include "platform/kit/character.h"
 #include "platform/kit/crowd.h"
+#include "platform/kit/map_grid.h"
 
 namespace {
 
@@ -193,6 +194,52 @@ void CrowdChase(benchmark::State& state) {
   state.counters["bytes_per_zombie"] = r.bytesPerZombie;
 }
 
+// Barrels blowing up and coming back in the middle of a crowd: every half second a cell by the
+// player's loop turns to a barrel or back to floor, which moves the walls and drops the flow
+// fields. Per frame: the mean of all frames, of the ten after each change, and the worst.
+struct BlastRow {
+  int zombies = 0;
+  double frameMean = 0, afterChangeMean = 0, worst = 0;
+};
+std::vector<BlastRow> g_blastRows;
+
+void BarrelBlasts(benchmark::State& state) {
+  constexpr int kChangeEvery = 30;  // frames
+  constexpr int kAfter = 10;        // frames counted as following a change
+  const int n = static_cast<int>(state.range(0));
+  engine::SetLogEcho(false);
+  auto world = std::make_unique<engine::World>();
+  crowdbench::Scenario s = crowdbench::Build(*world, n);
+  crowdbench::WarmUp(*world, s, kWarmupFrames, kSpawnFrames);
+  kit::MapGrid* map = kit::FindMapGrid(*world);
+  std::vector<double> all, after;
+  int frame = 0;
+  bool barrel = false;
+  for (auto _ : state) {
+    crowdbench::DrivePlayer(*world, s);
+    const int phase = frame % kChangeEvery;
+    auto t0 = std::chrono::steady_clock::now();
+    if (phase == 0) {
+      // A street cell beside the loop, where the crowd's fields run.
+      const engine::Vec3 at = crowdbench::LoopPoint(0);
+      barrel = !barrel;
+      map->SetCellAt(at.x + 3, at.z + 3, barrel ? kit::Cell::Barrel : kit::Cell::Floor);
+    }
+    world->Step();
+    const double ms = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e3;
+    state.SetIterationTime(ms / 1e3);
+    all.push_back(ms);
+    if (phase < kAfter) after.push_back(ms);
+    ++frame;
+  }
+  BlastRow r;
+  r.zombies = n;
+  r.frameMean = Mean(all);
+  r.afterChangeMean = Mean(after);
+  r.worst = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
+  g_blastRows.push_back(r);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +258,8 @@ int main(int argc, char** argv) {
         ->Iterations(n >= 100000 ? 120 : 600)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+  for (int n : {1000, 10000})
+    benchmark::RegisterBenchmark("BarrelBlasts", BarrelBlasts)->Arg(n)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
@@ -243,5 +292,10 @@ int main(int argc, char** argv) {
                   r.frameMean / r.detourMean, r.box2dMean, r.frameMean / r.box2dMean);
     else
       std::printf("%8d %9.3f ms %14s %8s %15s %8s\n", r.zombies, r.frameMean, "not run", "-", "not run", "-");
+  if (!g_blastRows.empty()) {
+    std::printf("\nA barrel cell by the loop changing every half second (mean frame; the ten frames after each change; worst):\n");
+    for (const BlastRow& r : g_blastRows)
+      std::printf("%8d %9.3f ms %9.3f ms %9.3f ms\n", r.zombies, r.frameMean, r.afterChangeMean, r.worst);
+  }
   return 0;
 }

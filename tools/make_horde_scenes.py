@@ -440,7 +440,7 @@ RUNNER = ("Zombie_Runner", 15, 30)
 BRUTE = ("Zombie_Brute", 40, 80)
 
 # Metres above and below the boss in its entrance's close view.
-BOSS_CAMERA_HALF_HEIGHT = 4.5
+BOSS_CAMERA_HALF_HEIGHT = 6
 # Horde zombies held still until the horde's entrance lets them loose.
 HORDE_RELEASED = 6
 

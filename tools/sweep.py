@@ -21,7 +21,7 @@ import tempfile
 
 BOSS = re.compile(r"^boss: (.+)$", re.M)
 SUMMARY = re.compile(r"^(won|died|stopped) after (\d+):(\d\d) of game time: (\d+) kills")
-ALL_MAPS = [m for m in range(1, 15) if m != 5]  # map 5 is the tutorial, which plays by its own script
+ALL_MAPS = list(range(1, 15))  # map 5 is the tutorial: the bot follows its lessons to the end
 
 
 def numbers(text):
@@ -61,7 +61,7 @@ def play(binary, game_map, seed, timeout):
 def main():
     parser = argparse.ArgumentParser(description="Plays N seeds on every map with the bot and prints a table.")
     parser.add_argument("--binary", default=os.path.join("build", "release", "wavebreak"), help="the game to run")
-    parser.add_argument("--maps", default=",".join(map(str, ALL_MAPS)), help="maps, e.g. 1-4,6 (default: every map but the tutorial)")
+    parser.add_argument("--maps", default=",".join(map(str, ALL_MAPS)), help="maps, e.g. 1-4,6 (default: every map)")
     parser.add_argument("--seeds", default="1-8", help="seeds, e.g. 1-40 (default 1-8)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2, help="games at once (default: one a core)")
     parser.add_argument("--timeout", type=float, default=600, help="wall-clock seconds a game may take (default 600)")

@@ -229,12 +229,8 @@ void AutoplayBot::Decide(engine::World& world) {
       aimVelocity = v;
     }
   }
-  if (shot != target_) {
-    if (auto it = seen_.find(target_); it != seen_.end()) it->second.aimedSince = -1;
-    if (shot) seen_[shot].aimedSince = now;
-    target_ = shot;
-  }
   // A barrel among a crowd, far enough from the bot, is worth more than the nearest zombie.
+  bool barrelShot = false;
   if (best > kBarrelBlast) {
     int bestCrowd = kBarrelCrowd - 1;
     for (const auto& [b, key] : barrels) {
@@ -250,11 +246,18 @@ void AutoplayBot::Decide(engine::World& world) {
       if (crowd > bestCrowd) {
         bestCrowd = crowd;
         shot = key;
+        barrelShot = true;
         bestShot = d;
         aimAt = b;
         aimVelocity = {};
       }
     }
+  }
+  if (shot != target_) {
+    if (barrelShot) ++result_.barrelsShot;
+    if (auto it = seen_.find(target_); it != seen_.end()) it->second.aimedSince = -1;
+    if (shot) seen_[shot].aimedSince = now;
+    target_ = shot;
   }
   // Run from a raging clown (or one screaming before its charge) and out of a rocket's landing
   // place: they count as threats, and the bot backs off instead of closing in.
@@ -424,7 +427,8 @@ AutoplayResult AutoplayBot::Finish(engine::World& world) {
   result.stateHash = engine::HashCombine(result.stateHash, static_cast<std::uint64_t>(horde.Int("_cash")));
   out_ << (result.finished ? (result.won ? "won" : "died") : "stopped") << " after " << Clock(result.gameSeconds)
        << " of game time: " << result.kills << " kills, money earned " << result.moneyEarned << ", waves cleared "
-       << result.wavesCleared << ", weapons bought " << result.weaponsBought << "\n";
+       << result.wavesCleared << ", weapons bought " << result.weaponsBought << ", barrels shot " << result.barrelsShot
+       << "\n";
   return result;
 }
 

@@ -26,6 +26,7 @@ struct AutoplayResult {
   int kills = 0;
   int moneyEarned = 0;
   int weaponsBought = 0;
+  int barrelsShot = 0;  // barrels it chose to shoot among a crowd
   float gameSeconds = 0;
   std::uint64_t stateHash = 0;  // a digest of the run, for determinism checks
 };

@@ -77,9 +77,9 @@ TEST(SoundSynth, CatalogueListsEveryGameSoundOnce) {
   const std::vector<std::string> expected = {
       "shot_handgun", "shot_magnum", "shot_smg", "shot_rifle", "shot_shotgun", "shot_sniper", "shot_minigun",
       "minigun_spin", "shot_rocket", "shot_flamethrower", "bow_release", "melee_swing", "melee_heavy", "melee_hit", "reload", "empty_click", "hit_flesh", "hit_wall",
-      "explosion", "grenade_throw", "zombie_groan_1", "zombie_groan_2", "zombie_groan_3", "zombie_death",
+      "explosion", "grenade_throw", "rocket_incoming", "zombie_groan_1", "zombie_groan_2", "zombie_groan_3", "zombie_death",
       "zombie_attack", "player_hurt", "player_death", "purchase", "refusal", "unlock", "level_up", "warning",
-      "skill", "button_click", "pickup", "medkit", "boss_scream", "victory", "defeat", "music_menu", "music_wave",
+      "skill", "button_click", "pickup", "medkit", "boss_scream", "boss_tired", "victory", "defeat", "music_menu", "music_wave",
       "music_rest"};
   const std::vector<std::string>& names = SynthClipNames();
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "duplicate names";

@@ -25,10 +25,14 @@ constexpr int kDeviceFrames = 1024;  // frames the device asks for at a time: 23
 
 bool IsMusic(const std::string& clip) { return clip.rfind("music_", 0) == 0; }
 
-// Where the player stands, else what the camera looks at; none in a scene with neither.
+// Where the player stands, else what the camera looks at; during a cut to another camera,
+// what that one shows (a boss's scream is heard as loud as it is seen close). None in a scene
+// with neither.
 std::optional<engine::Vec3> ListenerOf(const engine::World& world) {
+  const engine::Camera* camera = engine::ViewCamera(world);
+  if (camera && engine::ViewIsCut(world)) return camera->object().position();
   if (const engine::Object* player = world.FindWithTag("Player")) return player->position();
-  if (const auto* camera = world.FindComponent<engine::Camera>()) return camera->object().position();
+  if (camera) return camera->object().position();
   return std::nullopt;
 }
 

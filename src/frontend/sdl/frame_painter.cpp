@@ -1,6 +1,7 @@
 #include "frontend/sdl/frame_painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,26 @@ void FramePainter::ReplayEffects(const std::vector<engine::EffectEvent>& events,
   effects_.Advance(now - at);
 }
 
+void FramePainter::DrawLetterbox(Gfx& gfx, engine::World& world, int width, int height, double clock) {
+  // Seconds of unscaled time the bars take to slide in; they go at once when the cut ends, as
+  // the camera snaps back.
+  constexpr float kSlideSeconds = 0.3f;
+  const bool first = letterboxClock_ < 0;
+  const float dt = first ? 0 : static_cast<float>(std::clamp(clock - letterboxClock_, 0.0, 0.1));
+  letterboxClock_ = clock;
+  if (!engine::ViewIsCut(world)) {
+    letterbox_ = 0;
+    return;
+  }
+  letterbox_ = first ? 1 : std::min(1.0f, letterbox_ + dt / kSlideSeconds);
+  const float eased = letterbox_ * letterbox_ * (3 - 2 * letterbox_);
+  const float w = static_cast<float>(width), h = static_cast<float>(height), bar = std::ceil(h * kLetterboxShare * eased);
+  if (bar <= 0) return;
+  gfx.FillRect(0, 0, w, bar, Rgba{0, 0, 0, 255});
+  gfx.FillRect(0, h - bar, w, bar, Rgba{0, 0, 0, 255});
+  gfx.Flush();
+}
+
 void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width, int height, const FrameOptions& options) {
   // Particles live in game time: they freeze with the pause and slow with slow motion, and
   // frames run without drawing (a tool stepping ahead) age them all the same.
@@ -55,11 +76,7 @@ void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width,
   view_.shake = effects_.Shake(view_.pixelsPerMetre);
 
   engine::Color bg{0.05f, 0.05f, 0.06f, 1};
-  for (engine::Object* o : world.FindAllWithTag("MainCamera"))
-    if (auto* cam = o->Get<engine::Camera>()) {
-      bg = cam->background;
-      break;
-    }
+  if (const engine::Camera* cam = engine::ViewCamera(world)) bg = cam->background;
   Rgba clear = ToRgba(bg);
   SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(renderer);
@@ -78,6 +95,7 @@ void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width,
     vignetteH_ = height;
   }
   effects_.DrawSplatter(gfx, width, height, renderer == vignetteOwner_ ? vignette_ : nullptr);
+  DrawLetterbox(gfx, world, width, height, options.clock);
 
   ui_.Draw(gfx, text_, sprites, world, width, height, options.highlight, options.clock);
   hud_.Draw(gfx, text_, sprites, world, view_, options.hud);

@@ -1,6 +1,6 @@
 #pragma once
-// One drawn frame of the world: view and shake, the world's layers, the splatter overlay, the
-// UI and the on-screen joysticks. The window and the offscreen screenshots share this code.
+// One drawn frame of the world: view and shake, the world's layers, the splatter overlay, a
+// cut's letterbox, the UI and the on-screen joysticks. The window and the offscreen screenshots share this code.
 #include <SDL.h>
 
 #include <memory>
@@ -55,6 +55,8 @@ class FramePainter {
 
  private:
   void ReplayEffects(const std::vector<engine::EffectEvent>& events, float now);
+  // The cinematic bars of a cut, slid in over its first moments (see kLetterboxShare).
+  void DrawLetterbox(Gfx& gfx, engine::World& world, int width, int height, double clock);
 
   std::unique_ptr<Gfx> gfx_;
   TextRenderer text_;
@@ -68,6 +70,10 @@ class FramePainter {
   SDL_Texture* vignette_ = nullptr;  // belongs to vignetteOwner_
   SDL_Renderer* vignetteOwner_ = nullptr;
   int vignetteW_ = 0, vignetteH_ = 0;
+  // How far the letterbox has slid in (0..1), and the clock of the frame that moved it; -1: no
+  // frame yet, so a one-off picture of a cut shows the bars in place.
+  float letterbox_ = 0;
+  double letterboxClock_ = -1;
 };
 
 }  // namespace frontend

@@ -86,6 +86,7 @@ void HudPainter::Read(engine::World& world, const View& view) {
   kit::Character* ch = player ? player->Get<kit::Character>() : nullptr;
   if (!ch) return;
   model_.shown = true;
+  model_.cut = engine::ViewIsCut(world);
   const kit::Health* health = ch->health();
   model_.health = health ? std::max(0, health->currentHealth) : 0;
   model_.maxHealth = health ? std::max(1, health->maximumHealth) : 1;
@@ -287,7 +288,7 @@ void HudPainter::Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engi
   DrawPointers(gfx, sprites, scale);
   DrawHealth(gfx, text, sprites, scale, view.height);
   DrawWeapon(gfx, text, sprites, scale, view.height);
-  DrawBossBars(gfx, text, scale, view.width);
+  DrawBossBars(gfx, text, scale, view.width, view.height);
   if (input.crosshair) DrawCrosshair(gfx, input.mouse, scale);
   gfx.Flush();
 }
@@ -350,11 +351,13 @@ void HudPainter::DrawHealth(Gfx& gfx, TextRenderer& text, SpriteContext& sprites
   text.Draw(gfx, label_, Style(19 * s, Hex(0xFFFFFF), engine::TextAlign::Center, true), {barX, barY, barW, barH});
 }
 
-void HudPainter::DrawBossBars(Gfx& gfx, TextRenderer& text, float s, int width) {
-  // Under the wave line and the zombie count, one bar a boss, the name above its bar.
+void HudPainter::DrawBossBars(Gfx& gfx, TextRenderer& text, float s, int width, int height) {
+  // Under the wave line and the zombie count, one bar a boss, the name above its bar; during a
+  // cut, clear of the letterbox's top bar on a screen tall enough for it to reach them.
   constexpr int kShownBars = 2;
   const float barW = 520 * s, barH = 18 * s, x = (static_cast<float>(width) - barW) * 0.5f;
   float y = 140 * s;
+  if (model_.cut) y = std::max(y, std::ceil(static_cast<float>(height) * kLetterboxShare) + 14 * s);
   for (std::size_t i = 0; i < model_.bossBars.size() && i < kShownBars; ++i) {
     const HudBossBar& b = model_.bossBars[i];
     const float share = b.maxHealth > 0 ? std::clamp(static_cast<float>(b.health) / static_cast<float>(b.maxHealth), 0.0f, 1.0f) : 0;

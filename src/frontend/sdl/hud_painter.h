@@ -53,6 +53,7 @@ struct HudBossBar {
 // What the HUD shows this frame.
 struct HudModel {
   bool shown = false;  // a horde map in play (HordeInPlay) with its player
+  bool cut = false;    // the screen shows another camera, under the letterbox (engine::ViewIsCut)
   int health = 0, maxHealth = 0;
   bool armed = false;            // a weapon in hand
   std::string weaponLook;        // the kit's look of it ("handgun")
@@ -99,7 +100,7 @@ class HudPainter {
   void DrawRing(Gfx& gfx, double clock) const;
   void DrawPointers(Gfx& gfx, SpriteContext& sprites, float scale) const;
   void DrawHealth(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, float scale, int height);
-  void DrawBossBars(Gfx& gfx, TextRenderer& text, float scale, int width);
+  void DrawBossBars(Gfx& gfx, TextRenderer& text, float scale, int width, int height);
   void DrawWeapon(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, float scale, int height);
   void DrawCrosshair(Gfx& gfx, SDL_FPoint at, float scale) const;
 

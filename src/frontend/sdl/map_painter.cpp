@@ -24,7 +24,8 @@ std::uint32_t Hash2(int a, int b, std::uint32_t salt = 0) {
 }
 float Unit(std::uint32_t h) { return static_cast<float>(h & 0xFFFF) / 65536.0f; }
 
-bool Solid(Cell c) { return c == Cell::Wall || c == Cell::Obstacle || c == Cell::Tree || c == Cell::Barrel; }
+// A barrel cell is floor to look at: the barrel object standing on it draws itself and may go.
+bool Solid(Cell c) { return c == Cell::Wall || c == Cell::Obstacle || c == Cell::Tree; }
 
 // How much of a cell's light its solid takes, for the soft shadows.
 float Occupancy(Cell c) {
@@ -32,7 +33,6 @@ float Occupancy(Cell c) {
     case Cell::Wall: return 1.0f;
     case Cell::Obstacle: return 0.75f;
     case Cell::Tree: return 0.85f;
-    case Cell::Barrel: return 0.5f;
     default: return 0.0f;
   }
 }
@@ -205,7 +205,6 @@ struct Baker {
         switch (g.At(c, r)) {
           case Cell::Wall: Wall(c, r); break;
           case Cell::Obstacle: Prop(c, r); break;
-          case Cell::Barrel: Barrel(c, r); break;
           default: break;
         }
       }
@@ -366,15 +365,6 @@ struct Baker {
         }
         break;
     }
-  }
-
-  void Barrel(int c, int r) {
-    const float cx = X(c, 0.5f), cy = Y(r, 0.5f), p = Pf();
-    gfx.FillCircle(cx, cy, p * 0.42f, Hex(0x7A1A12));
-    gfx.FillCircle(cx, cy, p * 0.36f, Hex(0xC0301E));
-    gfx.FillArc(cx, cy, p * 0.22f, p * 0.26f, 0, 6.2831853f, Hex(0x7A1A12));
-    gfx.FillCircle(cx - p * 0.12f, cy - p * 0.12f, p * 0.08f, Hex(0xFF9A80, 160));
-    if (P >= 8) gfx.FillTriangle({cx, cy - p * 0.12f}, {cx + p * 0.11f, cy + p * 0.08f}, {cx - p * 0.11f, cy + p * 0.08f}, Hex(0xFFD020));
   }
 
   void Tree(int c, int r) {
@@ -626,7 +616,7 @@ void MapPainter::Prepare(SDL_Renderer* renderer, const kit::MapGrid& grid, float
   const int maxSide = std::max(data->width(), data->height());
   int P = std::clamp(static_cast<int>(std::lround(ppm)), 6, 48);
   P = std::min(P, std::max(2, 16384 / maxSide));
-  Key key{data, grid.revision(), grid.theme, P};
+  Key key{data, grid.lookRevision(), grid.theme, P};
   if (pending_ && Serves(pending_->key, key)) return;
   if (layer_ && Serves(layer_->key, key)) {
     pending_.reset();

@@ -13,10 +13,7 @@ View MakeView(const engine::World& world, int width, int height) {
   View v;
   v.width = std::max(1, width);
   v.height = std::max(1, height);
-  const engine::Camera* cam = nullptr;
-  for (engine::Object* o : world.FindAllWithTag("MainCamera"))
-    if ((cam = o->Get<engine::Camera>())) break;
-  if (!cam) cam = world.FindComponent<engine::Camera>();
+  const engine::Camera* cam = engine::ViewCamera(world);
   float half = 11;
   if (cam) {
     v.camera = cam->object().position();

@@ -12,6 +12,10 @@ class World;
 
 namespace frontend {
 
+// During a cut to another camera (engine::ViewIsCut), black bars cover this share of the
+// picture's height at the top and again at the bottom, so the cut reads as one.
+inline constexpr float kLetterboxShare = 0.11f;
+
 struct View {
   int width = 1280, height = 720;  // pixels
   engine::Vec3 camera;             // the camera's world position

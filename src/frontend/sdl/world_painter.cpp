@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/sdl/figures.h"
+#include "frontend/sdl/setpiece_shapes.h"
 #include "platform/engine/hash.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
@@ -45,6 +46,11 @@ WorldPainter::Track& WorldPainter::TrackOf(const engine::Object& o) {
   bool stale = false;
   Track& tr = tracks_.Of(o, &stale);
   if (tr.seenFrame == 0) tr.last = o.position();  // new in its slot
+  if (tr.seenFrame + 1 != frame_) {
+    // Back on screen (or new): what it showed before is not this showing's.
+    tr.shownSince = -1;
+    tr.lastAt = -1;
+  }
   tr.seenFrame = frame_;
   if (stale) {
     tr.renderer = o.Get<engine::Renderer>();
@@ -53,13 +59,36 @@ WorldPainter::Track& WorldPainter::TrackOf(const engine::Object& o) {
     tr.picker = o.Get<kit::ItemPicker>();
     tr.projectile = o.Get<kit::Projectile>();
     tr.particles = o.Get<engine::ParticleEffect>();
+    engine::Animator* a = tr.character && tr.character->look.starts_with("boss") ? o.GetInChildren<engine::Animator>() : nullptr;
+    tr.animator = a ? a->object().GetRef<engine::Animator>() : engine::Ref<engine::Animator>{};
   }
   return tr;
 }
 
-void WorldPainter::DrawShape(Gfx& gfx, const View& v, const engine::Object& o, const engine::Renderer& r, double clock,
-                             bool shadow) {
+void WorldPainter::DrawShape(Gfx& gfx, const View& v, const engine::Object& o, const engine::Renderer& r, Track& tr,
+                             Effects& effects, float now, double clock, bool shadow) {
   const engine::Vec3 p = o.position();
+  if (IsSetPieceShape(r.shape)) {
+    SetPieceMoment m;
+    m.time = now;
+    m.shownFor = tr.shownSince < 0 ? 0 : now - tr.shownSince;
+    const engine::Vec2 motion = tr.velocity.Flat();
+    // A rocket first seen above the ground is taken to be flying (a one-off picture).
+    m.moving = tr.lastAt < 0 || motion.Length() < 1e-3f ? r.shape == "rocket" && p.y > 0.3f : motion.Length() > 1;
+    // The way the object's turn points; a rocket that was never turned points where it flies.
+    const bool turned = o.eulerAngles.y != 0 || o.eulerAngles.x != 0 || o.eulerAngles.z != 0;
+    engine::Vec2 heading = turned || motion.Length() < 1e-3f ? o.forward().Flat() : motion;
+    m.heading = heading.Length() > 1e-4f ? heading.Normalized() : engine::Vec2{0, 1};
+    DrawSetPiece(gfx, v, o, r, m, shadow);
+    if (!shadow && r.shape == "rocket" && m.moving) {
+      // The smoke hangs where the body was drawn, up the screen from its ground point.
+      const engine::Vec2 at = p.Flat() + engine::Vec2{0, RocketLift(p.y)};
+      const bool first = tr.trailAt < 0;
+      effects.Trail(at, m.heading, first ? 1.0f : now - tr.trailAt, first ? 4.0f : 0);
+      tr.trailAt = now;
+    }
+    return;
+  }
   const float sx = std::fabs(r.size.x * o.localScale.x), sz = std::fabs(r.size.z * o.localScale.z);
   const float height = std::max(0.0f, r.size.y * o.localScale.y);
   const float ppm = v.pixelsPerMetre;
@@ -81,16 +110,8 @@ void WorldPainter::DrawShape(Gfx& gfx, const View& v, const engine::Object& o, c
     return;
   }
 
-  if (shape == "circle" || shape == "barrel") {
-    float rad = std::max(sx, sz) * 0.5f * ppm;
-    if (shape == "barrel") {
-      gfx.FillCircle(s.x, s.y, rad, Shade(base, 0.6f));
-      gfx.FillCircle(s.x, s.y, rad * 0.86f, base);
-      gfx.FillArc(s.x, s.y, rad * 0.5f, rad * 0.6f, 0, kTau, Shade(base, 0.6f));
-      gfx.FillCircle(s.x - rad * 0.3f, s.y - rad * 0.3f, rad * 0.18f, Shade(base, 1.5f));
-    } else {
-      gfx.FillCircle(s.x, s.y, rad, base);
-    }
+  if (shape == "circle") {
+    gfx.FillCircle(s.x, s.y, std::max(sx, sz) * 0.5f * ppm, base);
   } else if (shape == "marker" || shape == "spot" || shape == "zone") {
     // A pulsing ring on the ground that says "come here".
     float pulse = 0.5f + 0.5f * std::sin(t * 4);
@@ -300,6 +321,40 @@ void WorldPainter::DrawProjectiles(Gfx& gfx, engine::World& world, const View& v
   }
 }
 
+void WorldPainter::DrawRage(Gfx& gfx, const View& v, const BossMood& b, float now) {
+  // A charging boss: a hot red glow on the ground under it and streaks of speed behind it.
+  const float ppm = v.pixelsPerMetre, r = b.radius * ppm;
+  const SDL_FPoint s = v.ToScreen(b.at);
+  const float pulse = 0.5f + 0.5f * std::sin(now * 12);
+  gfx.FillRadialEllipse(s.x, s.y, r * 2.0f, r * 1.8f, Hex(0xFF1E10, static_cast<std::uint8_t>(120 + 50 * pulse)), Hex(0xFF1E10, 0));
+  gfx.FillArc(s.x, s.y, r * (1.25f + 0.08f * pulse), r * (1.25f + 0.08f * pulse) + std::max(2.0f, 0.07f * ppm), 0, kTau,
+              Hex(0xFF4030, static_cast<std::uint8_t>(110 + 80 * pulse)));
+  const SDL_FPoint back{-b.heading.x, b.heading.y}, side{-back.y, back.x};
+  for (int k = -2; k <= 2; ++k) {
+    const float flick = Unit(engine::Hash32(static_cast<std::uint32_t>(k + 3) * 977u + static_cast<std::uint32_t>(now * 20)));
+    const float off = static_cast<float>(k) * r * 0.32f, len = r * (1.8f + 1.2f * flick) * (k == 0 ? 1.3f : 1.0f - 0.12f * static_cast<float>(std::abs(k)));
+    const float x0 = s.x + back.x * r * 0.7f + side.x * off, y0 = s.y + back.y * r * 0.7f + side.y * off;
+    gfx.LineGradient(x0, y0, x0 + back.x * len, y0 + back.y * len, std::max(2.5f, 0.12f * ppm), 1, Hex(0xFFD0B8, 170), Hex(0xFF5030, 0));
+  }
+}
+
+void WorldPainter::DrawScream(Gfx& gfx, const View& v, const BossMood& b, float now) {
+  // Shock rings rolling out of a screaming boss, three at a time.
+  constexpr float kPeriod = 0.8f;  // seconds a ring takes to spread and fade
+  const float ppm = v.pixelsPerMetre, r = b.radius * ppm;
+  const SDL_FPoint s = v.ToScreen(b.at);
+  gfx.SetAdditive(true);
+  gfx.FillRadial(s.x, s.y, r * 1.6f, Hex(0xFF9050, 60), Hex(0xFF9050, 0));
+  for (int i = 0; i < 3; ++i) {
+    const float k = std::fmod(now / kPeriod + static_cast<float>(i) / 3, 1.0f);
+    const float rr = r * (1.1f + 2.6f * k), w = std::max(2.0f, (0.16f - 0.1f * k) * ppm);
+    const float fade = (1 - k) * (1 - k);
+    gfx.FillArc(s.x, s.y, rr - w, rr, 0, kTau, WithAlpha(Hex(0xFFE0C0), 0.85f * fade));
+    gfx.FillArc(s.x, s.y, rr - w * 2.2f, rr - w, 0, kTau, WithAlpha(Hex(0xFF6A30), 0.4f * fade));
+  }
+  gfx.SetAdditive(false);
+}
+
 void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& effects, MapPainter& map, SpriteContext& sprites,
                         double clock, bool waitForMap) {
   ++frame_;
@@ -331,6 +386,7 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   struct Shape {
     const engine::Object* object;
     const engine::Renderer* renderer;
+    Track* track;
   };
   struct Figure {
     kit::Character* character;
@@ -347,12 +403,23 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   projectiles_.clear();
   particles_.clear();
   healths_.clear();
+  moods_.clear();
   for (engine::Object* o : world.objects()) {
     if (!o->activeInHierarchy()) continue;
     Track& tr = TrackOf(*o);
+    if (tr.shownSince < 0) tr.shownSince = now;
+    if (tr.renderer && tr.renderer->shape == "rocket") {
+      const engine::Vec3 at = o->position();
+      if (tr.lastAt >= 0 && now > tr.lastAt) tr.velocity = (at - tr.last) * (1 / (now - tr.lastAt));
+      if (tr.lastAt < 0 || now > tr.lastAt) {
+        if (tr.lastAt < 0) tr.velocity = {};
+        tr.last = at;
+        tr.lastAt = now;
+      }
+    }
     if (const engine::Renderer* r = tr.renderer;
         r && r->enabled() && r->visible && v.Visible(o->position(), std::max(r->size.x, r->size.z) + 1))
-      shapes.push_back({o, r});
+      shapes.push_back({o, r, &tr});
     if (tr.picker && !tr.renderer) pickers_.push_back(tr.picker);
     if (tr.projectile) projectiles_.emplace_back(tr.projectile, &tr);
     if (tr.particles) particles_.push_back(tr.particles);
@@ -361,6 +428,11 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
     if (!ch || !ch->enabled()) continue;
     const engine::Vec3 p = o->position();
     tr.walkPhase = std::fmod(tr.walkPhase + p.FlatDistance(tr.last) * kTau / kStride, kTau);
+    const engine::Animator* mood = tr.animator.Get();
+    if (mood) {
+      const engine::Vec2 step = (p - tr.last).Flat();
+      if (step.Length() > 1e-4f) tr.heading = tr.heading * 0.7f + step.Normalized() * 0.3f;
+    }
     tr.last = p;
     auto* health = tr.health;
     if (ch->IsAlive()) {
@@ -390,6 +462,18 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
       if (kit::Weapon* w = hw->weapon()) pose.weapon = w->look;
     if (health && health->lastHitTime() >= 0 && ch->IsAlive())
       pose.hitFlash = std::clamp(1.0f - (now - health->lastHitTime()) / 0.12f, 0.0f, 1.0f);
+    if (mood && ch->IsAlive() && (mood->GetBool("Scream") || mood->GetBool("Running"))) {
+      BossMood b;
+      b.at = p;
+      b.heading = tr.heading.Length() > 0.2f ? tr.heading.Normalized() : ch->facing.Normalized();
+      b.radius = ch->radius * tr.lookScale;
+      b.scream = mood->GetBool("Scream");
+      b.running = mood->GetBool("Running") && !b.scream;
+      // A screaming boss shakes with it, a few centimetres each way.
+      if (b.scream)
+        pose.position = p + engine::Vec3{std::sin(now * 67) * 0.05f * b.radius, 0, std::cos(now * 59) * 0.05f * b.radius};
+      moods_.push_back(b);
+    }
     tr.pose = pose;
     tr.look = ch->look;
     if (!ch->IsAlive()) tr.corpseMade = true;  // drawn from its own object while that stays
@@ -424,12 +508,14 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   });
 
   // ---- shadows, walls, props and pickups
-  for (const auto& s : shapes) DrawShape(gfx, v, *s.object, *s.renderer, clock, true);
+  for (const auto& s : shapes) DrawShape(gfx, v, *s.object, *s.renderer, *s.track, effects, now, clock, true);
   DrawPickups(gfx, v, sprites, clock, true);
   atlas_.Begin(gfx.renderer(), ppm);
   for (const auto& f : figures) atlas_.DrawShadow(gfx, v, f.pose, f.character->look);
-  for (const auto& s : shapes) DrawShape(gfx, v, *s.object, *s.renderer, clock, false);
+  for (const auto& s : shapes) DrawShape(gfx, v, *s.object, *s.renderer, *s.track, effects, now, clock, false);
   DrawPickups(gfx, v, sprites, clock, false);
+  for (const BossMood& b : moods_)
+    if (b.running) DrawRage(gfx, v, b, now);
 
   // ---- corpses, then the living
   for (Corpse& c : corpses_) {
@@ -444,6 +530,8 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
       ++drawnFigures_;
     }
 
+  for (const BossMood& b : moods_)
+    if (b.scream) DrawScream(gfx, v, b, now);
   DrawProjectiles(gfx, world, v, effects);
 
   // ---- effects: the world's particle objects, then our own particles

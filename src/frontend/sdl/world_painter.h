@@ -14,12 +14,14 @@
 #include "frontend/sdl/object_slots.h"
 #include "frontend/sdl/sprites.h"
 #include "frontend/sdl/view.h"
+#include "platform/engine/object_ref.h"
 
 namespace engine {
 class World;
 class Object;
 class Renderer;
 class ParticleEffect;
+class Animator;
 }  // namespace engine
 
 namespace kit {
@@ -54,6 +56,12 @@ class WorldPainter {
     bool seenAlive = false;
     bool corpseMade = false;
     std::uint64_t seenFrame = 0;  // 0: never yet
+    // Set pieces that move (a rocket): ground metres a second, from the last two frames seen;
+    // `lastAt` is the game time of `last`, -1 before the first.
+    engine::Vec3 velocity;
+    float lastAt = -1;
+    float shownSince = -1;  // game time it came on screen this time (a warning's beat)
+    engine::Vec2 heading;   // characters: the way they last moved, smoothed
     FigurePose pose;  // characters: as last drawn
     std::string look;
     // The object's parts this painter draws, found once (again when its components change):
@@ -64,6 +72,8 @@ class WorldPainter {
     kit::ItemPicker* picker = nullptr;
     kit::Projectile* projectile = nullptr;
     engine::ParticleEffect* particles = nullptr;
+    // A boss's animator (on it or under it), whose "Scream" and "Running" the painter shows.
+    engine::Ref<engine::Animator> animator;
     std::string scaledLook;  // the look lookScale is of
     float lookScale = 1;
   };
@@ -73,8 +83,18 @@ class WorldPainter {
     std::string look;
     float since;  // game time of death
   };
+  // A boss standing and screaming, or raging, as its animator says.
+  struct BossMood {
+    engine::Vec3 at;
+    engine::Vec2 heading;  // unit: where it runs
+    float radius;          // metres, as drawn
+    bool scream, running;
+  };
   Track& TrackOf(const engine::Object& o);
-  void DrawShape(Gfx& gfx, const View& view, const engine::Object& o, const engine::Renderer& r, double clock, bool shadow);
+  void DrawShape(Gfx& gfx, const View& view, const engine::Object& o, const engine::Renderer& r, Track& tr, Effects& effects,
+                 float now, double clock, bool shadow);
+  static void DrawRage(Gfx& gfx, const View& view, const BossMood& b, float now);
+  static void DrawScream(Gfx& gfx, const View& view, const BossMood& b, float now);
   void DrawPickups(Gfx& gfx, const View& view, SpriteContext& sprites, double clock, bool shadow);
   void DrawProjectiles(Gfx& gfx, engine::World& world, const View& view, Effects& effects);
 
@@ -84,6 +104,7 @@ class WorldPainter {
   std::vector<std::pair<kit::Projectile*, Track*>> projectiles_;
   std::vector<engine::ParticleEffect*> particles_;
   std::vector<std::pair<kit::Health*, Track*>> healths_;
+  std::vector<BossMood> moods_;
   ObjectSlots<Track> tracks_;
   std::vector<Corpse> corpses_;
   std::uint64_t frame_ = 0;

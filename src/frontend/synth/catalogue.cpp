@@ -19,7 +19,7 @@ struct Entry {
   bool loop;
 };
 
-constexpr std::array<Entry, 42> kClips = {{
+constexpr std::array<Entry, 44> kClips = {{
     {"shot_handgun", ShotHandgun, false},
     {"shot_magnum", ShotMagnum, false},
     {"shot_smg", ShotSmg, false},
@@ -40,6 +40,7 @@ constexpr std::array<Entry, 42> kClips = {{
     {"hit_wall", HitWall, false},
     {"explosion", Explosion, false},
     {"grenade_throw", GrenadeThrow, false},
+    {"rocket_incoming", RocketIncoming, false},
     {"zombie_groan_1", ZombieGroan1, false},
     {"zombie_groan_2", ZombieGroan2, false},
     {"zombie_groan_3", ZombieGroan3, false},
@@ -57,6 +58,7 @@ constexpr std::array<Entry, 42> kClips = {{
     {"pickup", Pickup, false},
     {"medkit", Medkit, false},
     {"boss_scream", BossScream, false},
+    {"boss_tired", BossTired, false},
     {"victory", Victory, false},
     {"defeat", Defeat, false},
     {"music_menu", MusicMenu, true},

@@ -444,6 +444,59 @@ Stereo BossScream(double sr) {
   return out;
 }
 
+Stereo BossTired(double sr) {
+  // A long groan let out as the rage drains away, then two heavy pants.
+  const double len = 1.6;
+  Stereo out = RenderVoice({.length = len,
+                            .pitch = Curve{{0.0, 92}, {0.25, 84}, {0.9, 52}, {1.6, 46}},
+                            .vowel = Curve{{0.0, 0.0}, {0.6, 1.0}, {1.0, 2.0}}, .vowels = {kVowelA, kVowelUh, kVowelO},
+                            .amp = Curve{{0.0, 0.0}, {0.08, 1.0}, {0.55, 0.8}, {0.95, 0.0}, {1.6, 0.0}},
+                            .tract = 0.74, .jitter = 0.035, .sub = 0.7,
+                            .flutter = 0.45, .flutterHz = 17,
+                            .breath = 0.9, .voiced = 0.9,
+                            .drive = 3.5, .seed = 40},
+                           sr);
+  Rng rng(47);
+  for (const double at : {1.0, 1.3}) {
+    Whoosh(out, sr, rng, at, Curve{{0.0, 520}, {0.12, 760}, {0.24, 430}}, Curve{{0.0, 0.0}, {0.04, 1.0}, {0.24, 0.0}},
+           Curve{{0.0, -0.1}, {0.24, 0.1}}, 2.2, 0.9, 0.24);
+  }
+  AddRoom(out, sr, 0.3, 0.82);
+  return out;
+}
+
+Stereo RocketIncoming(double sr) {
+  // A missile's whistle coming in: it climbs as it nears, then falls as it drops, swelling until
+  // it is cut off at the impact (the explosion is its own sound).
+  const double len = 2.1, impact = 2.0;
+  Stereo out(Frames(len, sr));
+  Rng rng(48);
+  const SineTable& sine = Sine();
+  Curve pitch{{0.0, 1500}, {0.5, 1950}, {1.2, 1500}, {impact, 620}};
+  Curve amp{{0.0, 0.0}, {0.3, 0.35}, {1.4, 0.7}, {1.95, 1.0}, {impact, 0.0}};
+  Curve pan{{0.0, -0.45}, {impact, 0.15}};
+  Svf air(1500.0, 3.0, sr);
+  double phase = 0.0, phase2 = 0.0;
+  for (std::size_t i = 0; i < out.Size(); ++i) {
+    const double t = static_cast<double>(i) / sr;
+    const double hz = pitch(t);
+    // A slight warble keeps the tone from sounding like a test signal.
+    const double wobble = 1.0 + 0.006 * sine(7.5 * t);
+    phase += hz * wobble / sr;
+    phase2 += hz * 2.01 * wobble / sr;
+    phase -= std::floor(phase);
+    phase2 -= std::floor(phase2);
+    if (i % 16 == 0) air.Set(hz, 3.0, sr);
+    const double a = amp(t);
+    const double tone = sine.Unit(phase) + 0.18 * sine.Unit(phase2);
+    out.Add(i, (0.75 * tone + 0.9 * air.Band(rng.Bi())) * a, PanAt(pan(t)));
+  }
+  Whoosh(out, sr, rng, 1.2, Curve{{0.0, 500}, {0.8, 1800}}, Curve{{0.0, 0.0}, {0.75, 1.0}, {0.8, 0.0}},
+         Curve{{0.0, 0.0}, {0.8, 0.15}}, 0.9, 0.7, 0.8);
+  Echo(out, sr, 0.21, 0.25, 2500.0);
+  return out;
+}
+
 Stereo Purchase(double sr) {
   Stereo out(Frames(1.1, sr));
   Rng rng(41);

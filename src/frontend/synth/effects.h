@@ -26,6 +26,7 @@ Stereo HitFlesh(double sr);
 Stereo HitWall(double sr);
 Stereo Explosion(double sr);
 Stereo GrenadeThrow(double sr);
+Stereo RocketIncoming(double sr);
 
 // Zombies and the player.
 Stereo ZombieGroan1(double sr);
@@ -36,6 +37,7 @@ Stereo ZombieAttack(double sr);
 Stereo PlayerHurt(double sr);
 Stereo PlayerDeath(double sr);
 Stereo BossScream(double sr);
+Stereo BossTired(double sr);
 
 // Shop, progress and interface.
 Stereo Purchase(double sr);

@@ -43,8 +43,9 @@ void ClownBossScript::Start() {
   if (THE_HORDE) StartRoutine(SpawnBossHorde());
 }
 
-void ClownBossScript::OnDestroy() {
-  // A boss gone in the middle of its entrance must not leave the main camera switched off.
+void ClownBossScript::OnDisable() {
+  // A boss that dies (and goes) in the middle of its entrance must not leave the main camera
+  // switched off: its routines end with it, the cut back among them.
   if (cut_) CutToMainCamera();
 }
 

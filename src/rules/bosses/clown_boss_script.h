@@ -33,7 +33,7 @@ class ClownBossScript : public engine::Component {
   float _timer2 = 0;  // the last rage time drawn, seconds
 
   void Start() override;
-  void OnDestroy() override;
+  void OnDisable() override;
 
   engine::Routine SpawnBossClown();
   engine::Routine SpawnBossGiant();
