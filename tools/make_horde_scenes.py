@@ -236,10 +236,54 @@ def bombs_n_meds():
 def hotkeys():
     keys = [{"button": "grenade", "press": ["InventoryBar/Grenade_Use"]},
             {"button": "medkit", "press": ["InventoryBar/Medkit_Use"]},
-            {"button": "shop", "press": ["SHOP/Close_Button", "SHOPBUTTON"]}]
+            {"button": "shop", "press": ["SHOP/Close_Button", "SHOPBUTTON"]},
+            # Escape, and Start or B on a gamepad: out of the pause, out of the shop, else pause.
+            {"button": "back", "press": ["PausePanel/Box/Continue", "SHOP/Close_Button", "PAUSE_BUTTON"]},
+            # The window losing its focus during play.
+            {"button": "pause", "press": ["PAUSE_BUTTON"]}]
     keys += [{"button": "slot%d" % c, "press": ["InventoryBar/Cell_%d" % c]} for c in range(1, CARRIED_SLOTS + 1)]
     return {"HotkeysScript": {"keys": keys}}
 
+
+
+def video_button(name, r, ready_key, at):
+    """A button that shows a rewarded video; its label says whether one is ready or loading.
+    `at`: the button's path in the HUD."""
+    b = button(name, r, ready_key, [], color="#6b46c1")
+    b["children"][0]["components"]["Text"]["fontSize"] = 24
+    b["components"]["AdButtonLabel"] = {"Label": "%s/%s_Label" % (at, name), "readyKey": ready_key,
+                                        "loadingKey": "hud.video_loading"}
+    return b
+
+
+def pause_panel():
+    centre = [0.5, 0.5]
+    return {"name": "PausePanel", "active": False,
+            "components": {"RectTransform": stretch(), "Image": {"sprite": "", "color": "#000000a0"}},
+            "children": [{"name": "Box", "components": {"RectTransform": rect(centre, [0, 0], [520, 400]),
+                                                        "Image": {"sprite": "panel", "color": "#101820f0"}},
+                          "children": [
+                              label("Pause_Title", rect([0.5, 1], [0, -24], [480, 70], [0.5, 1]), "hud.paused", 56,
+                                    "#e2e8f0", bold=True),
+                              button("Continue", rect(centre, [0, 40], [360, 64]), "hud.continue", [], color="#2f855a"),
+                              button("Music_Button", rect(centre, [0, -40], [360, 56]), "hud.music_toggle", [],
+                                     color="#4a5568"),
+                              button("Main_Menu", rect(centre, [0, -120], [360, 56]), "hud.menu", [], color="#4a5568"),
+                          ]}]}
+
+
+def with_click_sounds(tree):
+    """Every button in the tree clicks when pressed."""
+    if isinstance(tree, dict):
+        comps = tree.get("components")
+        if isinstance(comps, dict) and "Button" in comps:
+            comps.setdefault("ButtonSoundScript", {"Click": "button_click"})
+        for v in tree.values():
+            with_click_sounds(v)
+    elif isinstance(tree, list):
+        for v in tree:
+            with_click_sounds(v)
+    return tree
 
 
 def hud_template():
@@ -273,7 +317,10 @@ def hud_template():
                                         }}},
          ]},
         button("SHOPBUTTON", rect(bottom_right, [-130, 120], [220, 72]), "shop.open", [], active=False, color="#2f855a"),
-        button("SKIP", rect(bottom_right, [-130, 36], [220, 60]), "hud.skip", [], active=False, color="#9c4221"),
+        dict(button("SKIP", rect(bottom_right, [-130, 36], [220, 60]), "hud.skip", [], active=False, color="#9c4221"),
+             children=[label("SKIP_Label", stretch(), "hud.skip", 28, bold=True),
+                       video_button("Watch_Cash", rect(centre, [-40, 164], [300, 56]), "hud.watch_cash", "SKIP/Watch_Cash")]),
+        button("PAUSE_BUTTON", rect(top_right, [-52, -142], [64, 64]), "hud.pause_mark", [], color="#2d3748"),
         {"name": "SHOPWAYPOINT", "active": False, "components": {"RectTransform": stretch()},
          "children": [image("WaypointIndicator", rect([0, 0], [640, 360], [64, 64]), "waypoint", "#68d391")]},
         inventory_bar(),
@@ -287,6 +334,7 @@ def hud_template():
              text("End_Rewards", rect(centre, [0, 10], [560, 200]), "", 32, WHITE),
              label("DOUBLE_PRIZE", rect(centre, [0, -100], [560, 40]), "hud.rewards_doubled", 28, "#68d391",
                    active=False),
+             video_button("Watch_Video", rect([0.5, 0], [0, 136], [520, 56]), "hud.watch_double", "WinPanel/Watch_Video"),
              button("Win_Again", rect([0.5, 0], [-150, 56], [260, 64]), "hud.play_again", []),
              button("Win_Menu", rect([0.5, 0], [150, 56], [260, 64]), "hud.menu",
                     [{"target": ".", "component": "SceneChanger", "method": "Load", "arg": 0}], color="#4a5568"),
@@ -299,10 +347,13 @@ def hud_template():
              text("XPGAINED", rect(centre, [0, 10], [560, 200]), "", 32, WHITE),
              label("RewardsDoubledDeath", rect(centre, [0, -100], [560, 40]), "hud.rewards_doubled", 28, "#68d391",
                    active=False),
+             video_button("Watch_Video", rect([0.5, 0], [0, 136], [520, 56]), "hud.watch_double",
+                          "Death_Panel/Watch_Video"),
              button("Death_Again", rect([0.5, 0], [-150, 56], [260, 64]), "hud.try_again", []),
              button("Death_Menu", rect([0.5, 0], [150, 56], [260, 64]), "hud.menu",
                     [{"target": ".", "component": "SceneChanger", "method": "Load", "arg": 0}], color="#4a5568"),
          ]},
+        pause_panel(),
         image("HIDESCREEN", stretch(), "", "#000000"),
     ]
     return {"name": "HordeHUD", "components": dict({"Canvas": {"referenceWidth": 1280, "referenceHeight": 720,
@@ -391,7 +442,14 @@ def horde_scene(n, slug, title, hud):
                                          "_PLAYER_MODELS_VORLAND": ["template:Player_Char%d" % c
                                                                     for c in range(CHARACTERS)]}}},
         {"name": "HordeManager", "components": {"HordeManagerScript": manager, "AudioSource": {}}},
-        {"name": "Music", "components": {"AudioSource": {"clip": "music_wave", "loop": True, "playOnAwake": True, "volume": 0.5}}},
+        # The tracks change one after another; the source loops so that a track's end meets the next.
+        {"name": "Music", "components": {"AudioSource": {"loop": True, "volume": 0.07},
+                                         "PlayMusicScript": {"Musics": MUSIC_TRACKS, "_audiosource": "Music"}}},
+        {"name": "Pause", "components": {"PauseScript": dict({"Pause": "HUD/PausePanel"},
+                                                             **({"Tutorial_Guy": "TutorialUI/Dialog"} if testing else {}))}},
+        {"name": "AdService", "components": {"LocalRewardedVideo": {"panel": "AdVideo", "countDown": "AdVideo/CountDown"}}},
+        {"name": "AdManager", "components": {"AdManagerScript": {}}},
+        video_panel(),
         {"name": "HUD", "template": "HordeHUD"},
     ]
     # The HUD template cannot name the scene's manager; the scene wires its controls to it.
@@ -404,6 +462,16 @@ def horde_scene(n, slug, title, hud):
         "SHOP/Close_Button": {"components": {"Button": {"onClick": [manager_call("CloseShop")]}}},
         "WinPanel/Win_Again": {"components": {"Button": {"onClick": [
             {"target": "HUD", "component": "SceneChanger", "method": "Load", "arg": n}]}}},
+        "PAUSE_BUTTON": {"components": {"Button": {"onClick": [pause_call("PauseButton")]}}},
+        "PausePanel/Box/Continue": {"components": {"Button": {"onClick": [pause_call("Continue")]}}},
+        "PausePanel/Box/Main_Menu": {"components": {"Button": {"onClick": [pause_call("MainMenu")]}}},
+        "PausePanel/Box/Music_Button": {"components": {"Button": {"onClick": [
+            {"target": "Music", "component": "PlayMusicScript", "method": "ChangeMusicState"}]}}},
+        # The end panels freeze the game: after their video it stays frozen (1). The rest time's
+        # video resumes the game when it closes (0).
+        "WinPanel/Watch_Video": {"components": {"Button": {"onClick": [ad_call(1)]}}},
+        "Death_Panel/Watch_Video": {"components": {"Button": {"onClick": [ad_call(1)]}}},
+        "SKIP/Watch_Cash": {"components": {"Button": {"onClick": [ad_call(0)]}}},
         "Death_Panel/Death_Again": {"components": {"Button": {"onClick": [
             {"target": "HUD", "component": "SceneChanger", "method": "Load", "arg": n}]}}},
     }
@@ -429,6 +497,34 @@ def horde_scene(n, slug, title, hud):
                                        "templates/consumables.json", "templates/players.json",
                                        "templates/zombie_groups.json", "templates/set_pieces.json"],
             "objects": objects}
+
+
+MUSIC_TRACKS = ["music_horde_1", "music_horde_2", "music_horde_3"]
+
+
+def pause_call(method):
+    return {"target": "Pause", "component": "PauseScript", "method": method}
+
+
+def ad_call(x):
+    return {"target": "AdManager", "component": "AdManagerScript", "method": "ShowAdMenu", "args": [x]}
+
+
+def video_panel():
+    """The stand-in rewarded video: a full-screen spot for the game itself, over everything."""
+    return {"name": "AdVideo", "active": False,
+            "components": {"Canvas": {"referenceWidth": 1280, "referenceHeight": 720, "sortOrder": 50},
+                           "RectTransform": stretch()},
+            "children": [
+                image("Backdrop", stretch(), "", "#05070a"),
+                image("Spot", stretch(), "video_spot", WHITE),
+                label("Title", rect([0.5, 1], [0, -150], [1000, 110], [0.5, 1]), "video.title", 88, "#f6e05e", bold=True),
+                label("Tagline", rect([0.5, 1], [0, -270], [1000, 50], [0.5, 1]), "video.tagline", 34, WHITE),
+                label("Sponsor", rect([0, 1], [24, -20], [600, 30], [0, 1]), "video.sponsor", 20, "#a0aec0", "left"),
+                text("CountDown", rect([0.5, 0], [0, 150], [900, 50], [0.5, 0]), "", 34, "#e2e8f0", bold=True),
+                button("Close", rect([1, 1], [-110, -52], [180, 64]), "video.close",
+                       [{"target": "AdService", "component": "LocalRewardedVideo", "method": "Close"}], color="#4a5568"),
+            ]}
 
 
 def zombie(t, offset, cash, xp):
@@ -530,7 +626,7 @@ def main():
     with open(os.path.join(out, "templates", "weapons.json"), "w") as f:
         json.dump(horde_weapons.weapon_templates(), f, indent=1, ensure_ascii=False)
         f.write("\n")
-    hud = hud_template()
+    hud = with_click_sounds(hud_template())
     with open(os.path.join(out, "templates", "horde_hud.json"), "w") as f:
         json.dump({"templates": [hud]}, f, indent=1, ensure_ascii=False)
         f.write("\n")
@@ -545,7 +641,7 @@ def main():
         f.write("\n")
     make_menu_scene.write(out)
     for n, slug, title in MAPS:
-        scene = horde_scene(n, slug, title, hud)
+        scene = with_click_sounds(horde_scene(n, slug, title, hud))
         with open(os.path.join(out, "scenes", "%02d_%s.json" % (n, slug)), "w") as f:
             json.dump(scene, f, indent=1, ensure_ascii=False)
             f.write("\n")

@@ -7,7 +7,7 @@ tools/make_horde_scenes.py calls it, so one run writes every generated scene."""
 import json
 import os
 
-from make_horde_scenes import WHITE, button, image, label, rect, stretch, text
+from make_horde_scenes import WHITE, button, image, label, rect, stretch, text, with_click_sounds
 
 CHARACTERS = 25
 FIRST_BOUGHT = 2  # 0 and 1 are owned from the start; the unlock display shows 2 to 24
@@ -380,7 +380,7 @@ def menu_scene():
 def write(out):
     os.makedirs(os.path.join(out, "scenes"), exist_ok=True)
     with open(os.path.join(out, "scenes", "00_main_menu.json"), "w") as f:
-        json.dump(menu_scene(), f, indent=1, ensure_ascii=False)
+        json.dump(with_click_sounds(menu_scene()), f, indent=1, ensure_ascii=False)
         f.write("\n")
 
 

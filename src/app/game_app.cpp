@@ -132,6 +132,12 @@ int Main(int argc, char** argv) {
   world->SetSettings(&prefs);
   if (settings.contains("store_page_url") && settings["store_page_url"].is_string())
     world->device().storePage = settings["store_page_url"].get<std::string>();
+  if (settings.contains("rewarded_video") && settings["rewarded_video"].is_object()) {
+    const auto& v = settings["rewarded_video"];
+    if (v.contains("app_id") && v["app_id"].is_string()) world->device().videoAppId = v["app_id"].get<std::string>();
+    if (v.contains("ad_unit") && v["ad_unit"].is_string()) world->device().videoAdUnit = v["ad_unit"].get<std::string>();
+    if (v.contains("fail_loads") && v["fail_loads"].is_boolean()) world->device().videoLoadsFail = v["fail_loads"].get<bool>();
+  }
 
   int status = 0;
   if (o.automation) {

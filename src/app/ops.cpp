@@ -10,6 +10,7 @@
 #include "app/autoplay.h"
 #include "platform/engine/automation.h"
 #include "platform/engine/math.h"
+#include "platform/engine/rewarded_video.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/world.h"
 #include "platform/kit/health.h"
@@ -35,6 +36,15 @@ void AddGameOps(engine::Automation& automation, engine::World& world) {
     if (!h) throw engine::AutomationError("'" + o->path() + "' has no Health");
     kit::ApplyDamage(*o, amount);
     return nlohmann::json{{"currentHealth", h->currentHealth}, {"dead", h->isDead()}};
+  });
+  // The stand-in video service without a network, or with it again: every load from now on
+  // fails (this scene's service, and the ones of scenes loaded later).
+  automation.AddOp("video_fail", [&world](const nlohmann::json& c) {
+    if (!c.contains("fail") || !c["fail"].is_boolean()) throw engine::AutomationError("missing argument 'fail' (true or false)");
+    const bool fail = c["fail"].get<bool>();
+    world.device().videoLoadsFail = fail;
+    for (auto* v : world.FindComponents<engine::LocalRewardedVideo>(true)) v->failLoads = fail;
+    return nlohmann::json{{"fail", fail}};
   });
   // A crowd for pictures and benchmarks: `count` copies of a template on the walkable cells
   // around the player, from 3 m out, nearest cells first, one a cell.

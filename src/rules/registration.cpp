@@ -16,6 +16,11 @@
 #include "rules/menu/target_fps_script.h"
 #include "rules/profile/player_prefs_manager_script.h"
 #include "rules/bosses/clown_boss_script.h"
+#include "rules/services/ad_button_label.h"
+#include "rules/services/ad_manager_script.h"
+#include "rules/services/button_sound_script.h"
+#include "rules/services/pause_script.h"
+#include "rules/services/play_music_script.h"
 #include "rules/setpieces/explode_barrels_respawn_script.h"
 #include "rules/setpieces/random_loot_script.h"
 #include "rules/setpieces/rocket_missile_explosion_script.h"
@@ -57,6 +62,11 @@ void RegisterGameComponents() {
   RegisterTutorialMoveToSpotScript();
   RegisterTutorialDeviceLine();
   RegisterClownBossScript();
+  RegisterAdManagerScript();
+  RegisterAdButtonLabel();
+  RegisterPlayMusicScript();
+  RegisterButtonSoundScript();
+  RegisterPauseScript();
   RegisterExplodeBarrelsRespawnScript();
   RegisterRandomLootScript();
   RegisterRocketMissileExplosionScript();

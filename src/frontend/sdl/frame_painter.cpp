@@ -9,6 +9,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/scrambled_settings.h"
 #include "platform/engine/text_table.h"
+#include "platform/engine/rewarded_video.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
 
@@ -98,7 +99,9 @@ void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width,
   DrawLetterbox(gfx, world, width, height, options.clock);
 
   ui_.Draw(gfx, text_, sprites, world, width, height, options.highlight, options.clock);
-  hud_.Draw(gfx, text_, sprites, world, view_, options.hud);
+  // A video playing covers the screen, the HUD's own bars and pointers too.
+  const engine::RewardedVideoService* video = engine::RewardedVideoService::Of(world);
+  if (!video || !video->IsShowing()) hud_.Draw(gfx, text_, sprites, world, view_, options.hud);
 
   // A save the disk refused waits in memory; the player is told until a write goes through.
   if (const engine::ScrambledSettings* prefs = world.settings(); prefs && !prefs->lastWriteError().empty()) {

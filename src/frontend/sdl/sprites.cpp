@@ -397,6 +397,38 @@ void DrawSmoke(const Pen& p) {
   for (const auto& c : kPuffs) p.Circle(c[0], c[1], c[2], p.C(0xE2E8F0, 150));
 }
 
+// The stand-in video's spot for the game itself: a red dusk, a horde marching across the
+// horizon under the moon, and a sight sweeping over it; all moving with the clock.
+void DrawVideoSpot(const Pen& p, float time) {
+  const SDL_FRect b = p.b;
+  p.g.FillGradientRect(b.x, b.y, b.w, b.h * 0.72f, p.C(0x12060A), p.C(0x7A1E18));
+  p.g.FillGradientRect(b.x, b.y + b.h * 0.72f, b.w, b.h * 0.28f, p.C(0x1A0C0A), p.C(0x050304));
+  const float moonX = b.x + b.w * (0.72f + 0.02f * std::sin(time * 0.3f)), moonY = b.y + b.h * 0.3f;
+  p.g.FillRadial(moonX, moonY, b.h * 0.3f, p.C(0xFFD9A0, 90), p.C(0xFFD9A0, 0));
+  p.g.FillCircle(moonX, moonY, b.h * 0.11f, p.C(0xF4E4C8));
+  // The horde: silhouettes on the horizon, walking and swaying, wrapping round.
+  const float horizon = b.y + b.h * 0.72f, unit = b.h * 0.05f;
+  for (int i = 0; i < 18; ++i) {
+    const float speed = 0.04f + 0.012f * static_cast<float>(i % 5);
+    const float u = std::fmod(static_cast<float>(i) * 0.137f + time * speed, 1.2f) - 0.1f;
+    const float x = b.x + u * b.w, sway = std::sin(time * 3 + static_cast<float>(i)) * unit * 0.15f;
+    const float h = unit * (1.6f + 0.25f * static_cast<float>(i % 3));
+    const Rgba body = p.C(0x080406);
+    p.g.FillRoundedRect(x - unit * 0.35f + sway, horizon - h, unit * 0.7f, h, unit * 0.2f, body);
+    p.g.FillCircle(x + sway * 1.5f, horizon - h - unit * 0.3f, unit * 0.32f, body);
+    // Arms reaching forward.
+    p.g.FillRect(x + sway, horizon - h * 0.8f, unit * 0.8f, unit * 0.16f, body);
+  }
+  // A sight sweeping the horde.
+  const float sx = b.x + b.w * (0.5f + 0.35f * std::sin(time * 0.7f)), sy = horizon - unit * 1.4f;
+  const float r = b.h * 0.09f;
+  p.g.FillArc(sx, sy, r * 0.92f, r, 0, kTau, p.C(0xFF5A4A, 220));
+  p.g.FillRect(sx - r * 1.3f, sy - 1, r * 0.9f, 2, p.C(0xFF5A4A, 220));
+  p.g.FillRect(sx + r * 0.4f, sy - 1, r * 0.9f, 2, p.C(0xFF5A4A, 220));
+  p.g.FillRect(sx - 1, sy - r * 1.3f, 2, r * 0.9f, p.C(0xFF5A4A, 220));
+  p.g.FillRect(sx - 1, sy + r * 0.4f, 2, r * 0.9f, p.C(0xFF5A4A, 220));
+}
+
 void DrawNeutral(const Pen& p) {
   p.Rect(0, 0, 1, 1, p.C(0x50545C, 150));
   p.g.FrameRect(p.b.x, p.b.y, p.b.w, p.b.h, std::max(1.0f, p.S() * 0.05f), p.C(0xC8CCD4, 220));
@@ -412,7 +444,7 @@ const Named kNamed[] = {
     {"lock", 1}, {"xp", 1}, {"pause", 1}, {"play", 1}, {"shop", 1}, {"check", 1}, {"close", 1}, {"arrow_left", 1},
     {"arrow_right", 1}, {"arrow_up", 1}, {"arrow_down", 1}, {"music", 1}, {"sound", 1}, {"zombie", 1}, {"clock", 1},
     {"trophy", 1}, {"video", 1}, {"settings", 1}, {"bloom", 1}, {"circle", 1}, {"blood", 1}, {"vignette", 0},
-    {"white", 0}, {"shop_zone", 1}, {"spot", 1}, {"smoke", 1}, {"frame", 0}};
+    {"white", 0}, {"shop_zone", 1}, {"spot", 1}, {"smoke", 1}, {"frame", 0}, {"video_spot", 0}};
 
 const Named* FindNamed(const std::string& n) {
   for (const auto& k : kNamed)
@@ -504,6 +536,8 @@ void DrawSprite(SpriteContext& ctx, const std::string& name, SDL_FRect box, Rgba
     DrawHero(p, hero);
   } else if (name == "smoke") {
     DrawSmoke(p);
+  } else if (name == "video_spot") {
+    DrawVideoSpot(p, static_cast<float>(ctx.time));
   } else if (name == "frame") {
     // A pointing frame round something on the screen; it breathes so the eye finds it.
     const float pulse = 0.5f + 0.5f * std::sin(ctx.time * 5);

@@ -1,3 +1,4 @@
+#include "platform/engine/rewarded_video.h"
 #include "platform/engine/engine.h"
 
 #include "platform/engine/physics.h"
@@ -7,5 +8,6 @@ namespace engine {
 void RegisterEngineComponents() {
   RegisterPhysicsComponents();
   RegisterUiComponents();
+  RegisterRewardedVideo();
 }
 }  // namespace engine

@@ -114,7 +114,10 @@ bool Button::Press(std::string* why) {
   if (!ShownOnScreen(object())) return fail("the button is on a panel animated away");
   if (!enabled()) return fail("the button is disabled");
   if (!interactable) return fail("the button is not interactable");
-  // Copied: a handler may change the button's own bindings or remove it.
+  // Copied: a handler may change the button's own bindings or remove it. The listeners (a
+  // click's sound) hear the press first, before a binding can take the button away.
+  const auto listeners = listeners_.list;
+  for (const auto& l : listeners) l();
   auto bindings = onClick;
   for (const auto& b : bindings) {
     std::string err;

@@ -2,6 +2,7 @@
 // The UI model: rectangles laid out against the screen, texts, images, sliders, buttons; and
 // the animator, audio source, camera, particle effect and renderer models. The engine keeps the
 // state; frontends draw it and feed clicks back.
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -102,10 +103,21 @@ class Button : public Component {
  public:
   bool interactable = true;
   std::vector<Binding> onClick;
-  // A tap: runs the bound operations when the button is shown and interactable. Returns false
-  // (and says why) otherwise.
+  // A tap: runs the bound operations, then the listeners, when the button is shown and
+  // interactable. Returns false (and says why) otherwise.
   bool Press(std::string* why = nullptr);
   void Click() { Press(); }
+  // Code that hears every press (a click sound). A copy of the button starts without any: they
+  // belong to the components of this object.
+  void AddListener(std::function<void()> listener) { listeners_.list.push_back(std::move(listener)); }
+
+ private:
+  struct Listeners {
+    std::vector<std::function<void()>> list;
+    Listeners() = default;
+    Listeners(const Listeners&) {}
+    Listeners& operator=(const Listeners&) { return *this; }
+  } listeners_;
 };
 
 struct AnimatorTransition {

@@ -47,6 +47,10 @@ struct Device {
   // Hands a checked web address to the platform (the window frontend opens a browser).
   std::function<void(const std::string&)> openUrl;
   std::string storePage;  // the game's store page, from the game's settings (the rating prompt opens it)
+  // The rewarded-video service's identifiers, and whether its loads fail (no network), from the
+  // game's settings.
+  std::string videoAppId, videoAdUnit;
+  bool videoLoadsFail = false;
   bool Portuguese() const { return language == Language::Portuguese; }
 };
 

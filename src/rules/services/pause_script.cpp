@@ -1,0 +1,46 @@
+#include "rules/services/pause_script.h"
+
+#include "platform/engine/object.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/world.h"
+
+namespace game {
+
+namespace {
+constexpr float kFrozen = 0, kRunning = 1;  // time scales
+constexpr int kMainMenuScene = 0;
+}  // namespace
+
+void PauseScript::PauseButton() {
+  // Already frozen: paused, behind an end panel, or a video playing. Pausing then would let
+  // Continue start the game again under that panel, and a second pause would forget the guide.
+  if (world().timeScale() == kFrozen) return;
+  if (engine::Object* p = Pause.Get()) p->SetActive(true);
+  world().SetTimeScale(kFrozen);
+  if (engine::Object* guide = Tutorial_Guy.Get()) {
+    _can_activate = guide->activeSelf();
+    guide->SetActive(false);
+  }
+}
+
+void PauseScript::Continue() {
+  world().SetTimeScale(kRunning);
+  if (engine::Object* p = Pause.Get()) p->SetActive(false);
+  if (engine::Object* guide = Tutorial_Guy.Get(); guide && _can_activate) guide->SetActive(true);
+}
+
+void PauseScript::MainMenu() { world().LoadScene(kMainMenuScene); }
+
+void RegisterPauseScript() {
+  using P = PauseScript;
+  engine::Registry::Instance()
+      .Register<P>("PauseScript")
+      .Field("Pause", &P::Pause)
+      .Field("Tutorial_Guy", &P::Tutorial_Guy)
+      .Field("_can_activate", &P::_can_activate)
+      .Method("PauseButton", &P::PauseButton)
+      .Method("Continue", &P::Continue)
+      .Method("MainMenu", &P::MainMenu);
+}
+
+}  // namespace game
