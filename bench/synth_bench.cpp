@@ -1,5 +1,6 @@
 // Time to synthesise the game's sounds, as the window frontend does at start-up: every clip
-// (mostly the three music loops), and the one-shot effects alone, at 44100 Hz.
+// (mostly the music), the one-shot effects alone, and each music track alone, which is what
+// one of the audio player's worker threads spends on it, at 44100 Hz.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -13,7 +14,7 @@ void Synthesise(benchmark::State& state, bool withMusic) {
   std::size_t samples = 0;
   for (auto _ : state) {
     for (const std::string& name : synth::SynthClipNames()) {
-      if (!withMusic && name.rfind("music_", 0) == 0) continue;
+      if (!withMusic && synth::IsMusic(name)) continue;
       auto clip = synth::SynthesizeClip(name, 44100);
       samples += clip->samples.size();
       benchmark::DoNotOptimize(clip);
@@ -27,6 +28,22 @@ BENCHMARK(BM_EveryClip)->Unit(benchmark::kMillisecond);
 
 void BM_OneShots(benchmark::State& state) { Synthesise(state, false); }
 BENCHMARK(BM_OneShots)->Unit(benchmark::kMillisecond);
+
+const bool kTracksRegistered = [] {
+  for (const std::string& name : synth::SynthClipNames()) {
+    if (!synth::IsMusic(name)) continue;
+    benchmark::RegisterBenchmark(("BM_Track/" + name).c_str(), [name](benchmark::State& state) {
+      double seconds = 0.0;
+      for (auto _ : state) {
+        auto clip = synth::SynthesizeClip(name, 44100);
+        seconds = static_cast<double>(clip->samples.size() / 2) / 44100.0;
+        benchmark::DoNotOptimize(clip);
+      }
+      state.counters["track_s"] = seconds;
+    })->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace
 

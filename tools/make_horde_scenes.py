@@ -237,10 +237,11 @@ def hotkeys():
     keys = [{"button": "grenade", "press": ["InventoryBar/Grenade_Use"]},
             {"button": "medkit", "press": ["InventoryBar/Medkit_Use"]},
             {"button": "shop", "press": ["SHOP/Close_Button", "SHOPBUTTON"]},
-            # Escape, and Start or B on a gamepad: out of the pause, out of the shop, else pause.
-            {"button": "back", "press": ["PausePanel/Box/Continue", "SHOP/Close_Button", "PAUSE_BUTTON"]},
+            # Escape, or Start on a gamepad: out of the pause, out of the shop, else pause. (B,
+            # the menus' way back, is the medkit here.)
+            {"button": "pause", "press": ["PausePanel/Box/Continue", "SHOP/Close_Button", "PAUSE_BUTTON"]},
             # The window losing its focus during play.
-            {"button": "pause", "press": ["PAUSE_BUTTON"]}]
+            {"button": "focus_lost", "press": ["PAUSE_BUTTON"]}]
     keys += [{"button": "slot%d" % c, "press": ["InventoryBar/Cell_%d" % c]} for c in range(1, CARRIED_SLOTS + 1)]
     return {"HotkeysScript": {"keys": keys}}
 

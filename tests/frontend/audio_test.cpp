@@ -93,16 +93,16 @@ TEST_F(AudioTest, AnUnknownClipIsReportedOnce) {
 TEST_F(AudioTest, TheLoopingSourceChoosesTheMusic) {
   engine::Object* o = world.CreateObject("Music");
   auto* music = o->Add<engine::AudioSource>();
-  music->clip = "music_wave";
+  music->clip = "music_horde_1";
   music->loop = true;
   player.Update(world, 0.1f);
   EXPECT_EQ(player.music(), "") << "a source that is not playing plays no music";
   music->Play();
   player.Update(world, 0.1f);
-  EXPECT_EQ(player.music(), "music_wave");
-  music->clip = "music_rest";
+  EXPECT_EQ(player.music(), "music_horde_1");
+  music->clip = "music_horde_2";
   player.Update(world, 0.1f);
-  EXPECT_EQ(player.music(), "music_rest");
+  EXPECT_EQ(player.music(), "music_horde_2");
   o->SetActive(false);
   player.Update(world, 0.1f);
   EXPECT_EQ(player.music(), "") << "music goes with its source";

@@ -1,6 +1,7 @@
 // The mix without an audio device: a crowd of loud clips over the music never passes the
 // ceiling and the limiter lets go after it; one loud clip over the music passes untouched but for
-// the headroom; placed sounds lean to their side and fade with distance.
+// the headroom; placed sounds lean to their side and fade with distance; the music at the game's
+// volumes sits under the effects, and at volume 0 is silent.
 #include "frontend/synth/mixer.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@ using synth::Mixer;
 using synth::StereoGain;
 
 constexpr int kRate = 44100;
+// The music volumes the game sets: a horde map's and the menu's.
+constexpr float kHordeVolume = 0.07f, kMenuVolume = 0.08f;
+const std::vector<std::string> kTracks = {"music_menu", "music_horde_1", "music_horde_2", "music_horde_3"};
 
 const std::vector<std::string>& LoudClips() {
   static const std::vector<std::string> names = {"shot_handgun", "shot_magnum",  "shot_smg",          "shot_rifle",
@@ -40,11 +44,11 @@ const synth::SynthClip& Clip(const std::string& name) {
   return it->second;
 }
 
-// A mixer holding the loud clips and the wave music.
+// A mixer holding the loud clips and the music.
 Mixer MakeMixer() {
   Mixer m(kRate);
   for (const std::string& name : LoudClips()) m.AddClip(name, Clip(name));
-  m.AddClip("music_wave", Clip("music_wave"));
+  for (const std::string& name : kTracks) m.AddClip(name, Clip(name));
   return m;
 }
 
@@ -83,8 +87,8 @@ const int kCeiling = static_cast<int>(std::lround(32767 * std::pow(10.0, Mixer::
 TEST(Mixer, ThirtyLoudClipsAtOnceOverTheMusicNeverPassTheCeiling) {
   Mixer crowd = MakeMixer(), alone = MakeMixer();
   for (Mixer* m : {&crowd, &alone}) {
-    m->StartLoop(0, "music_wave");
-    m->SetLoopGain(0, 1);
+    m->StartLoop(0, "music_horde_1");
+    m->SetLoopGain(0, kMenuVolume);
   }
   int started = 0;
   for (int i = 0; i < 30; ++i) started += crowd.Play(LoudClips()[static_cast<std::size_t>(i) % LoudClips().size()], {1, 1});
@@ -104,14 +108,15 @@ TEST(Mixer, ThirtyLoudClipsAtOnceOverTheMusicNeverPassTheCeiling) {
 }
 
 TEST(Mixer, OneLoudClipOverTheMusicPassesUntouchedButForTheHeadroom) {
-  const synth::SynthClip& music = Clip("music_wave");
+  const synth::SynthClip& music = Clip("music_horde_3");
   const double headroom = std::pow(10.0, Mixer::kHeadroomDb / 20.0);
+  const double musicGain = kHordeVolume * std::pow(10.0, Mixer::kMusicGainDb / 20.0);
   for (const std::string& name : LoudClips()) {
     SCOPED_TRACE(name);
     const synth::SynthClip& clip = Clip(name);
     Mixer m = MakeMixer();
-    m.StartLoop(1, "music_wave");
-    m.SetLoopGain(1, 1);
+    m.StartLoop(1, "music_horde_3");
+    m.SetLoopGain(1, kHordeVolume);
     // The loop's gain eases up over the first block; start the clip after it.
     Render(m, 256);
     ASSERT_TRUE(m.Play(name, {1, 1}));
@@ -121,7 +126,7 @@ TEST(Mixer, OneLoudClipOverTheMusicPassesUntouchedButForTheHeadroom) {
     for (std::size_t f = m.latency(); f < frames; ++f) {
       const std::size_t src = f - m.latency();
       for (std::size_t c = 0; c < 2; ++c) {
-        const double want = (clip.samples[2 * src + c] + music.samples[2 * (src + 256) + c]) * headroom;
+        const double want = (clip.samples[2 * src + c] + music.samples[2 * (src + 256) + c] * musicGain) * headroom;
         worst = std::max(worst, std::abs(out[2 * f + c] - static_cast<int>(std::lround(want))));
       }
     }
@@ -207,6 +212,79 @@ TEST(Mixer, AFullMixGivesTheQuietestVoiceToALouderSound) {
   EXPECT_EQ(m.busyVoices(), Mixer::kVoices);
   EXPECT_FALSE(m.Play("kazoo_solo", {1, 1}));
   EXPECT_FALSE(m.Play("shot_rifle", {0, 0})) << "a sound out of hearing takes no voice";
+}
+
+// The RMS of the loudest 50 ms of frames [first, end), both channels.
+double LoudestRms(const std::vector<std::int16_t>& s, std::size_t first) {
+  double loudest = 0.0;
+  for (std::size_t f = first; f + 2205 <= s.size() / 2; f += 441) loudest = std::max(loudest, Rms(s, f, 2205));
+  return loudest;
+}
+
+TEST(Mixer, MusicAtTheGamesVolumeSitsUnderTheEffects) {
+  // A pistol shot near the player, at full volume, against each whole track at the volume the
+  // game plays it at: the music's average well under the shot's loudest moment, yet not lost
+  // (the zombies' groans and the shots come out at the same level as the pistol).
+  Mixer shot = MakeMixer();
+  ASSERT_TRUE(shot.Play("shot_handgun", {1, 1}));
+  const double pistol = Db(LoudestRms(Render(shot, Frames(0.6)), 0));
+  EXPECT_NEAR(pistol, synth::kClipLevelDb + Mixer::kHeadroomDb, 0.5);
+  for (const std::string& name : kTracks) {
+    SCOPED_TRACE(name);
+    Mixer m = MakeMixer();
+    m.StartLoop(0, name);
+    m.SetLoopGain(0, name == "music_menu" ? kMenuVolume : kHordeVolume);
+    const std::vector<std::int16_t> out = Render(m, Clip(name).samples.size() / 2);
+    const std::size_t settled = 256;  // the loop's gain eases up over the first block
+    const double average = Db(Rms(out, settled, out.size() / 2 - settled)), loudest = Db(LoudestRms(out, settled));
+    EXPECT_LT(average, pistol - 10.0) << "the music covers the action";
+    EXPECT_GT(average, pistol - 20.0) << "the music is lost under the action";
+    EXPECT_LT(loudest, pistol - 4.0) << "the music's loudest moment competes with a shot";
+  }
+}
+
+TEST(Mixer, MusicAtVolumeZeroIsSilent) {
+  struct Case {
+    const char* name;
+    float before;  // the gain it played at before it was set to 0
+  };
+  const Case cases[] = {{"music_menu", 0}, {"music_horde_1", kHordeVolume}, {"music_horde_3", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mixer m = MakeMixer();
+    m.StartLoop(0, c.name);
+    m.SetLoopGain(0, c.before);
+    Render(m, Frames(0.5));
+    m.SetLoopGain(0, 0);
+    Render(m, 256 + m.latency());  // the gain eases down over one block, then the limiter's delay
+    EXPECT_EQ(Peak(Render(m, Frames(2.0))), 0);
+  }
+}
+
+TEST(Mixer, MusicAtFullVolumeStaysUnderTheCeiling) {
+  // No rule plays music this loud, but a slider at its end must not clip.
+  for (const std::string& name : kTracks) {
+    SCOPED_TRACE(name);
+    Mixer m = MakeMixer();
+    m.StartLoop(0, name);
+    m.SetLoopGain(0, 1);
+    EXPECT_LE(Peak(Render(m, Frames(20.0))), kCeiling + 1);
+  }
+}
+
+TEST(Mixer, ATrackThatDoesNotRepeatEndsAtItsEnd) {
+  const std::size_t length = Clip("music_horde_2").samples.size() / 2;
+  Mixer m = MakeMixer();
+  m.StartLoop(1, "music_horde_2", false);
+  m.SetLoopGain(1, kHordeVolume);
+  const std::vector<std::int16_t> out = Render(m, length + Frames(1.0));
+  EXPECT_FALSE(m.LoopPlaying(1));
+  EXPECT_GT(Rms(out, length - Frames(1.0), Frames(0.9)), 30.0) << "it plays to its end";
+  EXPECT_EQ(Peak(std::vector<std::int16_t>(out.begin() + static_cast<std::ptrdiff_t>(2 * (length + m.latency())), out.end())), 0)
+      << "and does not come round again";
+  m.StartLoop(0, "music_horde_2");
+  Render(m, length + Frames(1.0));
+  EXPECT_TRUE(m.LoopPlaying(0)) << "a repeating one comes round";
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -33,7 +35,7 @@ const std::map<std::string, SynthClip>& AllClips() {
   return clips;
 }
 
-bool IsMusic(const std::string& name) { return name.rfind("music_", 0) == 0; }
+using synth::IsMusic;
 
 std::size_t FrameCount(const SynthClip& c) { return c.samples.size() / static_cast<std::size_t>(c.channels); }
 double Seconds(const SynthClip& c) { return static_cast<double>(FrameCount(c)) / c.sampleRate; }
@@ -79,8 +81,8 @@ TEST(SoundSynth, CatalogueListsEveryGameSoundOnce) {
       "minigun_spin", "shot_rocket", "shot_flamethrower", "bow_release", "melee_swing", "melee_heavy", "melee_hit", "reload", "empty_click", "hit_flesh", "hit_wall",
       "explosion", "grenade_throw", "rocket_incoming", "zombie_groan_1", "zombie_groan_2", "zombie_groan_3", "zombie_death",
       "zombie_attack", "player_hurt", "player_death", "purchase", "refusal", "unlock", "level_up", "warning",
-      "skill", "button_click", "pickup", "medkit", "boss_scream", "boss_tired", "victory", "defeat", "music_menu", "music_wave",
-      "music_rest"};
+      "skill", "button_click", "pickup", "medkit", "boss_scream", "boss_tired", "victory", "defeat", "music_menu",
+      "music_horde_1", "music_horde_2", "music_horde_3"};
   const std::vector<std::string>& names = SynthClipNames();
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "duplicate names";
   EXPECT_EQ(names, expected) << "every clip, in the documented order";
@@ -159,13 +161,13 @@ TEST(SoundSynth, OneShotsAreShortAndStartAndEndInSilence) {
   }
 }
 
-TEST(SoundSynth, MusicLoopsSeamlesslyAtTheRightLength) {
-  for (const std::string name : {"music_menu", "music_wave", "music_rest"}) {
+TEST(SoundSynth, MusicLoopsSeamlessly) {
+  for (const auto& [name, clip] : AllClips()) {
+    if (!IsMusic(name)) continue;
     SCOPED_TRACE(name);
-    const SynthClip& clip = AllClips().at(name);
     EXPECT_TRUE(clip.loop);
     EXPECT_GE(Seconds(clip), 30.0);
-    EXPECT_LE(Seconds(clip), 60.0);
+    EXPECT_LE(Seconds(clip), 120.0);
     const std::size_t n = FrameCount(clip);
     // Across the seam the wave moves no more than it does from one sample to the next around it
     // (20 ms either side); a loop cut without its ringing tails folded back would jump.
@@ -202,6 +204,52 @@ TEST(SoundSynth, DistinctClipsSoundDifferent) {
   for (auto a = clips.begin(); a != clips.end(); ++a) {
     for (auto b = std::next(a); b != clips.end(); ++b) {
       EXPECT_GT(difference(a->second, b->second), 0.01) << a->first << " vs " << b->first;
+    }
+  }
+}
+
+// Whether any stretch of `probe` of about a tenth of a second turns up sample for sample anywhere
+// in `in`: windows of probe every half second are hashed, then a rolling hash runs over every
+// frame of `in`. Near-silent windows are left out, as silence is alike everywhere.
+bool SharesAStretch(const SynthClip& probe, const SynthClip& in) {
+  constexpr std::size_t kWindow = 2 * 4096;  // samples, both channels
+  constexpr std::uint64_t kBase = 1'000'003;
+  const auto hashOf = [](const int16_t* s) {
+    std::uint64_t h = 0;
+    for (std::size_t i = 0; i < kWindow; ++i) h = h * kBase + static_cast<std::uint16_t>(s[i]);
+    return h;
+  };
+  std::unordered_set<std::uint64_t> probes;
+  for (std::size_t at = 0; at + kWindow <= probe.samples.size(); at += 2 * 22050) {
+    double energy = 0.0;
+    for (std::size_t i = at; i < at + kWindow; ++i) energy += static_cast<double>(probe.samples[i]) * probe.samples[i];
+    if (energy / kWindow > 100.0 * 100.0) probes.insert(hashOf(&probe.samples[at]));
+  }
+  if (in.samples.size() < kWindow) return false;
+  std::uint64_t top = 1;  // kBase to the window's length
+  for (std::size_t i = 0; i < kWindow; ++i) top *= kBase;
+  std::uint64_t h = hashOf(in.samples.data());
+  for (std::size_t at = 0;; ++at) {
+    if (at % 2 == 0 && probes.count(h)) return true;
+    if (at + kWindow >= in.samples.size()) return false;
+    h = h * kBase + static_cast<std::uint16_t>(in.samples[at + kWindow]) - top * static_cast<std::uint16_t>(in.samples[at]);
+  }
+}
+
+TEST(SoundSynth, TheTracksLastOverAMinuteAndShareNoMusic) {
+  const std::vector<std::string> tracks = {"music_menu", "music_horde_1", "music_horde_2", "music_horde_3"};
+  for (const std::string& name : tracks) {
+    SCOPED_TRACE(name);
+    const SynthClip& clip = AllClips().at(name);
+    EXPECT_GE(Seconds(clip), 60.0) << "a track heard again within a minute grates";
+    // Quiet stretches are fine; a track fallen silent for seconds is broken.
+    for (std::size_t f = 0; f + 88200 <= FrameCount(clip); f += 88200) EXPECT_GT(Rms(clip, f, 88200), 150.0) << f / 44100 << " s";
+  }
+  EXPECT_TRUE(SharesAStretch(AllClips().at("music_horde_2"), AllClips().at("music_horde_2"))) << "the check finds itself";
+  for (const std::string& a : tracks) {
+    for (const std::string& b : tracks) {
+      if (a == b) continue;
+      EXPECT_FALSE(SharesAStretch(AllClips().at(a), AllClips().at(b))) << a << " in " << b;
     }
   }
 }

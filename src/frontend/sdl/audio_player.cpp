@@ -23,8 +23,6 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kDeviceFrames = 1024;  // frames the device asks for at a time: 23 ms at 44.1 kHz
 
-bool IsMusic(const std::string& clip) { return clip.rfind("music_", 0) == 0; }
-
 // Where the player stands, else what the camera looks at; during a cut to another camera,
 // what that one shows (a boss's scream is heard as loud as it is seen close). None in a scene
 // with neither.
@@ -45,7 +43,7 @@ synth::StereoGain HeardGain(const engine::SoundEvent& s, std::optional<engine::V
 }  // namespace
 
 AudioPlayer::~AudioPlayer() {
-  if (pending_.valid()) pending_.wait();
+  for (auto& job : pending_) job.wait();
   if (open_) SDL_CloseAudioDevice(device_);
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -88,34 +86,49 @@ bool AudioPlayer::Open() {
     return false;
   }
   open_ = true;
-  pending_ = std::async(std::launch::async, [] {
-    Clips out;
-    for (const std::string& name : synth::SynthClipNames())
-      if (auto clip = synth::SynthesizeClip(name, kRate)) out.emplace_back(name, std::move(*clip));
-    return out;
-  });
+  const auto make = [](std::vector<std::string> names) {
+    return std::async(std::launch::async, [names = std::move(names)] {
+      Clips out;
+      for (const std::string& name : names)
+        if (auto clip = synth::SynthesizeClip(name, kRate)) out.emplace_back(name, std::move(*clip));
+      return out;
+    });
+  };
+  std::vector<std::string> effects;
+  for (const std::string& name : synth::SynthClipNames()) {
+    if (synth::IsMusic(name)) pending_.push_back(make({name}));
+    else effects.push_back(name);
+  }
+  pending_.push_back(make(std::move(effects)));
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
 void AudioPlayer::WaitForClips() {
-  if (pending_.valid()) pending_.wait();
+  for (auto& job : pending_) job.wait();
   TakeClips();
 }
 
 void AudioPlayer::TakeClips() {
-  if (clipsLoaded_ || !pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-  Clips clips = pending_.get();
-  SDL_LockAudioDevice(device_);
-  for (auto& [name, clip] : clips) mixer_->AddClip(name, std::move(clip));
-  SDL_UnlockAudioDevice(device_);
-  clipsLoaded_ = true;
+  for (auto job = pending_.begin(); job != pending_.end();) {
+    if (job->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++job;
+      continue;
+    }
+    Clips clips = job->get();
+    SDL_LockAudioDevice(device_);
+    for (auto& [name, clip] : clips) mixer_->AddClip(name, std::move(clip));
+    SDL_UnlockAudioDevice(device_);
+    job = pending_.erase(job);
+  }
 }
 
-// The clip table changes only on this thread, so asking it needs no lock.
+// The clip table changes only on this thread, so asking it needs no lock. While clips are still
+// being made a missing one may yet come, so it is reported only once they are all in.
 bool AudioPlayer::Known(const std::string& clip) {
   if (mixer_->HasClip(clip)) return true;
-  if (missingLogged_.insert(clip).second) engine::LogWarning("no sound named '" + clip + "': it plays silent");
+  if (pending_.empty() && missingLogged_.insert(clip).second)
+    engine::LogWarning("no sound named '" + clip + "': it plays silent");
   return false;
 }
 
@@ -127,10 +140,6 @@ void AudioPlayer::Update(engine::World& world, float dt) {
     return;
   }
   TakeClips();
-  if (!clipsLoaded_) {
-    sounds.clear();
-    return;
-  }
   const std::optional<engine::Vec3> listener = sounds.empty() ? std::nullopt : ListenerOf(world);
   std::map<std::string, int> copies;
   std::vector<std::pair<const std::string*, synth::StereoGain>> starts;
@@ -153,19 +162,27 @@ void AudioPlayer::Update(engine::World& world, float dt) {
 void AudioPlayer::FollowMusic(engine::World& world, float dt) {
   std::string want;
   float volume = 1;
+  bool repeat = true;
   for (auto* a : world.FindComponents<engine::AudioSource>())
-    if (a->enabled() && a->loop && a->isPlaying && !a->mute && IsMusic(a->clip)) {
+    if (a->enabled() && a->isPlaying && !a->mute && synth::IsMusic(a->clip)) {
       want = a->clip;
       volume = a->volume;
+      repeat = a->loop;
       break;
     }
   if (want != music_) {
     musicLoop_ = 1 - musicLoop_;
     // The loop we move to may still be fading out an older track; that one stops.
-    if (!want.empty() && Known(want)) mixer_->StartLoop(musicLoop_, want);
-    else mixer_->StopLoop(musicLoop_);
+    mixer_->StopLoop(musicLoop_);
     musicLevel_[musicLoop_] = 0;
     music_ = want;
+    musicStarted_ = false;
+  }
+  // A track still being made starts when it is ready, from its start: a moment late, never cut.
+  if (!musicStarted_ && !music_.empty() && Known(music_)) {
+    mixer_->StartLoop(musicLoop_, music_, repeat);
+    musicLevel_[musicLoop_] = 0;
+    musicStarted_ = true;
   }
   const float step = dt / kCrossfadeSeconds;
   for (int loop = 0; loop < synth::Mixer::kLoops; ++loop) {

@@ -1,8 +1,8 @@
 #pragma once
 // Sound through an SDL audio device: every synthesised clip in the mixer, the world's one-shots
 // started each drawn frame, panned and faded by where they were made, and the music of the
-// playing looped audio source, crossfaded on a change. Without an audio device the game runs
-// silent and says so once.
+// playing music source (looped, or once through), crossfaded on a change. Without an audio
+// device the game runs silent and says so once.
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -30,11 +30,13 @@ class AudioPlayer {
   AudioPlayer(const AudioPlayer&) = delete;
   AudioPlayer& operator=(const AudioPlayer&) = delete;
 
-  // Opens the device and starts synthesising the clips in the background (half a second of
-  // work that the window need not wait for); false (logged once) when there is no device.
+  // Opens the device and starts synthesising the clips in the background, the effects on one
+  // thread and each music track on its own (a track is a few hundred milliseconds of work that
+  // the window must not wait for); false (logged once) when there is no device.
   bool Open();
   bool open() const { return open_; }
-  // Blocks until every clip is ready; one-shots asked for before that are skipped.
+  // Blocks until every clip is ready. Until then one-shots of clips still being made are
+  // skipped, and music whose track is not ready starts when it is.
   void WaitForClips();
   // Plays and empties the world's one-shots and follows its music; `dt` in unscaled seconds.
   void Update(engine::World& world, float dt);
@@ -52,13 +54,13 @@ class AudioPlayer {
 
   bool open_ = false;
   bool audioStarted_ = false;
-  bool clipsLoaded_ = false;
   std::uint32_t device_ = 0;
   // Touched by the device's thread while it renders: every change is made under the device's lock.
   std::unique_ptr<synth::Mixer> mixer_;
-  std::future<Clips> pending_;
+  std::vector<std::future<Clips>> pending_;  // clips still being made
   std::set<std::string> missingLogged_;
   std::string music_;             // the clip on the current music loop
+  bool musicStarted_ = false;     // whether music_ has reached the mixer (its track may be late)
   int musicLoop_ = 0;             // 0 or 1: the mixer's loop that plays music_
   float musicLevel_[2] = {0, 0};  // 0..1 fade of each loop
   std::vector<synth::StereoGain> started_;

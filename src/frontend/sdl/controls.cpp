@@ -153,8 +153,11 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
       keys_.insert(sc);
       auto b = KeyBindings().find(sc);
       if (b != KeyBindings().end()) PressButton(world, b->second);
-      // Escape is also the menus' way back (Start and B on a gamepad).
-      if (sc == SDL_SCANCODE_ESCAPE) PressButton(world, "back");
+      // Escape is the menus' way back (B on a gamepad) and the maps' pause (Start).
+      if (sc == SDL_SCANCODE_ESCAPE) {
+        PressButton(world, "back");
+        PressButton(world, "pause");
+      }
       if (sc == SDL_SCANCODE_F3) touchMode_ = !touchMode_;
       if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && !(e.key.keysym.mod & KMOD_ALT)) {
         // Enter presses the focused button, or, with none, moves a dialog on.
@@ -228,6 +231,7 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
       padButtons_.insert(b);
       if (auto n = PadBindings().find(b); n != PadBindings().end()) PressButton(world, n->second);
       if (b == SDL_CONTROLLER_BUTTON_B || b == SDL_CONTROLLER_BUTTON_START) PressButton(world, "back");
+      if (b == SDL_CONTROLLER_BUTTON_START) PressButton(world, "pause");
       switch (b) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP: MoveFocus(0, -1, ui); break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: MoveFocus(0, 1, ui); break;

@@ -178,7 +178,7 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
             controls.ReleaseAll(world);
             // A game left behind pauses (the map's pause panel is there when the player comes
             // back); one frame takes the press, and the world then waits for the focus.
-            world.pendingInput().pressed.insert("pause");
+            world.pendingInput().pressed.insert("focus_lost");
             world.Step();
           } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             focused = true;

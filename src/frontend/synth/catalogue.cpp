@@ -19,7 +19,7 @@ struct Entry {
   bool loop;
 };
 
-constexpr std::array<Entry, 44> kClips = {{
+constexpr std::array<Entry, 45> kClips = {{
     {"shot_handgun", ShotHandgun, false},
     {"shot_magnum", ShotMagnum, false},
     {"shot_smg", ShotSmg, false},
@@ -62,8 +62,9 @@ constexpr std::array<Entry, 44> kClips = {{
     {"victory", Victory, false},
     {"defeat", Defeat, false},
     {"music_menu", MusicMenu, true},
-    {"music_wave", MusicWave, true},
-    {"music_rest", MusicRest, true},
+    {"music_horde_1", MusicHorde1, true},
+    {"music_horde_2", MusicHorde2, true},
+    {"music_horde_3", MusicHorde3, true},
 }};
 
 }  // namespace

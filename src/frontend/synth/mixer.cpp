@@ -23,6 +23,7 @@ StereoGain PlacedGain(float dx, float dz) {
 Mixer::Mixer(int sampleRate)
     : sampleRate_(sampleRate),
       headroom_(static_cast<float>(DbGain(kHeadroomDb))),
+      musicGain_(static_cast<float>(DbGain(kMusicGainDb))),
       limiter_(sampleRate, DbGain(kCeilingDb)) {}
 
 void Mixer::AddClip(std::string name, SynthClip clip) { clips_.try_emplace(std::move(name), std::move(clip)); }
@@ -48,9 +49,10 @@ int Mixer::busyVoices() const {
   return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.clip; }));
 }
 
-void Mixer::StartLoop(int loop, std::string_view clip) {
+void Mixer::StartLoop(int loop, std::string_view clip, bool repeat) {
   auto it = clips_.find(clip);
-  loops_.at(static_cast<std::size_t>(loop)) = {it != clips_.end() && !it->second.samples.empty() ? &it->second : nullptr};
+  loops_.at(static_cast<std::size_t>(loop)) = {it != clips_.end() && !it->second.samples.empty() ? &it->second : nullptr,
+                                               0, repeat, IsMusic(clip) ? musicGain_ : 1.0f};
 }
 
 void Mixer::SetLoopGain(int loop, float gain) { loops_.at(static_cast<std::size_t>(loop)).gain = gain; }
@@ -76,12 +78,18 @@ void Mixer::MixBlock(std::size_t frames) {
   for (Loop& loop : loops_) {
     if (!loop.clip) continue;
     const std::size_t total = loop.clip->samples.size() / 2;
-    const float from = loop.applied * kScale, step = (loop.gain - loop.applied) * kScale / static_cast<float>(frames);
+    const float scale = loop.bus * kScale;
+    const float from = loop.applied * scale, step = (loop.gain - loop.applied) * scale / static_cast<float>(frames);
     for (std::size_t i = 0; i < frames; ++i) {
       const float g = from + step * static_cast<float>(i + 1);
       left_[i] += loop.clip->samples[2 * loop.frame] * g;
       right_[i] += loop.clip->samples[2 * loop.frame + 1] * g;
-      if (++loop.frame == total) loop.frame = 0;
+      if (++loop.frame < total) continue;
+      loop.frame = 0;
+      if (!loop.repeat) {
+        loop = {};
+        break;
+      }
     }
     loop.applied = loop.gain;
   }

@@ -1,8 +1,8 @@
 #pragma once
 // The game's mix, apart from any audio device: one-shot voices at a gain per side, two music
-// loops to crossfade between, master headroom and a look-ahead limiter on the sum, so a
-// crowd of shots over the music never clips. The window's audio callback renders from it;
-// tests render from it directly.
+// tracks to crossfade between at the music's own gain, master headroom and a look-ahead limiter
+// on the sum, so a crowd of shots over the music never clips. The window's audio callback
+// renders from it; tests render from it directly.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +43,11 @@ class Mixer {
   static constexpr double kCeilingDb = -1.0;
   // Loops that play at once: two, so one track can fade into the next.
   static constexpr int kLoops = 2;
+  // dB on the music (clips named "music_...") against the effects. The game plays music at
+  // volumes of 0.07 to 0.08, so that the player's device volume set for the action leaves it
+  // under the action; this lifts it to some 14 dB under a gunshot's loudest moment, where it
+  // is heard clearly between the shots and never covers them.
+  static constexpr double kMusicGainDb = 15.0;
 
   explicit Mixer(int sampleRate);
 
@@ -57,12 +62,13 @@ class Mixer {
   bool Play(std::string_view clip, StereoGain gain);
   int busyVoices() const;
 
-  // Starts a clip looping from its start on loop 0 or 1 at gain 0, ending what played there (an
-  // unknown clip leaves it silent); SetLoopGain then brings it up, eased over a few milliseconds
-  // so that a change per drawn frame never steps.
-  void StartLoop(int loop, std::string_view clip);
+  // Starts a clip from its start on loop 0 or 1 at gain 0, ending what played there (an unknown
+  // clip leaves it silent); SetLoopGain then brings it up, eased over a few milliseconds so that
+  // a change per drawn frame never steps. A clip that does not repeat plays once and ends there.
+  void StartLoop(int loop, std::string_view clip, bool repeat = true);
   void SetLoopGain(int loop, float gain);
   void StopLoop(int loop);
+  bool LoopPlaying(int loop) const { return loops_.at(static_cast<std::size_t>(loop)).clip; }
 
   // Mixes the next frames into interleaved stereo 16-bit samples.
   void Render(std::int16_t* out, std::size_t frames);
@@ -80,6 +86,8 @@ class Mixer {
   struct Loop {
     const SynthClip* clip = nullptr;
     std::size_t frame = 0;
+    bool repeat = true;
+    float bus = 1;      // the music's gain, or 1
     float gain = 0;     // wanted
     float applied = 0;  // on the last frame mixed
   };
@@ -92,6 +100,7 @@ class Mixer {
   std::array<Voice, kVoices> voices_{};
   std::array<Loop, kLoops> loops_{};
   float headroom_;
+  float musicGain_;
   PeakLimiter limiter_;
   std::array<float, kBlock> left_{}, right_{};
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -102,29 +103,6 @@ class Song {
 
   Track& Hi() { return hi_; }
   Track& Lo() { return lo_; }
-
-  // Adds a copy of the first `beats` beats (plus tail seconds) of everything at each offset.
-  // Used to stamp out a repeated block once its voices are rendered, before anything else is
-  // written; the farthest copy goes first and each runs backwards so no copy ever reads frames
-  // another has already added to.
-  void Repeat(double beats, double tailSec, std::vector<double> offsetBeats) {
-    std::sort(offsetBeats.rbegin(), offsetBeats.rend());
-    const auto copy = [](std::vector<float>& x, std::size_t len, std::size_t to) {
-      const std::size_t n = to >= x.size() ? 0 : std::min(len, x.size() - to);
-      for (std::size_t i = n; i-- > 0;) x[to + i] += x[i];
-    };
-    for (double beat : offsetBeats) {
-      for (Track* t : {&hi_, &lo_}) {
-        const std::size_t len = t->At(beats) + Frames(tailSec, t->Sr()), to = t->At(beat);
-        copy(t->Dry().l, len, to);
-        copy(t->Dry().r, len, to);
-        if (t == &lo_) {
-          copy(verb_, len, to);
-          copy(echo_, len, to);
-        }
-      }
-    }
-  }
 
   struct MixTone {
     double echoBeats, echoFeedback, echoLowpass, echoLevel, echoToVerb;
@@ -542,191 +520,279 @@ void Glass(Track& s, double beat, double beats, int note, double level, const Se
   }
 }
 
-void ClockTick(Track& s, double beat, double hz, double level, const Send& send) {
-  const double sr = s.Sr();
-  const SineTable& sine = Sine();
-  const std::size_t start = s.At(beat), len = s.Fit(start, Frames(0.04, sr)), att = Frames(0.0004, sr);
-  Decay env(0.006, sr);
-  Phasor low, high;
-  for (std::size_t i = 0; i < len; ++i) {
-    const double v = sine.Unit(low.Next(hz / sr)) + 0.4 * sine.Unit(high.Next(hz * 2.7 / sr));
-    s.Put(start + i, v * env.Next() * Ramp(i, att) * level, send);
-  }
-}
-
-void HeartBeat(Track& s, double beat, double level, const Send& send) {
-  const double sr = s.Sr();
-  const SineTable& sine = Sine();
-  const std::size_t start = s.At(beat), full = Frames(0.3, sr), len = s.Fit(start, full), att = Frames(0.004, sr);
-  Decay amp(0.06, sr), pitch(0.02, sr);
-  Phasor phase;
-  for (std::size_t i = 0; i < len; ++i) {
-    const double v = sine.Unit(phase.Next((48.0 + 30.0 * pitch.Next()) / sr)) * amp.Next();
-    s.Put(start + i, v * Ramp(i, att) * EndFade(i, full, full / 5) * level, send);
-  }
-}
-
 struct Chord {
   int bass;
   Voicing pad;
 };
 
+// Plays hit(beat, accent) on every step of a bar's sixteenths that is not '.': 'x' is an accent,
+// any other mark a plain hit. Drum parts read as their grid this way.
+template <class Hit>
+void Steps(double barBeat, std::string_view pattern, Hit hit) {
+  for (std::size_t k = 0; k < pattern.size(); ++k)
+    if (pattern[k] != '.') hit(barBeat + 0.25 * static_cast<double>(k), pattern[k] == 'x');
+}
+
+// A melody note: where it starts and how long it lasts in beats.
+struct Note {
+  double beat;
+  int note;
+  double beats;
+};
+
+Voicing Up(Voicing v, int semitones) {
+  for (int& n : v) n += semitones;
+  return v;
+}
+
 }  // namespace
 
 Stereo MusicMenu(double sr) {
-  // A minor, slow: Am(add9) Fmaj7 Dm E7 | Am7 C/G Dm6 E, one chord a bar.
-  constexpr double kBpm = 56.0;
-  const std::vector<Chord> bars = {
-      {45, {57, 60, 64, 71}}, {41, {57, 60, 64, 69}}, {38, {57, 62, 65, 69}}, {40, {56, 59, 62, 68}},
-      {45, {57, 60, 64, 67}}, {43, {55, 60, 64, 67}}, {41, {57, 62, 65, 71}}, {40, {56, 59, 64, 68}},
-  };
-  const double beats = 4.0 * static_cast<double>(bars.size());
-  Song song(sr, kBpm, beats, 4.0);
+  // E minor at 64 bpm, calm and moody: an intro of pads over wind, the theme on a bell-like
+  // voice, a second progression with plucked strings, the theme's opening again an octave up,
+  // and pads alone at the end, which is how it begins, so the loop comes round unnoticed.
+  constexpr double kBpm = 64.0;
+  constexpr int kBars = 24;
+  const std::array<Chord, 8> theme = {{
+      {40, {54, 59, 62, 67}}, {36, {55, 59, 64, 71}}, {33, {55, 60, 64, 67}}, {35, {54, 59, 63, 66}},
+      {40, {55, 59, 62, 64}}, {38, {54, 57, 62, 67}}, {36, {55, 59, 64, 67}}, {35, {54, 57, 63, 66}},
+  }};
+  const std::array<Chord, 8> bridge = {{
+      {36, {55, 59, 64, 71}}, {38, {54, 57, 62, 66}}, {35, {54, 57, 62, 66}}, {40, {55, 59, 64, 67}},
+      {33, {55, 57, 60, 64}}, {38, {54, 57, 60, 66}}, {43, {55, 59, 62, 67}}, {35, {54, 57, 63, 66}},
+  }};
+  Song song(sr, kBpm, 4.0 * kBars, 4.0);
   Track& lo = song.Lo();
-  const PadTone pad{1.6, 2.0, 1100.0, 0.35, 4.0, 0.8, 7.0, 0.55, 0.5, 0.0};
-  for (std::size_t b = 0; b < bars.size(); ++b) {
-    const double at = 4.0 * static_cast<double>(b);
-    Pad(lo, at, 4.0, bars[b].pad, pad, 1000 + b);
-    SubBass(lo, at, 4.0, bars[b].bass, 0.32, 0.6, 0.4, 1.2, SendTo(0.0, 0.05, 0.0));
+  const PadTone pad{1.8, 2.2, 950.0, 0.35, 6.0, 0.8, 7.0, 0.5, 0.5, 0.0};
+  for (int bar = 0; bar < kBars; ++bar) {
+    const bool inBridge = bar >= 12 && bar < 20;
+    const Chord& c = (inBridge ? bridge : theme)[static_cast<std::size_t>(bar % 8)];
+    const double at = 4.0 * bar;
+    Pad(lo, at, 4.0, c.pad, pad, 4000 + static_cast<std::uint64_t>(bar));
+    if (bar >= 4) SubBass(lo, at, 4.0, c.bass, 0.28, 0.5, 0.5, 1.4, SendTo(0.0, 0.05, 0.0));
+    if (inBridge) {
+      // Plucked broken chords, one note a beat, the top note last.
+      for (int k = 0; k < 4; ++k) {
+        const int note = c.pad[static_cast<std::size_t>(k)] + 12;
+        Pluck(lo, at + k + (k == 3 ? 0.5 : 0.0), note, 0.22, 0.996, SendTo(k % 2 == 0 ? -0.45 : 0.45, 0.45, 0.4));
+      }
+    }
   }
-  // Sparse melody: (beat, note, length in beats).
-  struct Note {
-    double beat;
-    int note;
-    double beats;
-  };
+  // The theme over eight bars, played at bar 4 and, an octave up and softer, at bar 20 (its
+  // opening only, so the last bars are pads alone again).
   const std::vector<Note> melody = {
-      {0.0, 76, 1.5},  {1.5, 72, 0.5},  {2.0, 71, 2.0},  {4.0, 69, 3.0},  {7.0, 72, 1.0},  {8.0, 74, 1.5},
-      {9.5, 77, 0.5},  {10.0, 76, 2.0}, {13.0, 68, 1.0}, {14.0, 71, 2.0}, {16.0, 69, 1.0}, {17.0, 72, 1.0},
-      {18.0, 76, 2.0}, {20.0, 79, 1.5}, {21.5, 76, 0.5}, {22.0, 74, 2.0}, {24.0, 77, 1.0}, {25.0, 76, 1.0},
-      {26.0, 74, 1.0}, {27.0, 72, 1.0}, {28.0, 71, 2.0}, {30.0, 68, 2.0},
+      {0.0, 71, 1.5},  {1.5, 67, 0.5},  {2.0, 66, 2.0},  {4.0, 64, 3.0},  {7.0, 67, 1.0},  {8.0, 69, 1.5},
+      {9.5, 72, 0.5},  {10.0, 71, 2.0}, {12.0, 66, 1.0}, {13.0, 69, 1.0}, {14.0, 71, 2.0}, {16.0, 74, 1.5},
+      {17.5, 71, 0.5}, {18.0, 67, 2.0}, {20.0, 69, 1.0}, {21.0, 67, 1.0}, {22.0, 66, 2.0}, {24.0, 64, 1.0},
+      {25.0, 67, 1.0}, {26.0, 71, 2.0}, {28.0, 69, 1.0}, {29.0, 66, 1.0}, {30.0, 63, 2.0},
   };
   for (std::size_t k = 0; k < melody.size(); ++k) {
     const Note& n = melody[k];
-    FmNote(lo, n.beat, n.beats, n.note, 0.22, 2.0, 1.6, 1.3, SendTo(k % 2 == 0 ? 0.15 : -0.15, 0.5, 0.45));
+    const Send send = SendTo(k % 2 == 0 ? 0.15 : -0.15, 0.5, 0.45);
+    FmNote(lo, 16.0 + n.beat, n.beats, n.note, 0.22, 2.0, 1.6, 1.3, send);
+    if (n.beat < 10.0) FmNote(lo, 80.0 + n.beat, n.beats, n.note + 12, 0.13, 3.0, 1.0, 1.1, send);
   }
-  Wind(lo, 0.18, 250.0, 900.0, 1099);
-  return song.Mix({0.75, 0.42, 2500.0, 0.5, 0.3, 0.86, 0.4, 1.0, 0.0});
+  Glass(lo, 48.0, 16.0, 83, 0.035, SendTo(0.3, 0.6, 0.2));
+  Wind(lo, 0.2, 220.0, 850.0, 4099);
+  return song.Mix({0.75, 0.42, 2400.0, 0.5, 0.3, 0.87, 0.4, 1.0, 0.0});
 }
 
-Stereo MusicWave(double sr) {
-  // E minor at 130 bpm: Em Em C B | Em Em Am B, three times; the arpeggio enters at bar 9 and
-  // tremolo strings at bar 17; a riser and tom fill turn the loop back to the top.
-  constexpr double kBpm = 130.0;
-  const std::vector<Chord> prog = {
-      {40, {52, 55, 59, 64}}, {40, {52, 55, 59, 64}}, {36, {52, 55, 60, 64}}, {35, {51, 54, 59, 63}},
-      {40, {52, 55, 59, 64}}, {40, {52, 55, 59, 64}}, {33, {52, 57, 60, 64}}, {35, {51, 54, 59, 63}},
-  };
-  const std::vector<std::vector<int>> arps = {
-      {64, 67, 71, 76}, {64, 67, 71, 76}, {64, 67, 72, 76}, {63, 66, 71, 75},
-      {64, 67, 71, 76}, {64, 67, 71, 76}, {64, 69, 72, 76}, {63, 66, 71, 75},
-  };
-  constexpr int kBars = 24;
+Stereo MusicHorde1(double sr) {
+  // F minor at 124 bpm, a dark driving pulse: Fm Fm Db Eb | Fm Fm Bbm C. The bass alone opening
+  // up, the groove, a lead over it, a break on the pad, the groove with the arpeggio and strings,
+  // and an outro thinning back to the bass, which is how the track starts.
+  constexpr double kBpm = 124.0;
+  constexpr int kBars = 40;
+  const std::array<Chord, 8> prog = {{
+      {41, {53, 56, 60, 65}}, {41, {53, 56, 60, 65}}, {37, {53, 56, 61, 65}}, {39, {51, 55, 58, 63}},
+      {41, {53, 56, 60, 65}}, {41, {53, 56, 60, 65}}, {34, {53, 58, 61, 65}}, {36, {52, 55, 60, 64}},
+  }};
   Song song(sr, kBpm, 4.0 * kBars, 3.0);
   Track& hi = song.Hi();
   Track& lo = song.Lo();
-  const std::array<int, 16> bassLine = {0, 0, 12, 0, 0, 0, 7, 0, 0, 0, 12, 0, 7, 0, 12, 7};
-  const std::array<int, 16> arpOrder = {0, 1, 2, 1, 3, 2, 1, 2, 0, 1, 2, 3, 2, 1, 3, 2};
-  const PadTone pad{0.3, 0.5, 700.0, 0.3, 6.0, 0.9, 9.0, 0.3, 0.35, 0.0};
-  const Send kick = SendTo(0.0, 0.05, 0.0), snare = SendTo(0.05, 0.25, 0.0), bass = SendTo(0.0, 0.03, 0.0);
-  const Send hat = SendTo(0.3, 0.05, 0.0), openHat = SendTo(0.3, 0.1, 0.0);
-  // The groove every bar shares: kick, backbeat, eighth hats with an open one on odd bars.
-  const auto groove = [&](int bar, int fromStep, int toStep) {
-    for (int step = fromStep; step < toStep; ++step) {
-      const double t = 4.0 * bar + 0.25 * step;
-      if (step == 0 || step == 8 || step == 10) Kick(hi, t, 0.9, kick);
-      if (step == 4 || step == 12) Snare(hi, t, 0.6, snare);
-      if (step == 14 && bar % 2 == 1) {
-        Hat(hi, t, 0.22, true, openHat);
-      } else if (step % 2 == 0) {
-        Hat(hi, t, step % 4 == 2 ? 0.22 : 0.14, false, hat);
+  const PadTone softPad{0.5, 0.8, 650.0, 0.3, 10.0, 0.9, 9.0, 0.2, 0.4, 0.1};
+  const PadTone pad{0.3, 0.8, 900.0, 0.35, 10.0, 1.0, 9.0, 0.32, 0.4, 0.1};
+  const Send kick = SendTo(0.0, 0.04, 0.0), snare = SendTo(-0.05, 0.25, 0.0), bass = SendTo(0.0, 0.02, 0.0);
+  const Send hat = SendTo(0.35, 0.05, 0.0), openHat = SendTo(-0.3, 0.1, 0.0);
+  for (int bar = 0; bar < kBars; ++bar) {
+    const Chord& c = prog[static_cast<std::size_t>(bar % 8)];
+    const double at = 4.0 * bar;
+    const bool intro = bar < 4, pause = bar >= 20 && bar < 24, outro = bar >= 36;
+    const bool drums = !intro && !pause && bar < 38;
+    if (pause) {
+      SubBass(lo, at, 4.0, c.bass, 0.34, 0.5, 0.3, 0.8, bass);
+      Glass(lo, at, 4.0, c.pad[3] + 24, 0.04, SendTo(bar % 2 == 0 ? 0.4 : -0.4, 0.6, 0.3));
+    } else {
+      // Sixteenths with the octave on the third of each beat; the filter opens through the intro
+      // and closes again in the outro.
+      const double cutoff = intro ? 200.0 + 50.0 * bar : outro ? 420.0 - 50.0 * (bar - 36) : 420.0;
+      for (int step = 0; step < 16; ++step)
+        PluckBass(lo, at + 0.25 * step, 0.18, c.bass + (step % 4 == 2 ? 12 : 0), step % 4 == 0 ? 0.5 : 0.36,
+                  cutoff, bass);
+    }
+    if (!intro) Pad(lo, at, 4.0, c.pad, bar < 12 || outro ? softPad : pad, 5000 + static_cast<std::uint64_t>(bar));
+    Steps(at, drums ? "..o...o...o...o." : "o.o.o.o.o.o.o.o.", [&](double t, bool) { Hat(hi, t, 0.12, false, hat); });
+    if (drums) {
+      Steps(at, "x...x...x...x...", [&](double t, bool) { Kick(hi, t, 0.9, kick); });
+      Steps(at, bar % 4 == 3 ? "....x.......x.oo" : "....x.......x...",
+            [&](double t, bool accent) { Snare(hi, t, accent ? 0.6 : 0.2, snare); });
+      if (bar >= 12) Steps(at, "..x...x...x...x.", [&](double t, bool) { Hat(hi, t, 0.16, true, openHat); });
+    }
+    if (bar >= 24 && bar < 36) {
+      // The arpeggio: the chord's notes two octaves up in a rolling order.
+      const std::array<int, 16> order = {0, 2, 1, 3, 2, 1, 3, 2, 0, 2, 1, 3, 2, 3, 1, 2};
+      for (int step = 0; step < 16; ++step) {
+        const int note = c.pad[static_cast<std::size_t>(order[static_cast<std::size_t>(step)])] + 12;
+        Lead(hi, at + 0.25 * step, 0.12, note, step % 4 == 0 ? 0.16 : 0.11,
+             SendTo(step % 2 == 0 ? -0.4 : 0.4, 0.15, 0.3));
       }
     }
+    if (bar >= 28 && bar < 36) Tremolo(lo, at, 4.0, Up(c.pad, 12), 0.28);
+    if (bar == 4 || bar == 24) Crash(hi, at, 0.3);
+  }
+  // The lead over bars 12 to 19: a falling figure answered a step higher.
+  const std::vector<Note> lead = {
+      {0.0, 72, 1.5},  {1.5, 68, 0.5},  {2.0, 67, 1.0},  {3.0, 65, 1.0},  {6.0, 68, 0.5},  {6.5, 67, 0.5},
+      {7.0, 65, 1.0},  {8.0, 73, 1.5},  {9.5, 72, 0.5},  {10.0, 70, 2.0}, {12.0, 67, 1.0}, {13.0, 70, 1.0},
+      {14.0, 72, 2.0}, {16.0, 72, 1.5}, {17.5, 75, 0.5}, {18.0, 73, 1.0}, {19.0, 72, 1.0}, {22.0, 68, 1.0},
+      {24.0, 70, 1.5}, {25.5, 73, 0.5}, {26.0, 72, 2.0}, {28.0, 67, 1.0}, {29.0, 70, 1.0}, {30.0, 72, 2.0},
   };
-  // Pad, bass and groove are the same in every eight-bar block: render the first block, then
-  // stamp it twice. Its last half bar is left out, because the final one holds the fill.
-  for (int bar = 0; bar < 8; ++bar) {
-    const Chord& c = prog[static_cast<std::size_t>(bar)];
-    Pad(lo, 4.0 * bar, 4.0, c.pad, pad, 2000 + static_cast<std::uint64_t>(bar));
-    for (int step = 0; step < 16; ++step) {
-      PluckBass(lo, 4.0 * bar + 0.25 * step, 0.16, c.bass + bassLine[static_cast<std::size_t>(step)],
-                step % 4 == 0 ? 0.5 : 0.38, 380.0, bass);
-    }
-    groove(bar, 0, bar == 7 ? 8 : 16);
+  for (std::size_t k = 0; k < lead.size(); ++k) {
+    const Note& n = lead[k];
+    FmNote(lo, 48.0 + n.beat, n.beats, n.note, 0.2, 1.0, 2.2, 0.5, SendTo(k % 2 == 0 ? 0.2 : -0.2, 0.3, 0.4));
   }
-  Crash(hi, 0.0, 0.3);
-  song.Repeat(32.0, 1.0, {32.0, 64.0});
-  groove(7, 8, 16);
-  groove(15, 8, 16);
-
-  for (int bar = 8; bar < kBars; ++bar) {
-    const Chord& c = prog[static_cast<std::size_t>(bar % 8)];
-    const auto& arp = arps[static_cast<std::size_t>(bar % 8)];
-    const double at = 4.0 * bar;
-    const bool fill = bar == kBars - 1, strings = bar >= 16;
-    if (strings) {
-      Voicing high = c.pad;
-      for (int& n : high) n += 12;
-      Tremolo(lo, at, 4.0, high, 0.35);
-    }
-    for (int step = 0; step < 16; ++step) {
-      const double t = at + 0.25 * step;
-      const int note = arp[static_cast<std::size_t>(arpOrder[static_cast<std::size_t>(step)])] + (strings ? 12 : 0);
-      Lead(hi, t, 0.14, note, step % 4 == 0 ? 0.2 : 0.15, SendTo(step % 2 == 0 ? -0.35 : 0.35, 0.15, 0.35));
-      if (fill && step >= 8) continue;
-      if (step % 2 == 1 && !(step == 15 && strings)) Hat(hi, t, 0.07, false, hat);  // sixteenth drive
-      if (strings && step == 6) Kick(hi, t, 0.9, kick);
-      if (strings && step == 15) Snare(hi, t, 0.15, snare);  // ghost note
-    }
-    if (fill) {
-      const std::array<std::pair<double, double>, 6> toms = {
-          {{2.0, 180.0}, {2.5, 150.0}, {3.0, 120.0}, {3.25, 120.0}, {3.5, 95.0}, {3.75, 80.0}}};
-      for (const auto& [off, hz] : toms) Tom(hi, at + off, hz, 0.6, SendTo(hz > 130 ? -0.3 : 0.3, 0.25, 0.0));
-    }
-    if (bar == 15) Riser(hi, at, 4.0, 0.25);
-  }
-  Riser(hi, 4.0 * (kBars - 2), 8.0, 0.3);
-  return song.Mix({0.75, 0.3, 2200.0, 0.35, 0.15, 0.8, 0.4, 0.8, 1.3});
+  Riser(hi, 12.0, 4.0, 0.22);
+  Riser(hi, 88.0, 8.0, 0.28);
+  const std::array<std::pair<double, double>, 6> toms = {
+      {{2.0, 170.0}, {2.5, 145.0}, {3.0, 120.0}, {3.25, 120.0}, {3.5, 95.0}, {3.75, 80.0}}};
+  for (const auto& [off, hz] : toms) Tom(hi, 92.0 + off, hz, 0.55, SendTo(hz > 130 ? -0.3 : 0.3, 0.25, 0.0));
+  return song.Mix({0.75, 0.32, 2200.0, 0.3, 0.15, 0.8, 0.45, 0.7, 1.3});
 }
 
-Stereo MusicRest(double sr) {
-  // D minor, slow and unresolved: Dm Bb Gm Dm/F Ebmaj7 A, two bars each, over a D drone.
-  constexpr double kBpm = 70.0;
-  const std::vector<Chord> prog = {
-      {38, {50, 57, 62, 65}}, {34, {50, 58, 62, 65}}, {31, {50, 55, 58, 62}},
-      {41, {53, 57, 62, 65}}, {39, {51, 55, 58, 62}}, {33, {52, 57, 61, 64}},
-  };
-  const double beats = 8.0 * static_cast<double>(prog.size());
-  Song song(sr, kBpm, beats, 4.0);
+Stereo MusicHorde2(double sr) {
+  // D Phrygian at 84 bpm, ominous: a drone on D and A under Dm Eb Dm C, two bars each, and heavy
+  // drums. Lone deep hits over the drone, the drum pattern and a plucked motif, the full kit with
+  // low strings, a break of glassy tones, the drums at their heaviest, and the lone hits again.
+  constexpr double kBpm = 84.0;
+  constexpr int kBars = 28;
+  const std::array<Chord, 4> prog = {{
+      {38, {50, 53, 57, 62}}, {39, {51, 55, 58, 63}}, {38, {50, 53, 57, 62}}, {36, {48, 52, 55, 60}},
+  }};
+  Song song(sr, kBpm, 4.0 * kBars, 4.0);
   Track& hi = song.Hi();
   Track& lo = song.Lo();
-  const PadTone pad{2.5, 2.4, 650.0, 0.4, 3.0, 0.7, 10.0, 0.5, 0.6, 0.0};
-  for (std::size_t c = 0; c < prog.size(); ++c) {
-    const double at = 8.0 * static_cast<double>(c);
-    Pad(lo, at, 8.0, prog[c].pad, pad, 3000 + c);
-    SubBass(lo, at, 8.0, prog[c].bass, 0.25, 0.0, 1.0, 2.0, SendTo(0.0, 0.1, 0.0));
+  const PadTone pad{1.5, 1.5, 520.0, 0.4, 7.0, 0.8, 12.0, 0.4, 0.5, 0.0};
+  const Send deep = SendTo(0.0, 0.3, 0.0), kick = SendTo(0.0, 0.1, 0.0), snare = SendTo(0.1, 0.45, 0.1);
+  const Send hat = SendTo(-0.35, 0.1, 0.0);
+  Drone(lo, MidiHz(38), 0.13, 4.0, SendTo(-0.2, 0.25, 0.0));
+  Drone(lo, MidiHz(45), 0.06, 6.0, SendTo(0.2, 0.25, 0.0));
+  Wind(lo, 0.16, 150.0, 600.0, 6099);
+  for (int bar = 0; bar < kBars; ++bar) {
+    const Chord& c = prog[static_cast<std::size_t>(bar / 2 % 4)];
+    const double at = 4.0 * bar;
+    const bool sparse = bar < 4 || bar >= 26, pause = bar >= 20 && bar < 24, heavy = bar >= 24 && bar < 26;
+    const bool full = (bar >= 12 && bar < 20) || heavy;
+    if (bar % 2 == 0 && bar >= 4 && !pause) {
+      Pad(lo, at, 8.0, c.pad, pad, 6000 + static_cast<std::uint64_t>(bar));
+      SubBass(lo, at, 8.0, c.bass, 0.22, 0.6, 1.0, 1.5, SendTo(0.0, 0.1, 0.0));
+    }
+    const auto tom = [&](double hz) { return [&hi, hz, deep](double t, bool accent) { Tom(hi, t, hz, accent ? 0.8 : 0.45, deep); }; };
+    if (sparse || pause) {
+      Tom(hi, at, 62.0, 0.8, deep);
+      if (bar % 2 == 1) Tom(hi, at + 2.5, 70.0, 0.45, deep);
+    } else {
+      // The low drums' pattern, a higher drum answering it in the second half of each bar.
+      Steps(at, "x..o..o.x..o....", tom(62.0));
+      Steps(at, bar % 4 == 3 || heavy ? "........x.o.xoxo" : "..........o.x...", tom(98.0));
+    }
+    if (full) {
+      Steps(at, "x.......x..x....", [&](double t, bool) { Kick(hi, t, 0.85, kick); });
+      Steps(at, "........x.......", [&](double t, bool) { Snare(hi, t, 0.55, snare); });
+      Steps(at, heavy ? "o.o.o.o.o.o.o.o." : "o...o...o...o...", [&](double t, bool) { Hat(hi, t, 0.08, false, hat); });
+    }
+    if (bar >= 16 && bar < 20) Tremolo(lo, at, 4.0, Up(c.pad, -12), 0.3);
+    if (heavy) Tremolo(lo, at, 4.0, c.pad, 0.3);
   }
-  Drone(lo, MidiHz(38), 0.12, 2.0, SendTo(-0.2, 0.2, 0.0));
-  Drone(lo, MidiHz(45), 0.06, 3.0, SendTo(0.2, 0.2, 0.0));
-  for (int beat = 0; beat < static_cast<int>(beats); ++beat) {
-    ClockTick(hi, beat, beat % 2 == 0 ? 2800.0 : 2300.0, 0.05, SendTo(0.4, 0.15, 0.1));
-    if (beat % 4 == 0) {
-      HeartBeat(lo, beat, 0.5, SendTo(0.0, 0.1, 0.0));
-      HeartBeat(lo, beat + 0.4, 0.35, SendTo(0.0, 0.1, 0.0));
+  // The motif: a half step up and back, the Phrygian's unease, over the pattern and the break.
+  const std::vector<Note> motif = {{0.0, 62, 1}, {1.5, 63, 1}, {3.0, 62, 1}, {6.0, 57, 1}, {7.0, 60, 1}};
+  for (double phrase : {16.0, 32.0, 80.0, 88.0}) {
+    for (std::size_t k = 0; k < motif.size(); ++k) {
+      const Note& n = motif[k];
+      Pluck(lo, phrase + n.beat, n.note + (phrase >= 80.0 ? 12 : 0), 0.3, 0.997,
+            SendTo(k % 2 == 0 ? -0.35 : 0.35, 0.5, 0.5));
     }
   }
-  const std::vector<std::pair<double, int>> plucks = {
-      {2.0, 74},  {6.5, 69},  {11.0, 77}, {14.0, 74}, {18.0, 70}, {22.5, 67},
-      {27.0, 72}, {30.0, 69}, {34.0, 75}, {38.5, 70}, {42.0, 73}, {45.0, 76},
-  };
-  for (std::size_t k = 0; k < plucks.size(); ++k) {
-    Pluck(lo, plucks[k].first, plucks[k].second, 0.35, 0.996, SendTo(k % 2 == 0 ? -0.4 : 0.4, 0.5, 0.5));
+  Glass(lo, 0.0, 8.0, 74, 0.04, SendTo(0.3, 0.6, 0.2));
+  Glass(lo, 80.0, 8.0, 81, 0.045, SendTo(-0.3, 0.6, 0.2));
+  Glass(lo, 88.0, 8.0, 75, 0.045, SendTo(0.3, 0.6, 0.2));
+  Riser(hi, 88.0, 8.0, 0.25);
+  return song.Mix({1.0, 0.4, 1800.0, 0.35, 0.3, 0.88, 0.45, 1.1, 0.8});
+}
+
+Stereo MusicHorde3(double sr) {
+  // B minor at 150 bpm, tense: a fast arpeggio over Bm G Em F#. The arpeggio alone, drums and bass
+  // under it, pads with the arpeggio leaping octaves, a second progression with a counter-melody,
+  // a half-time breakdown, the climax with strings, and the arpeggio alone again at the end.
+  constexpr double kBpm = 150.0;
+  constexpr int kBars = 48;
+  const std::array<Chord, 4> verse = {{
+      {35, {54, 59, 62, 66}}, {31, {55, 59, 62, 67}}, {40, {55, 59, 64, 67}}, {42, {54, 58, 61, 66}},
+  }};
+  const std::array<Chord, 8> turn = {{
+      {40, {55, 59, 64, 67}}, {42, {54, 58, 61, 66}}, {35, {54, 59, 62, 66}}, {38, {54, 57, 62, 66}},
+      {43, {55, 59, 62, 67}}, {40, {55, 59, 64, 67}}, {37, {52, 55, 58, 61}}, {42, {54, 58, 61, 66}},
+  }};
+  Song song(sr, kBpm, 4.0 * kBars, 3.0);
+  Track& hi = song.Hi();
+  Track& lo = song.Lo();
+  const PadTone pad{0.2, 0.4, 1100.0, 0.3, 12.0, 0.8, 10.0, 0.26, 0.3, 0.1};
+  const Send kick = SendTo(0.0, 0.04, 0.0), snare = SendTo(0.05, 0.2, 0.0), bass = SendTo(0.0, 0.02, 0.0);
+  const Send hat = SendTo(0.3, 0.04, 0.0);
+  const std::array<int, 16> order = {0, 1, 2, 3, 2, 1, 0, 1, 2, 3, 2, 1, 3, 2, 1, 0};
+  for (int bar = 0; bar < kBars; ++bar) {
+    const bool inTurn = bar >= 20 && bar < 28;
+    const Chord& c = inTurn ? turn[static_cast<std::size_t>(bar - 20)] : verse[static_cast<std::size_t>(bar % 4)];
+    const double at = 4.0 * bar;
+    const bool bare = bar < 4 || bar >= 44, breakdown = bar >= 28 && bar < 32, climax = bar >= 32 && bar < 44;
+    // The arpeggio leaps an octave every other bar once the pads are in, and rises for the climax.
+    const int lift = climax ? 12 : (bar >= 12 && bar % 2 == 1 ? 12 : 0);
+    const double arpLevel = breakdown ? 0.09 : 0.14;
+    for (int step = 0; step < 16; ++step) {
+      const int note = c.pad[static_cast<std::size_t>(order[static_cast<std::size_t>(step)])] + 12 + lift;
+      Lead(hi, at + 0.25 * step, 0.1, note, step % 4 == 0 ? arpLevel * 1.3 : arpLevel,
+           SendTo(step % 2 == 0 ? -0.3 : 0.3, 0.12, 0.35));
+    }
+    Steps(at, bare ? "x...x...x...x..." : "x.o.x.o.x.o.x.oo", [&](double t, bool accent) { Hat(hi, t, accent ? 0.14 : 0.08, false, hat); });
+    if (bare) continue;
+    if (bar >= 12) Pad(lo, at, 4.0, c.pad, pad, 7000 + static_cast<std::uint64_t>(bar));
+    if (breakdown) {
+      Steps(at, "x...............", [&](double t, bool) { Kick(hi, t, 0.9, kick); });
+      Steps(at, "........x.......", [&](double t, bool) { Snare(hi, t, 0.6, snare); });
+      SubBass(lo, at, 4.0, c.bass, 0.34, 0.5, 0.05, 0.4, bass);
+      Tremolo(lo, at, 4.0, c.pad, 0.3);
+      continue;
+    }
+    Steps(at, "x.....x.x.....x.", [&](double t, bool) { Kick(hi, t, 0.9, kick); });
+    Steps(at, bar % 8 == 7 ? "....x.......x.xx" : "....x.......x...",
+          [&](double t, bool) { Snare(hi, t, 0.55, snare); });
+    Steps(at, "x.oox.oox.oox.oo", [&](double t, bool accent) {
+      PluckBass(lo, t, 0.2, c.bass + (accent ? 0 : 12), accent ? 0.5 : 0.34, 450.0, bass);
+    });
+    if (climax) Tremolo(lo, at, 4.0, Up(c.pad, 12), 0.26);
+    if (bar == 4 || bar == 12 || bar == 32 || bar == 40) Crash(hi, at, 0.3);
   }
-  Glass(lo, 8.0, 8.0, 81, 0.05, SendTo(0.3, 0.6, 0.2));
-  Glass(lo, 32.0, 8.0, 86, 0.045, SendTo(-0.3, 0.6, 0.2));
-  Glass(lo, 40.0, 8.0, 85, 0.045, SendTo(0.3, 0.6, 0.2));
-  Wind(lo, 0.22, 200.0, 700.0, 3099);
-  return song.Mix({1.5, 0.45, 2000.0, 0.45, 0.3, 0.88, 0.45, 1.2, 0.0});
+  // The counter-melody over the second progression, long notes against the running arpeggio.
+  const std::vector<Note> counter = {
+      {0.0, 71, 3.0},  {3.0, 73, 1.0},  {4.0, 74, 4.0},  {8.0, 73, 2.0},  {10.0, 71, 2.0},
+      {12.0, 69, 4.0}, {16.0, 74, 3.0}, {19.0, 76, 1.0}, {20.0, 78, 4.0}, {24.0, 76, 2.0},
+      {26.0, 73, 2.0}, {28.0, 70, 4.0},
+  };
+  for (const Note& n : counter) FmNote(lo, 80.0 + n.beat, n.beats, n.note, 0.16, 1.0, 1.4, 1.5, SendTo(0.0, 0.35, 0.45));
+  Riser(hi, 120.0, 8.0, 0.28);
+  const std::array<std::pair<double, double>, 8> toms = {{{0.0, 190.0}, {0.5, 170.0}, {1.0, 150.0}, {1.5, 130.0},
+                                                         {2.0, 115.0}, {2.5, 100.0}, {3.0, 88.0}, {3.5, 78.0}}};
+  for (const auto& [off, hz] : toms) Tom(hi, 172.0 + off, hz, 0.5, SendTo(hz > 130 ? -0.3 : 0.3, 0.25, 0.0));
+  return song.Mix({0.5, 0.3, 2600.0, 0.3, 0.15, 0.8, 0.4, 0.7, 1.2});
 }
 
 }  // namespace synth

@@ -30,6 +30,10 @@ inline constexpr double kLevelWindowSeconds = 0.05;  // seconds
 // The level of a clip as above, in dB below full scale (-inf for silence).
 double ClipLevelDb(const SynthClip& clip);
 
+// Whether a clip is music, which the mix plays on its own tracks at its own gain: the names
+// that start with "music_".
+inline bool IsMusic(std::string_view name) { return name.substr(0, 6) == "music_"; }
+
 // Names of every clip this synth can make, in a stable order.
 const std::vector<std::string>& SynthClipNames();
 

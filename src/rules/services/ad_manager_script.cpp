@@ -51,8 +51,8 @@ void AdManagerScript::OnDestroy() {
 
 void AdManagerScript::Update() {
   // Every frame, frozen or not: the retry's delay is counted in frames, not in game time.
-  if (_retry_in > 0 && --_retry_in == 0) {
-    _retry_in = -1;
+  if (_retry_at >= 0 && world().frame() >= _retry_at) {
+    _retry_at = -1;
     RequestRewardedFirst();
   }
 }
@@ -83,13 +83,13 @@ void AdManagerScript::HandleOnAdClosed() {
 
 void AdManagerScript::HandleOnAdFailedToLoad() {
   // Asking again at once would be a tight loop of requests with no network.
-  _retry_in = _retry_frames;
+  _retry_at = world().frame() + _retry_frames;
   _retry_frames = std::min(2 * _retry_frames, kLongestRetryFrames);
 }
 
 void AdManagerScript::HandleOnAdLoaded() {
   _retry_frames = kFirstRetryFrames;
-  _retry_in = -1;
+  _retry_at = -1;
 }
 
 void RegisterAdManagerScript() {
@@ -100,7 +100,7 @@ void RegisterAdManagerScript() {
       .Field("rewardedAd", &A::rewardedAd)
       .Field("premio", &A::premio)
       .Field("_retry_frames", &A::_retry_frames)
-      .Field("_retry_in", &A::_retry_in)
+      .Computed("_retry_at", [](const A& a) { return a._retry_at; })
       .Computed("videoLoaded", [](const A& a) {
         const engine::RewardedVideoService* s = a._rewardVideo.Get();
         return s && s->IsLoaded();

@@ -4,6 +4,7 @@
 // horde manager when the service says it was watched. A failed load is asked again after a delay
 // that doubles from 1 s to 60 s (counted in unscaled frames, so it runs behind the end panels'
 // frozen time and replays exactly) and starts over at the next load that works.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ class AdManagerScript : public engine::Component {
   int premio = 0;          // the last show request's argument; 0: the game resumes when the video closes
   engine::Ref<engine::RewardedVideoService> _rewardVideo;
   int _retry_frames = 0;   // unscaled frames before the next retry of a failed load
-  int _retry_in = -1;      // frames left until that retry; -1: none waiting
+  std::int64_t _retry_at = -1;  // the frame of that retry; -1: none waiting
 
   void Awake() override;
   void Start() override;

@@ -3,6 +3,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
+#include "rules/horde/horde_manager_script.h"
 
 namespace game {
 
@@ -12,9 +13,10 @@ constexpr int kMainMenuScene = 0;
 }  // namespace
 
 void PauseScript::PauseButton() {
-  // Already frozen: paused, behind an end panel, or a video playing. Pausing then would let
-  // Continue start the game again under that panel, and a second pause would forget the guide.
+  // Already frozen (paused, a video playing, the victory's panel) or over: pausing then would
+  // let Continue start the game again under a panel, and a second pause would forget the guide.
   if (world().timeScale() == kFrozen) return;
+  if (const HordeManagerScript* h = HordeManagerScript::Instance(world()); h && (h->GAME_ENDED || h->_player_died)) return;
   if (engine::Object* p = Pause.Get()) p->SetActive(true);
   world().SetTimeScale(kFrozen);
   if (engine::Object* guide = Tutorial_Guy.Get()) {
