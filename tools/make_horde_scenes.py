@@ -260,7 +260,7 @@ def video_button(name, r, ready_key, at):
 def pause_panel():
     centre = [0.5, 0.5]
     return {"name": "PausePanel", "active": False,
-            "components": {"RectTransform": stretch(), "Image": {"sprite": "", "color": "#000000a0"}},
+            "components": {"RectTransform": stretch(), "Image": {"sprite": "shade", "color": "#000000a0"}},
             "children": [{"name": "Box", "components": {"RectTransform": rect(centre, [0, 0], [520, 400]),
                                                         "Image": {"sprite": "panel", "color": "#101820f0"}},
                           "children": [
@@ -517,7 +517,7 @@ def video_panel():
             "components": {"Canvas": {"referenceWidth": 1280, "referenceHeight": 720, "sortOrder": 50},
                            "RectTransform": stretch()},
             "children": [
-                image("Backdrop", stretch(), "", "#05070a"),
+                image("Backdrop", stretch(), "shade", "#05070a"),
                 image("Spot", stretch(), "video_spot", WHITE),
                 label("Title", rect([0.5, 1], [0, -150], [1000, 110], [0.5, 1]), "video.title", 88, "#f6e05e", bold=True),
                 label("Tagline", rect([0.5, 1], [0, -270], [1000, 50], [0.5, 1]), "video.tagline", 34, WHITE),

@@ -1,6 +1,6 @@
-// The menu in the window: the keyboard's and the gamepad's focus reach only what a press could
-// reach (a dialog's buttons while it is up), a click on a covered button does nothing, and Enter
-// presses the focused button.
+// The menu and a map's pause panel in the window: the keyboard's and the gamepad's focus reach
+// only what a press could reach (a dialog's buttons while it is up), a click on a covered button
+// does nothing, and Enter presses the focused button.
 #include "automation_session.h"
 #include "frontend/sdl/controls.h"
 #include "frontend_test_util.h"
@@ -85,3 +85,29 @@ TEST_F(MenuWindow, TheFocusStaysOnTheDialogAndCoveredButtonsIgnoreClicks) {
 }
 
 }  // namespace
+
+// On a map: Escape opens the pause panel, whose shade covers the whole HUD, so the focus and the
+// clicks reach only its buttons; Escape again goes back to the game.
+TEST_F(MenuWindow, ThePausePanelTakesTheFocusAndTheClicksAndEscapeLeavesIt) {
+  g.Do({{"op", "load"}, {"scene", 1}});
+  g.Do({{"op", "run"}, {"frames", 3}});
+  Draw();
+  Key(SDL_SCANCODE_ESCAPE);
+  g.Do({{"op", "run"}, {"frames", 1}});
+  ASSERT_TRUE(g.world().FindByPath("HUD/PausePanel")->activeInHierarchy());
+  EXPECT_EQ(g.world().timeScale(), 0);
+  Draw();
+  for (int i = 0; i < 6; ++i) {
+    Key(i % 2 ? SDL_SCANCODE_DOWN : SDL_SCANCODE_TAB);
+    EXPECT_EQ(Focused().rfind("HUD/PausePanel/", 0), 0u) << Focused();
+  }
+  const SDL_Point grenade = Centre("HUD/InventoryBar/Grenade_Use");
+  Click(grenade.x, grenade.y);
+  g.Do({{"op", "run"}, {"frames", 1}});
+  EXPECT_EQ(g.Do({{"op", "state"}, {"component", "BombsNMeds"}})["fields"]["_bombs"].get<int>(), 2)
+      << "the shade covers the grenade button";
+  Key(SDL_SCANCODE_ESCAPE);
+  g.Do({{"op", "run"}, {"frames", 1}});
+  EXPECT_FALSE(g.world().FindByPath("HUD/PausePanel")->activeInHierarchy());
+  EXPECT_EQ(g.world().timeScale(), 1);
+}

@@ -444,7 +444,7 @@ const Named kNamed[] = {
     {"lock", 1}, {"xp", 1}, {"pause", 1}, {"play", 1}, {"shop", 1}, {"check", 1}, {"close", 1}, {"arrow_left", 1},
     {"arrow_right", 1}, {"arrow_up", 1}, {"arrow_down", 1}, {"music", 1}, {"sound", 1}, {"zombie", 1}, {"clock", 1},
     {"trophy", 1}, {"video", 1}, {"settings", 1}, {"bloom", 1}, {"circle", 1}, {"blood", 1}, {"vignette", 0},
-    {"white", 0}, {"shop_zone", 1}, {"spot", 1}, {"smoke", 1}, {"frame", 0}, {"video_spot", 0}};
+    {"white", 0}, {"shop_zone", 1}, {"spot", 1}, {"smoke", 1}, {"frame", 0}, {"video_spot", 0}, {"shade", 0}};
 
 const Named* FindNamed(const std::string& n) {
   for (const auto& k : kNamed)
@@ -681,6 +681,9 @@ void DrawSprite(SpriteContext& ctx, const std::string& name, SDL_FRect box, Rgba
     }
   } else if (name == "vignette") {
     g.FillRadial(box.x + box.w / 2, box.y + box.h / 2, std::max(box.w, box.h) * 0.75f, Rgba{0, 0, 0, 0}, p.C(0x000000, 200));
+  } else if (name == "shade") {
+    // A plain dimming of what lies under a modal panel (which the UI also takes as covering it).
+    p.g.FillRect(box.x, box.y, box.w, box.h, tint);
   } else if (name == "white") {
     g.FillRect(box.x, box.y, box.w, box.h, tint);
   } else {

@@ -156,7 +156,9 @@ void UiPainter::DrawNode(engine::Object& o, const Mapping& parentMap, SDL_FRect 
     } else {
       DrawSprite(*sprites_, image->sprite, rect, c, image->fillAmount);
     }
-    if (image->raycastTarget && image->sprite == "panel") targets_.push_back({UiTargetKind::Blocker, me, rect, true});
+    // Panels, and the shades under modal ones, take the taps and the focus from what they cover.
+    if (image->raycastTarget && (image->sprite == "panel" || image->sprite == "shade"))
+      targets_.push_back({UiTargetKind::Blocker, me, rect, true});
   } else if (button && !image && rect.w > 0.5f && rect.h > 0.5f) {
     DrawSprite(*sprites_, "button", rect, stateColour(Hex(0x8FA8C8)), 1);
   }
