@@ -239,7 +239,8 @@ def hotkeys():
             {"button": "shop", "press": ["SHOP/Close_Button", "SHOPBUTTON"]},
             # Escape, or Start on a gamepad: out of the pause, out of the shop, else pause. (B,
             # the menus' way back, is the medkit here.)
-            {"button": "pause", "press": ["PausePanel/Box/Continue", "SHOP/Close_Button", "PAUSE_BUTTON"]},
+            {"button": "pause", "press": ["PausePanel/Box/Continue", "SHOP/Close_Button", "PAUSE_BUTTON"],
+             "whileFrozen": True},
             # The window losing its focus during play.
             {"button": "focus_lost", "press": ["PAUSE_BUTTON"]}]
     keys += [{"button": "slot%d" % c, "press": ["InventoryBar/Cell_%d" % c]} for c in range(1, CARRIED_SLOTS + 1)]

@@ -17,6 +17,7 @@
 #include "platform/engine/ui.h"
 #include "platform/kit/kit.h"
 #include "rules/horde/horde_manager_script.h"
+#include "rules/shop/bombs_n_meds.h"
 #include "rules/services/ad_manager_script.h"
 #include "rules/services/button_sound_script.h"
 #include "rules/services/pause_script.h"
@@ -180,6 +181,8 @@ TEST(Pause, EscapeStartAndTheButtonPauseAndContinueTheGameAndTheMenuRunsAgain) {
   m.Key("focus_lost");  // the window losing its focus
   EXPECT_TRUE(m.g.Shown("HUD/PausePanel"));
   m.Key("focus_lost");  // again, while paused: nothing changes
+  m.Key("grenade");     // nor do the game's own keys behind the panel
+  EXPECT_EQ(m.g.Only<game::BombsNMeds>()._bombs, 2);
   ASSERT_TRUE(m.Press("HUD/PausePanel/Box/Continue"));
   EXPECT_EQ(m.scale(), 1);
 

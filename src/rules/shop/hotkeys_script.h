@@ -14,6 +14,7 @@ namespace game {
 struct Hotkey {
   std::string button;                      // the control's name in the input
   std::vector<engine::ObjectRef> press;    // tried in order
+  bool whileFrozen = false;  // also acts at time scale 0 (the pause's own key); the others wait
 };
 
 class HotkeysScript : public engine::Component {
@@ -35,7 +36,8 @@ struct HasRefs<game::Hotkey> : std::true_type {};
 
 template <>
 struct kit::StructMembers<game::Hotkey> {
-  static constexpr auto kList = std::tuple{Member{"button", &game::Hotkey::button}, Member{"press", &game::Hotkey::press}};
+  static constexpr auto kList = std::tuple{Member{"button", &game::Hotkey::button}, Member{"press", &game::Hotkey::press},
+                                     Member{"whileFrozen", &game::Hotkey::whileFrozen}};
 };
 
 template <>
