@@ -275,13 +275,15 @@ def pause_panel():
 
 
 def with_click_sounds(tree):
-    """Every button in the tree clicks when pressed."""
+    """Every button in the tree clicks when pressed. A template's own buttons carry it already,
+    so the overrides of a placed template are left alone."""
     if isinstance(tree, dict):
         comps = tree.get("components")
         if isinstance(comps, dict) and "Button" in comps:
             comps.setdefault("ButtonSoundScript", {"Click": "button_click"})
-        for v in tree.values():
-            with_click_sounds(v)
+        for k, v in tree.items():
+            if k != "overrides":
+                with_click_sounds(v)
     elif isinstance(tree, list):
         for v in tree:
             with_click_sounds(v)

@@ -28,7 +28,7 @@ constexpr int kDeviceFrames = 1024;  // frames the device asks for at a time: 23
 // with neither.
 std::optional<engine::Vec3> ListenerOf(const engine::World& world) {
   const engine::Camera* camera = engine::ViewCamera(world);
-  if (camera && engine::ViewIsCut(world)) return camera->object().position();
+  if (camera && engine::IsCutAway(*camera)) return camera->object().position();
   if (const engine::Object* player = world.FindWithTag("Player")) return player->position();
   if (camera) return camera->object().position();
   return std::nullopt;

@@ -37,14 +37,14 @@ void FramePainter::ReplayEffects(const std::vector<engine::EffectEvent>& events,
   effects_.Advance(now - at);
 }
 
-void FramePainter::DrawLetterbox(Gfx& gfx, engine::World& world, int width, int height, double clock) {
+void FramePainter::DrawLetterbox(Gfx& gfx, bool cut, int width, int height, double clock) {
   // Seconds of unscaled time the bars take to slide in; they go at once when the cut ends, as
   // the camera snaps back.
   constexpr float kSlideSeconds = 0.3f;
   const bool first = letterboxClock_ < 0;
   const float dt = first ? 0 : static_cast<float>(std::clamp(clock - letterboxClock_, 0.0, 0.1));
   letterboxClock_ = clock;
-  if (!engine::ViewIsCut(world)) {
+  if (!cut) {
     letterbox_ = 0;
     return;
   }
@@ -76,9 +76,7 @@ void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width,
   view_ = MakeView(world, width, height);
   view_.shake = effects_.Shake(view_.pixelsPerMetre);
 
-  engine::Color bg{0.05f, 0.05f, 0.06f, 1};
-  if (const engine::Camera* cam = engine::ViewCamera(world)) bg = cam->background;
-  Rgba clear = ToRgba(bg);
+  Rgba clear = ToRgba(view_.background);
   SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(renderer);
 
@@ -96,7 +94,7 @@ void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width,
     vignetteH_ = height;
   }
   effects_.DrawSplatter(gfx, width, height, renderer == vignetteOwner_ ? vignette_ : nullptr);
-  DrawLetterbox(gfx, world, width, height, options.clock);
+  DrawLetterbox(gfx, view_.cut, width, height, options.clock);
 
   ui_.Draw(gfx, text_, sprites, world, width, height, options.highlight, options.clock);
   // A video playing covers the screen, the HUD's own bars and pointers too.

@@ -56,7 +56,7 @@ class FramePainter {
  private:
   void ReplayEffects(const std::vector<engine::EffectEvent>& events, float now);
   // The cinematic bars of a cut, slid in over its first moments (see kLetterboxShare).
-  void DrawLetterbox(Gfx& gfx, engine::World& world, int width, int height, double clock);
+  void DrawLetterbox(Gfx& gfx, bool cut, int width, int height, double clock);
 
   std::unique_ptr<Gfx> gfx_;
   TextRenderer text_;

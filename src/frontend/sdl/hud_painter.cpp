@@ -86,7 +86,7 @@ void HudPainter::Read(engine::World& world, const View& view) {
   kit::Character* ch = player ? player->Get<kit::Character>() : nullptr;
   if (!ch) return;
   model_.shown = true;
-  model_.cut = engine::ViewIsCut(world);
+  model_.cut = view.cut;
   const kit::Health* health = ch->health();
   model_.health = health ? std::max(0, health->currentHealth) : 0;
   model_.maxHealth = health ? std::max(1, health->maximumHealth) : 1;

@@ -53,7 +53,7 @@ struct HudBossBar {
 // What the HUD shows this frame.
 struct HudModel {
   bool shown = false;  // a horde map in play (HordeInPlay) with its player
-  bool cut = false;    // the screen shows another camera, under the letterbox (engine::ViewIsCut)
+  bool cut = false;    // the screen shows another camera, under the letterbox (View::cut)
   int health = 0, maxHealth = 0;
   bool armed = false;            // a weapon in hand
   std::string weaponLook;        // the kit's look of it ("handgun")

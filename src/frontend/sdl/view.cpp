@@ -18,6 +18,8 @@ View MakeView(const engine::World& world, int width, int height) {
   if (cam) {
     v.camera = cam->object().position();
     half = cam->orthographicSize;
+    v.cut = engine::IsCutAway(*cam);
+    v.background = cam->background;
   }
   // As engine::Camera::PixelsPerMetre, for this picture's height.
   v.pixelsPerMetre = static_cast<float>(v.height) / (2.0f * std::max(0.5f, half));

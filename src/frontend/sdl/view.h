@@ -21,6 +21,8 @@ struct View {
   engine::Vec3 camera;             // the camera's world position
   float pixelsPerMetre = 32;
   SDL_FPoint shake{0, 0};          // pixels added to every world point this frame
+  bool cut = false;                // the camera is not the main one (engine::IsCutAway)
+  engine::Color background{0.05f, 0.05f, 0.06f, 1};
 
   SDL_FPoint ToScreen(engine::Vec3 p) const {
     return {static_cast<float>(width) * 0.5f + (p.x - camera.x) * pixelsPerMetre + shake.x,
@@ -39,8 +41,8 @@ struct View {
   }
 };
 
-// Finds the camera tagged "MainCamera" (any camera if none is tagged; a default view at the
-// origin when there is none) and builds its view for a `width` x `height` picture.
+// Finds the camera the screen shows (engine::ViewCamera; a default view at the origin when there
+// is none) and builds its view for a `width` x `height` picture.
 View MakeView(const engine::World& world, int width, int height);
 
 }  // namespace frontend

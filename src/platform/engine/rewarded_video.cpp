@@ -32,9 +32,14 @@ void RewardedVideoService::Raise(VideoEvent event) {
     if (e.event == event && e.listener) e.listener();
 }
 
-RewardedVideoService* RewardedVideoService::Of(const World& world) { return world.FindComponent<RewardedVideoService>(); }
+RewardedVideoService* RewardedVideoService::Of(const World& world) { return world.Unique<RewardedVideoService>(); }
+
+void RewardedVideoService::Awake() {
+  if (!world().ClaimUnique<RewardedVideoService>(*this)) LogWarning("'" + object().path() + "': a second video service, not used");
+}
 
 void LocalRewardedVideo::Awake() {
+  RewardedVideoService::Awake();
   if (world().device().videoLoadsFail) failLoads = true;
 }
 

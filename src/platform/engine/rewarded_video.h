@@ -40,8 +40,11 @@ class RewardedVideoService : public Component {
   // A video covers the screen: frontends draw nothing of their own over it.
   virtual bool IsShowing() const = 0;
 
-  // The scene's service (on an active object), or null.
+  // The scene's service, or null: the world keeps it as its one of the kind, so the frontends
+  // and the buttons that ask every frame find it without a search.
   static RewardedVideoService* Of(const World& world);
+
+  void Awake() override;
 
  protected:
   void Raise(VideoEvent event);

@@ -100,9 +100,11 @@ const Camera* ViewCamera(const World& world) {
   return main ? main : world.FindComponent<Camera>();
 }
 
+bool IsCutAway(const Camera& view) { return view.object().tag != "MainCamera"; }
+
 bool ViewIsCut(const World& world) {
   const Camera* c = ViewCamera(world);
-  return c && c->object().tag != "MainCamera";
+  return c && IsCutAway(*c);
 }
 
 bool Button::Press(std::string* why) {

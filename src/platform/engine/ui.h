@@ -227,7 +227,9 @@ bool ShownOnScreen(const Object& o);
 // "MainCamera" first; so switching the main camera off and a boss camera on cuts to it. With no
 // enabled camera at all, the main camera still gives the picture. Null in a world without one.
 const Camera* ViewCamera(const World& world);
-// Whether the screen shows a camera other than the main one (a cut in a scripted scene).
+// Whether the screen shows a camera other than the main one (a cut in a scripted scene); the
+// first for a camera already found by ViewCamera.
+bool IsCutAway(const Camera& view);
 bool ViewIsCut(const World& world);
 
 // Every loudness, clip and clip length the game uses is named; lengths come from

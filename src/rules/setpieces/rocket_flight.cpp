@@ -14,6 +14,7 @@ constexpr float kLaunchVolume = 1;
 }
 
 void RocketFlight::Start() {
+  launchAt_ = world().time() + delay + warning;
   if (engine::Object* m = mark.Get()) m->SetActive(false);
   StartRoutine(Launch());
 }
@@ -21,7 +22,6 @@ void RocketFlight::Start() {
 engine::Routine RocketFlight::Launch() {
   co_await engine::Wait(delay);
   phase_ = RocketPhase::Warning;
-  warningLeft_ = warning;
   if (engine::Object* m = mark.Get()) m->SetActive(true);
   co_await engine::Wait(warning);
   phase_ = RocketPhase::Flying;
@@ -42,16 +42,10 @@ float RocketFlight::SecondsToImpact() const {
   const engine::Object* t = target.Get();
   if (!t || phase_ == RocketPhase::Done || speed <= 0) return 0;
   const float fly = object().position().FlatDistance(t->position()) / speed;
-  switch (phase_) {
-    case RocketPhase::Warning: return std::max(0.0f, warningLeft_) + fly;
-    case RocketPhase::Flying: return fly;
-    default: return delay + warning + fly;
-  }
+  return phase_ == RocketPhase::Flying ? fly : std::max(0.0f, launchAt_ - world().time()) + fly;
 }
 
 void RocketFlight::Update() {
-  const float dt = world().deltaTime();
-  if (phase_ == RocketPhase::Warning) warningLeft_ -= dt;
   if (phase_ != RocketPhase::Flying) return;
   const engine::Object* t = target.Get();
   if (!t) {
@@ -65,7 +59,7 @@ void RocketFlight::Update() {
     Land();
     return;
   }
-  const float step = speed * dt;
+  const float step = speed * world().deltaTime();
   engine::Vec3 next = to;
   if (step < left) {
     const float k = step / left;

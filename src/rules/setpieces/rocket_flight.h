@@ -25,7 +25,8 @@ class RocketFlight : public engine::Component {
   std::string launchSound = "rocket_incoming";
 
   RocketPhase phase() const { return phase_; }
-  // Seconds of game time until the rocket lands; 0 once it has.
+  // Seconds of game time until the rocket lands (its flight from where it is now); 0 once it
+  // has.
   float SecondsToImpact() const;
 
   void Start() override;
@@ -35,7 +36,7 @@ class RocketFlight : public engine::Component {
   engine::Routine Launch();
   void Land();
   RocketPhase phase_ = RocketPhase::Waiting;
-  float warningLeft_ = 0;
+  float launchAt_ = 0;  // game time of the launch, set at the start
 };
 
 void RegisterRocketFlight();
