@@ -127,6 +127,7 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "wavebreak: cannot open the profile in %s: %s\n", profileDir.c_str(), e.what());
     return 1;
   }
+  world->options().Open(profileDir);
   nlohmann::json settings = ReadSettings(world->assetsDir());
   engine::ScrambledSettings prefs(*store, ScrambleKey(settings));
   world->SetSettings(&prefs);
@@ -185,6 +186,7 @@ int Main(int argc, char** argv) {
     if (bot) bot->Finish(*world);
 #endif
   }
+  world->options().Flush();
   world.reset();
   try {
     store->Sync();

@@ -264,7 +264,21 @@ Automation::Automation(World& world) : world_(world) {
       }
       in.held = std::move(held);
     }
+    // A press handed to the options screen's capture: {"device": "keyboard"|"gamepad", "name": "G"};
+    // an empty name cancels, as Escape does.
+    if (c.contains("bind")) {
+      const Json& b = c["bind"];
+      if (!b.is_object()) throw AutomationError("'bind' must be {\"device\": \"keyboard\" or \"gamepad\", \"name\": an input}");
+      const std::string device = StringArg(b, "device");
+      if (device != "keyboard" && device != "gamepad") throw AutomationError("'bind.device' must be \"keyboard\" or \"gamepad\"");
+      in.bound = InputState::Bound{device == "gamepad" ? BindingDevice::Gamepad : BindingDevice::KeyboardMouse, StringArg(b, "name")};
+    }
     return Json::object();
+  });
+  AddOp("options", [this](const Json&) {
+    const OptionsStore& o = world_.options();
+    return Json{{"options", o.get().ToJson()}, {"file", o.path()}, {"problems", o.problems()},
+                {"capturing", world_.device().bindingCapture.has_value()}};
   });
   AddOp("profile", [this](const Json&) {
     if (!world_.settings()) throw AutomationError("no profile is open");

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/engine/durable_file.h"
 #include "platform/engine/log.h"
 
 // File layout (all integers little-endian):
@@ -263,10 +264,6 @@ ParsedFile Parse(const std::vector<unsigned char>& data, unsigned char kind, uin
   return out;
 }
 
-[[noreturn]] void ThrowErrno(const std::string& what, int err) {
-  throw std::system_error(err, std::generic_category(), what);
-}
-
 std::string NameOf(uint64_t gen, bool snapshot) {
   return "settings-" + std::to_string(gen) + (snapshot ? ".snap" : ".log");
 }
@@ -333,60 +330,6 @@ std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path, bool
   }
   ::close(fd);
   return data;
-}
-
-// Returns 0 or an errno value.
-int WriteAllAt(int fd, const unsigned char* data, std::size_t n, uint64_t offset) {
-  while (n > 0) {
-    const ssize_t w = ::pwrite(fd, data, n, static_cast<off_t>(offset));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (w == 0) return EIO;
-    data += w;
-    n -= static_cast<std::size_t>(w);
-    offset += static_cast<uint64_t>(w);
-  }
-  return 0;
-}
-
-void SyncDirectory(const std::filesystem::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) ThrowErrno("cannot open profile folder " + dir.string(), errno);
-  const int rc = ::fsync(fd);
-  const int err = errno;
-  ::close(fd);
-  if (rc != 0) ThrowErrno("cannot sync profile folder " + dir.string(), err);
-}
-
-// Creates `path` afresh with `data`, flushed to the device; returns the open descriptor.
-int WriteDurableFile(const std::filesystem::path& path, const std::vector<unsigned char>& data) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) ThrowErrno("cannot create " + path.string(), errno);
-  int err = WriteAllAt(fd, data.data(), data.size(), 0);
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (err != 0) {
-    ::close(fd);
-    ::unlink(path.c_str());
-    ThrowErrno("cannot write " + path.string(), err);
-  }
-  return fd;
-}
-
-// Links (or copies) a damaged file to an unused "<name>.damaged-<unix time>[-n]" beside it.
-std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path) {
-  const std::string base = path.string() + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-  for (int n = 1; n < 1000; ++n) {
-    const std::filesystem::path target = n == 1 ? base : base + "-" + std::to_string(n);
-    if (::link(path.c_str(), target.c_str()) == 0) return target;
-    if (errno == EEXIST) continue;
-    std::error_code ec;
-    if (std::filesystem::copy_file(path, target, std::filesystem::copy_options::none, ec)) return target;
-    if (ec == std::errc::file_exists) continue;
-    return std::nullopt;
-  }
-  return std::nullopt;
 }
 
 }  // namespace

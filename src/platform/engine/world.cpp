@@ -468,6 +468,7 @@ void World::Step() {
     if (!input_.held.count(b)) next.pressed.insert(b);
   input_ = next;
   pendingInput_.pressed.clear();
+  pendingInput_.bound.reset();
 
   // 2. start and per-frame callbacks
   RunStarts();
@@ -482,6 +483,7 @@ void World::Step() {
 
   // 5. removals
   FinishRemovals();
+  options_.Tick();
 
   stepping_ = false;
   if (deferredScene_) {

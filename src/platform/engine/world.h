@@ -6,6 +6,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <queue>
 #include <random>
 #include <set>
@@ -20,6 +21,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/object_ref.h"
+#include "platform/engine/player_options.h"
 #include "platform/engine/routine_scheduler.h"
 #include "platform/engine/trigger_broad_phase.h"
 
@@ -51,6 +53,9 @@ struct Device {
   // game's settings.
   std::string videoAppId, videoAdUnit;
   bool videoLoadsFail = false;
+  // The options screen waits for the next press of a key, mouse or pad button to bind: the
+  // frontend hands that press over as InputState::bound instead of acting on it.
+  std::optional<BindingDevice> bindingCapture;
   bool Portuguese() const { return language == Language::Portuguese; }
 };
 
@@ -78,6 +83,13 @@ struct InputState {
   bool fire = false;
   std::set<std::string> held;      // named buttons: "reload", "grenade", "medkit", "shop", "pause", "slot1"...
   std::set<std::string> pressed;   // went down on this frame
+  // While a binding is captured: the input pressed, by its binding name; an empty name is a
+  // cancel (Escape, the pad's Start).
+  struct Bound {
+    BindingDevice device = BindingDevice::KeyboardMouse;
+    std::string name;
+  };
+  std::optional<Bound> bound;
   bool IsPressed(const std::string& b) const { return pressed.count(b) > 0; }
   bool IsHeld(const std::string& b) const { return held.count(b) > 0; }
 };
@@ -212,6 +224,9 @@ class World {
   InputState& pendingInput() { return pendingInput_; }
   void SetSettings(ScrambledSettings* s) { settings_ = s; }
   ScrambledSettings* settings() const { return settings_; }
+  // The player's options (player_options.h); the app opens their file in the profile folder.
+  OptionsStore& options() { return options_; }
+  const OptionsStore& options() const { return options_; }
   ScrambledSettings& prefs() const;
   const std::string& assetsDir() const { return assetsDir_; }
   // Read with the world: a broken table stops the game before anything shows (text_table.h).
@@ -285,6 +300,7 @@ class World {
   Device device_;
   InputState input_, pendingInput_;
   ScrambledSettings* settings_ = nullptr;
+  OptionsStore options_;
   std::unique_ptr<const TextTable> texts_;
 
   ObjectTable slots_{*this};
