@@ -5,6 +5,9 @@
 #include "frontend/sdl/controls.h"
 #include "frontend/sdl/frame_painter.h"
 
+#include <functional>
+#include <optional>
+
 using frontend_test::Load;
 using frontend_test::PixelBox;
 using frontend_test::ReadFixture;
@@ -39,14 +42,14 @@ struct ControlsTest : ::testing::Test {
     e.key.keysym.scancode = sc;
     Feed(e);
   }
-  void Mouse(Uint32 type, int x, int y) {
+  void Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
       e.motion.x = x;
       e.motion.y = y;
     } else {
-      e.button.button = SDL_BUTTON_LEFT;
+      e.button.button = button;
       e.button.x = x;
       e.button.y = y;
     }
@@ -263,6 +266,110 @@ TEST_F(ControlsTest, LosingFocusLetsGoOfEverything) {
   EXPECT_TRUE(world.pendingInput().held.empty());
   EXPECT_EQ(Applied().move.Length(), 0);
   EXPECT_FALSE(Applied().fire);
+}
+
+TEST_F(ControlsTest, TheBindingsInTheOptionsDecideWhatEachKeyMouseAndPadButtonDoes) {
+  using engine::BindingDevice;
+  world.options().Change([](engine::PlayerOptions& o) {
+    o.Bind(BindingDevice::KeyboardMouse, "reload", "G");      // grenade takes R
+    o.Bind(BindingDevice::KeyboardMouse, "move_up", "I");     // W is free
+    o.Bind(BindingDevice::KeyboardMouse, "fire", "Space");    // the left button is free
+    o.Bind(BindingDevice::KeyboardMouse, "medkit", "Mouse Right");
+    o.Bind(BindingDevice::Gamepad, "grenade", "X");           // reload takes Y
+  });
+  struct Case {
+    SDL_Scancode key;
+    std::set<std::string> held;
+    float moveY;
+    bool fire;
+  } cases[] = {
+      {SDL_SCANCODE_G, {"reload"}, 0, false}, {SDL_SCANCODE_R, {"grenade"}, 0, false}, {SDL_SCANCODE_I, {}, 1, false},
+      {SDL_SCANCODE_W, {}, 0, false},         {SDL_SCANCODE_SPACE, {}, 0, true},      {SDL_SCANCODE_UP, {}, 1, false},
+  };
+  for (const Case& c : cases) {
+    Key(c.key, true);
+    const engine::InputState& in = Applied();
+    EXPECT_EQ(in.held, c.held) << SDL_GetScancodeName(c.key);
+    EXPECT_NEAR(in.move.y, c.moveY, 1e-3f) << SDL_GetScancodeName(c.key);
+    EXPECT_EQ(in.fire, c.fire) << SDL_GetScancodeName(c.key);
+    Key(c.key, false);
+    world.pendingInput().pressed.clear();
+  }
+  Mouse(SDL_MOUSEBUTTONDOWN, 900, 400);
+  EXPECT_FALSE(Applied().fire) << "the left button no longer fires on the world";
+  Mouse(SDL_MOUSEBUTTONUP, 900, 400);
+  Mouse(SDL_MOUSEBUTTONDOWN, 900, 400, SDL_BUTTON_RIGHT);
+  EXPECT_TRUE(world.pendingInput().pressed.count("medkit"));
+  EXPECT_EQ(Applied().held, std::set<std::string>{"medkit"});
+  Mouse(SDL_MOUSEBUTTONUP, 900, 400, SDL_BUTTON_RIGHT);
+  EXPECT_TRUE(Applied().held.empty());
+  SDL_Point buy = Centre("HUD/BuyButton");
+  Mouse(SDL_MOUSEBUTTONDOWN, buy.x, buy.y);
+  Mouse(SDL_MOUSEBUTTONUP, buy.x, buy.y);
+  EXPECT_EQ(Slider(), 40) << "the left button still clicks the UI";
+  world.pendingInput().pressed.clear();
+  Pad(SDL_CONTROLLER_BUTTON_X);
+  Pad(SDL_CONTROLLER_BUTTON_Y);
+  EXPECT_EQ(world.pendingInput().pressed, (std::set<std::string>{"grenade", "reload"}));
+}
+
+TEST_F(ControlsTest, WhileABindingIsCapturedThePressIsHandedOverAndDoesNothingElse) {
+  using engine::BindingDevice;
+  struct Case {
+    BindingDevice capture;
+    std::function<void()> press;
+    std::optional<std::string> bound;  // nullopt: the press is not the one awaited
+  };
+  const Case cases[] = {
+      {BindingDevice::KeyboardMouse, [&] { Key(SDL_SCANCODE_G, true); }, "G"},
+      {BindingDevice::KeyboardMouse, [&] { Key(SDL_SCANCODE_LSHIFT, true); }, "Left Shift"},
+      {BindingDevice::KeyboardMouse, [&] { Mouse(SDL_MOUSEBUTTONDOWN, 900, 400, SDL_BUTTON_RIGHT); }, "Mouse Right"},
+      {BindingDevice::KeyboardMouse, [&] { Mouse(SDL_MOUSEBUTTONDOWN, 900, 400); }, "Mouse Left"},
+      {BindingDevice::KeyboardMouse, [&] { Key(SDL_SCANCODE_ESCAPE, true); }, ""},
+      {BindingDevice::KeyboardMouse, [&] { Key(SDL_SCANCODE_TAB, true); }, std::nullopt},
+      {BindingDevice::KeyboardMouse, [&] { Pad(SDL_CONTROLLER_BUTTON_X); }, std::nullopt},
+      {BindingDevice::Gamepad, [&] { Pad(SDL_CONTROLLER_BUTTON_X); }, "X"},
+      {BindingDevice::Gamepad, [&] { Pad(SDL_CONTROLLER_BUTTON_B); }, "B"},
+      {BindingDevice::Gamepad, [&] { Pad(SDL_CONTROLLER_BUTTON_START); }, ""},
+      {BindingDevice::Gamepad, [&] { Pad(SDL_CONTROLLER_BUTTON_A); }, std::nullopt},
+      {BindingDevice::Gamepad, [&] { Key(SDL_SCANCODE_G, true); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    world.device().bindingCapture = c.capture;
+    world.pendingInput() = {};
+    c.press();
+    const engine::InputState& in = world.pendingInput();
+    ASSERT_EQ(in.bound.has_value(), c.bound.has_value()) << (c.bound ? *c.bound : "nothing");
+    if (c.bound) {
+      EXPECT_EQ(in.bound->device, c.capture);
+      EXPECT_EQ(in.bound->name, *c.bound);
+    }
+    EXPECT_TRUE(in.pressed.empty()) << "the press also acted: " << *in.pressed.begin();
+    EXPECT_EQ(Slider(), 30) << "nothing on the screen was clicked";
+    world.device().bindingCapture.reset();
+    controls.ReleaseAll(world);
+  }
+}
+
+TEST(BindingNames, EveryKeyAndButtonTheOptionsOfferIsOneTheWindowReadsBack) {
+  for (std::string_view name : engine::BindableKeyNames()) {
+    const std::string n(name);
+    if (n.starts_with("Mouse ")) {
+      bool known = false;
+      for (Uint8 b = 1; b <= SDL_BUTTON_X2; ++b) known = known || frontend::MouseButtonName(b) == n;
+      EXPECT_TRUE(known) << n;
+      continue;
+    }
+    const SDL_Scancode sc = SDL_GetScancodeFromName(n.c_str());
+    ASSERT_NE(sc, SDL_SCANCODE_UNKNOWN) << n;
+    EXPECT_EQ(SDL_GetScancodeName(sc), n) << "a press of " << n << " would not be recognised";
+  }
+  for (std::string_view name : engine::BindablePadNames()) {
+    bool known = name == "LT" || name == "RT";
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+      known = known || frontend::PadButtonName(static_cast<SDL_GameControllerButton>(b)) == name;
+    EXPECT_TRUE(known) << name;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
+#include "platform/kit/aim_assist.h"
 
 namespace frontend {
 
@@ -20,15 +21,6 @@ constexpr float kStickRadius = 0.11f;  // of the shorter side
 constexpr float kStickInsetX = 0.13f;  // of the width, from each side
 constexpr float kStickInsetY = 0.24f;  // of the height, from the bottom
 constexpr int kPadNoticed = 8000;       // a stick pushed this far (of 32767) counts as the pad in use
-
-const std::map<SDL_GameControllerButton, std::string>& PadBindings() {
-  static const std::map<SDL_GameControllerButton, std::string> b = {
-      {SDL_CONTROLLER_BUTTON_X, "reload"},          {SDL_CONTROLLER_BUTTON_Y, "grenade"},
-      {SDL_CONTROLLER_BUTTON_B, "medkit"},          {SDL_CONTROLLER_BUTTON_BACK, "shop"},
-      {SDL_CONTROLLER_BUTTON_START, "pause"},       {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "slot_prev"},
-      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "slot_next"}};
-  return b;
-}
 
 engine::Vec2 Clamp1(engine::Vec2 v) {
   float l = v.Length();
@@ -47,12 +39,29 @@ const UiTarget* FindTarget(const UiPainter& ui, engine::ObjectRef r) {
 
 }  // namespace
 
-const std::map<SDL_Scancode, std::string>& KeyBindings() {
-  static const std::map<SDL_Scancode, std::string> b = {
-      {SDL_SCANCODE_R, "reload"}, {SDL_SCANCODE_1, "slot1"},  {SDL_SCANCODE_2, "slot2"},  {SDL_SCANCODE_3, "slot3"},
-      {SDL_SCANCODE_4, "slot4"},  {SDL_SCANCODE_G, "grenade"}, {SDL_SCANCODE_H, "medkit"}, {SDL_SCANCODE_E, "shop"},
-      {SDL_SCANCODE_ESCAPE, "pause"}};
-  return b;
+std::string MouseButtonName(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return "Mouse Left";
+    case SDL_BUTTON_RIGHT: return "Mouse Right";
+    case SDL_BUTTON_MIDDLE: return "Mouse Middle";
+    case SDL_BUTTON_X1: return "Mouse 4";
+    case SDL_BUTTON_X2: return "Mouse 5";
+    default: return "";
+  }
+}
+
+std::string PadButtonName(SDL_GameControllerButton button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_B: return "B";
+    case SDL_CONTROLLER_BUTTON_X: return "X";
+    case SDL_CONTROLLER_BUTTON_Y: return "Y";
+    case SDL_CONTROLLER_BUTTON_BACK: return "Back";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "LB";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "RB";
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "LS";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "RS";
+    default: return "";
+  }
 }
 
 Controls::~Controls() {
@@ -60,6 +69,79 @@ Controls::~Controls() {
 }
 
 void Controls::PressButton(engine::World& world, const std::string& name) { world.pendingInput().pressed.insert(name); }
+
+void Controls::PressAction(engine::World& world, const std::string& action) {
+  if (action.empty() || action == "fire" || action.starts_with("move_")) return;
+  PressButton(world, action);
+}
+
+void Controls::FollowBindings(const engine::World& world) {
+  if (bindingsRevision_ == world.options().revision()) return;
+  bindingsRevision_ = world.options().revision();
+  const engine::PlayerOptions& o = world.options().get();
+  keyActions_.clear();
+  mouseActions_.clear();
+  padActions_.clear();
+  triggerActions_[0].clear();
+  triggerActions_[1].clear();
+  for (const auto& [action, input] : o.keyboard) {
+    if (input.empty()) continue;
+    if (input.starts_with("Mouse ")) mouseActions_[input] = action;
+    else if (SDL_Scancode sc = SDL_GetScancodeFromName(input.c_str()); sc != SDL_SCANCODE_UNKNOWN) keyActions_[sc] = action;
+  }
+  for (const auto& [action, input] : o.gamepad) {
+    if (input == "LT" || input == "RT") {
+      triggerActions_[input == "RT" ? 1 : 0] = action;
+      continue;
+    }
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+      if (!input.empty() && PadButtonName(static_cast<SDL_GameControllerButton>(b)) == input)
+        padActions_[static_cast<SDL_GameControllerButton>(b)] = action;
+  }
+}
+
+bool Controls::Capture(const SDL_Event& e, engine::World& world, engine::BindingDevice device) {
+  using engine::BindingDevice;
+  auto hand = [&](BindingDevice d, std::string name) {
+    world.pendingInput().bound = engine::InputState::Bound{d, std::move(name)};
+    return true;
+  };
+  switch (e.type) {
+    case SDL_KEYDOWN: {
+      if (e.key.repeat) return true;
+      const SDL_Scancode sc = e.key.keysym.scancode;
+      if (sc == SDL_SCANCODE_ESCAPE) return hand(device, "");
+      const std::string name = SDL_GetScancodeName(sc);
+      if (device == BindingDevice::KeyboardMouse && engine::IsBindableInput(device, name)) return hand(device, name);
+      return true;  // the menus' own keys wait
+    }
+    case SDL_MOUSEBUTTONDOWN: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) return false;
+      // A click while a pad button is awaited is the player giving up on it.
+      if (device == BindingDevice::Gamepad) return hand(device, "");
+      const std::string name = MouseButtonName(e.button.button);
+      return name.empty() ? true : hand(device, name);
+    }
+    case SDL_CONTROLLERBUTTONDOWN: {
+      const auto b = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+      padButtons_.insert(b);
+      if (b == SDL_CONTROLLER_BUTTON_START) return hand(device, "");
+      const std::string name = PadButtonName(b);
+      if (device == BindingDevice::Gamepad && !name.empty()) return hand(device, name);
+      return true;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      const bool left = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT, right = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+      if (device == BindingDevice::Gamepad && (left || right) && e.caxis.value > kTriggerPressed && !triggerDown_[right ? 1 : 0]) {
+        triggerDown_[right ? 1 : 0] = true;
+        return hand(device, right ? "RT" : "LT");
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
 
 void Controls::DragSlider(const UiTarget& t, float x) const {
   auto* o = t.object.Get();
@@ -135,6 +217,8 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
   width_ = view.width;
   height_ = view.height;
   NoteDevice(e, world.device());
+  FollowBindings(world);
+  if (auto capture = world.device().bindingCapture; capture && Capture(e, world, *capture)) return;
   switch (e.type) {
     case SDL_KEYDOWN: {
       SDL_Scancode sc = e.key.keysym.scancode;
@@ -151,9 +235,9 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
       }
       if (e.key.repeat) break;
       keys_.insert(sc);
-      auto b = KeyBindings().find(sc);
-      if (b != KeyBindings().end()) PressButton(world, b->second);
-      // Escape is the menus' way back (B on a gamepad) and the maps' pause (Start).
+      if (auto b = keyActions_.find(sc); b != keyActions_.end()) PressAction(world, b->second);
+      // Escape is the menus' way back (B on a gamepad) and the maps' pause (Start): it is never
+      // bound, so a player can always get out.
       if (sc == SDL_SCANCODE_ESCAPE) {
         PressButton(world, "back");
         PressButton(world, "pause");
@@ -180,13 +264,25 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
       PointerMove(kMouse, mouse_, ui);
       break;
     }
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+    case SDL_MOUSEBUTTONDOWN: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
       mouse_ = {static_cast<float>(e.button.x) * scale, static_cast<float>(e.button.y) * scale};
-      PointerDown(kMouse, mouse_, ui, touchMode_);
+      const std::string name = MouseButtonName(e.button.button);
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        // The left button works the UI; on the world it is whatever it is bound to.
+        PointerDown(kMouse, mouse_, ui, touchMode_);
+        const Pointer& p = pointers_[kMouse];
+        if (p.button || p.slider || p.stick != 0) break;
+      }
+      if (name.empty()) break;
+      mouseHeld_.insert(name);
+      if (auto a = mouseActions_.find(name); a != mouseActions_.end()) PressAction(world, a->second);
       break;
+    }
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      mouseHeld_.erase(MouseButtonName(e.button.button));
+      if (e.button.button != SDL_BUTTON_LEFT) break;
       mouse_ = {static_cast<float>(e.button.x) * scale, static_cast<float>(e.button.y) * scale};
       PointerUp(kMouse, mouse_, ui);
       break;
@@ -229,7 +325,7 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
     case SDL_CONTROLLERBUTTONDOWN: {
       auto b = static_cast<SDL_GameControllerButton>(e.cbutton.button);
       padButtons_.insert(b);
-      if (auto n = PadBindings().find(b); n != PadBindings().end()) PressButton(world, n->second);
+      if (auto n = padActions_.find(b); n != padActions_.end()) PressAction(world, n->second);
       if (b == SDL_CONTROLLER_BUTTON_B || b == SDL_CONTROLLER_BUTTON_START) PressButton(world, "back");
       if (b == SDL_CONTROLLER_BUTTON_START) PressButton(world, "pause");
       switch (b) {
@@ -310,10 +406,45 @@ void Controls::PressFocused(const UiPainter& ui) {
 }
 
 engine::Vec2 Controls::KeyboardMove() const {
-  auto down = [&](SDL_Scancode a, SDL_Scancode b) { return keys_.count(a) || keys_.count(b); };
-  engine::Vec2 v{static_cast<float>(down(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT)) - static_cast<float>(down(SDL_SCANCODE_A, SDL_SCANCODE_LEFT)),
-                 static_cast<float>(down(SDL_SCANCODE_W, SDL_SCANCODE_UP)) - static_cast<float>(down(SDL_SCANCODE_S, SDL_SCANCODE_DOWN))};
+  // The bound keys, and the arrows (which move the focus instead while it shows).
+  bool up = keys_.count(SDL_SCANCODE_UP), down = keys_.count(SDL_SCANCODE_DOWN), left = keys_.count(SDL_SCANCODE_LEFT),
+       right = keys_.count(SDL_SCANCODE_RIGHT);
+  for (SDL_Scancode k : keys_)
+    if (auto a = keyActions_.find(k); a != keyActions_.end()) {
+      up = up || a->second == "move_up";
+      down = down || a->second == "move_down";
+      left = left || a->second == "move_left";
+      right = right || a->second == "move_right";
+    }
+  engine::Vec2 v{static_cast<float>(right) - static_cast<float>(left), static_cast<float>(up) - static_cast<float>(down)};
   return v.Normalized();
+}
+
+void Controls::HoldActions(engine::World& world, std::set<std::string>& held, bool& fire) {
+  auto hold = [&](const std::string& action) {
+    if (action == "fire") fire = true;
+    else if (!action.empty() && !action.starts_with("move_")) held.insert(action);
+  };
+  for (SDL_Scancode k : keys_) {
+    if (auto a = keyActions_.find(k); a != keyActions_.end()) hold(a->second);
+    if (k == SDL_SCANCODE_ESCAPE) held.insert("pause");
+  }
+  for (const std::string& m : mouseHeld_)
+    if (auto a = mouseActions_.find(m); a != mouseActions_.end()) hold(a->second);
+  // The pad's weapon changes step once a press; held, they would not step again anyway.
+  auto holdPad = [&](const std::string& action) {
+    if (!action.starts_with("slot_")) hold(action);
+  };
+  for (auto b : padButtons_)
+    if (auto n = padActions_.find(b); n != padActions_.end()) holdPad(n->second);
+  for (int t = 0; t < 2; ++t) {
+    bool down = false;
+    for (const auto& [id, pad] : pads_)
+      down = down || SDL_GameControllerGetAxis(pad, t == 1 ? SDL_CONTROLLER_AXIS_TRIGGERRIGHT : SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerPressed;
+    if (down && !triggerDown_[t] && !world.device().bindingCapture) PressAction(world, triggerActions_[t]);
+    triggerDown_[t] = down;
+    if (down) holdPad(triggerActions_[t]);
+  }
 }
 
 engine::Vec2 Controls::PadStick(SDL_GameControllerAxis ax, SDL_GameControllerAxis ay) const {
@@ -334,6 +465,7 @@ engine::Vec2 Controls::PadStick(SDL_GameControllerAxis ax, SDL_GameControllerAxi
 void Controls::Apply(engine::World& world, const View& view) {
   width_ = view.width;
   height_ = view.height;
+  FollowBindings(world);
   engine::InputState& in = world.pendingInput();
   engine::Vec2 move = KeyboardMove();
   engine::Vec2 padMove = PadStick(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
@@ -343,10 +475,7 @@ void Controls::Apply(engine::World& world, const View& view) {
   const float stickR = kStickRadius * static_cast<float>(std::min(view.width, view.height));
   for (const auto& [id, p] : pointers_) {
     if (!p.down || p.button || p.slider) continue;
-    if (p.stick == 0) {
-      fire = true;  // a plain mouse press on the world
-      continue;
-    }
+    if (p.stick == 0) continue;  // a plain mouse press on the world: held as "Mouse Left"
     engine::Vec2 d = Clamp1(engine::Vec2{p.at.x - p.base.x, -(p.at.y - p.base.y)} * (1 / stickR));
     if (p.stick == 1) {
       if (d.Length() > kStickDeadZone) padMove = d.Length() > padMove.Length() ? d : padMove;
@@ -362,9 +491,9 @@ void Controls::Apply(engine::World& world, const View& view) {
     aimSource_ = AimSource::Stick;
     lastAim_ = padAim.Normalized();
     fire = fire || padAim.Length() >= kFireDeflection;
+    if (world.options().get().aimAssist)
+      if (const engine::Object* player = world.FindWithTag("Player")) lastAim_ = kit::AssistedAim(world, *player, lastAim_);
   }
-  for (const auto& [id, pad] : pads_)
-    if (SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 12000) fire = true;
 
   if (aimSource_ == AimSource::Mouse) {
     // From the player's place on screen towards the cursor; screen y grows downwards.
@@ -375,19 +504,17 @@ void Controls::Apply(engine::World& world, const View& view) {
     }
   }
 
+  in.held.clear();
+  HoldActions(world, in.held, fire);
   in.move = move;
   in.aim = lastAim_;
   in.fire = fire;
-  in.held.clear();
-  for (SDL_Scancode k : keys_)
-    if (auto b = KeyBindings().find(k); b != KeyBindings().end()) in.held.insert(b->second);
-  for (auto b : padButtons_)
-    if (auto n = PadBindings().find(b); n != PadBindings().end() && n->second.rfind("slot_", 0) != 0) in.held.insert(n->second);
 }
 
 void Controls::ReleaseAll(engine::World& world) {
   keys_.clear();
   padButtons_.clear();
+  mouseHeld_.clear();
   pointers_.clear();
   engine::InputState& in = world.pendingInput();
   in.move = {};

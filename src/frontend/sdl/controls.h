@@ -1,7 +1,9 @@
 #pragma once
 // The player's controls: keyboard, mouse, gamepad (hot-plugged) and touch, turned into the
-// world's pending input (move, aim, fire, held buttons), taps on UI buttons (Button::Press) and
-// slider drags (Slider::SetValue). Events are fed one by one, so the tests can feed them too.
+// world's pending input (move, aim, fire, held buttons) through the player's bindings (the
+// world's options), taps on UI buttons (Button::Press) and slider drags (Slider::SetValue).
+// While the options screen captures a binding, the next press is handed over as it is and does
+// nothing else. Events are fed one by one, so the tests can feed them too.
 #include <SDL.h>
 
 #include <map>
@@ -12,6 +14,7 @@
 #include "frontend/sdl/ui_painter.h"
 #include "frontend/sdl/view.h"
 #include "platform/engine/math.h"
+#include "platform/engine/player_options.h"
 
 namespace engine {
 class World;
@@ -26,6 +29,8 @@ class Controls {
   static constexpr float kStickDeadZone = 0.22f;
   // The right stick (or the touch aim stick) fires beyond this deflection.
   static constexpr float kFireDeflection = 0.6f;
+  // A trigger pulled this far (of 32767) is pressed.
+  static constexpr int kTriggerPressed = 12000;
 
   Controls() = default;
   Controls(const Controls&) = delete;
@@ -63,6 +68,14 @@ class Controls {
   void PointerUp(std::int64_t id, SDL_FPoint p, const UiPainter& ui);
   void DragSlider(const UiTarget& t, float x) const;
   void PressButton(engine::World& world, const std::string& name);
+  // A bound action went down: the ones the game reads as presses are pressed (moving and firing
+  // are read from what is held).
+  void PressAction(engine::World& world, const std::string& action);
+  void FollowBindings(const engine::World& world);
+  // True when the event was the press a binding capture waited for (or a cancel): it does nothing more.
+  bool Capture(const SDL_Event& e, engine::World& world, engine::BindingDevice device);
+  // What the held keys, mouse buttons, pad buttons and triggers hold: actions into `held`, and whether one fires.
+  void HoldActions(engine::World& world, std::set<std::string>& held, bool& fire);
   static void NoteDevice(const SDL_Event& e, engine::Device& device);
   void MoveFocus(int dx, int dy, const UiPainter& ui);
   void PressFocused(const UiPainter& ui);
@@ -71,6 +84,14 @@ class Controls {
 
   std::set<SDL_Scancode> keys_;
   std::set<SDL_GameControllerButton> padButtons_;
+  std::set<std::string> mouseHeld_;  // bound mouse buttons held, by name ("Mouse Left" only on the world)
+  bool triggerDown_[2] = {false, false};  // left, right
+  // The bindings as the events look them up, made again when the options change.
+  std::uint64_t bindingsRevision_ = 0;
+  std::map<SDL_Scancode, std::string> keyActions_;
+  std::map<std::string, std::string> mouseActions_;
+  std::map<SDL_GameControllerButton, std::string> padActions_;
+  std::string triggerActions_[2];
   std::map<std::int64_t, Pointer> pointers_;  // the mouse is -1, fingers by their id
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   SDL_FPoint mouse_{};
@@ -83,7 +104,8 @@ class Controls {
   int width_ = 1280, height_ = 720;  // the drawable, for the touch sticks
 };
 
-// The names of the held-button controls and the keys bound to them.
-const std::map<SDL_Scancode, std::string>& KeyBindings();
+// The binding names of a mouse button and of a pad button ("" for one that cannot be bound).
+std::string MouseButtonName(Uint8 button);
+std::string PadButtonName(SDL_GameControllerButton button);
 
 }  // namespace frontend
