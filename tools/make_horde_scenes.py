@@ -239,7 +239,8 @@ def hotkeys():
             {"button": "shop", "press": ["SHOP/Close_Button", "SHOPBUTTON"]},
             # Escape, or Start on a gamepad: out of the pause, out of the shop, else pause. (B,
             # the menus' way back, is the medkit here.)
-            {"button": "pause", "press": ["PausePanel/Box/Continue", "SHOP/Close_Button", "PAUSE_BUTTON"],
+            {"button": "pause", "press": ["Options/Panel/Box/Back", "PausePanel/Box/Continue", "SHOP/Close_Button",
+                                          "PAUSE_BUTTON"],
              "whileFrozen": True},
             # The window losing its focus during play.
             {"button": "focus_lost", "press": ["PAUSE_BUTTON"]}]
@@ -260,17 +261,26 @@ def video_button(name, r, ready_key, at):
 
 def pause_panel():
     centre = [0.5, 0.5]
+    # The reminder of the controls follows the player's bindings on the device used last.
+    reminder = text("Bindings", rect([0.5, 0], [0, 16], [620, 56], [0.5, 0]), "", 18, "#cbd5e0")
+    reminder["components"]["BindingsLine"] = {
+        "Label": "PausePanel/Box/Bindings", "keyboardKey": "hud.bindings_keyboard", "gamepadKey": "hud.bindings_gamepad",
+        "actions": ["reload", "grenade", "medkit", "shop"]}
     return {"name": "PausePanel", "active": False,
             "components": {"RectTransform": stretch(), "Image": {"sprite": "shade", "color": "#000000a0"}},
-            "children": [{"name": "Box", "components": {"RectTransform": rect(centre, [0, 0], [520, 400]),
+            "children": [{"name": "Box", "components": {"RectTransform": rect(centre, [0, 0], [660, 520]),
                                                         "Image": {"sprite": "panel", "color": "#101820f0"}},
                           "children": [
-                              label("Pause_Title", rect([0.5, 1], [0, -24], [480, 70], [0.5, 1]), "hud.paused", 56,
+                              label("Pause_Title", rect([0.5, 1], [0, -24], [600, 70], [0.5, 1]), "hud.paused", 56,
                                     "#e2e8f0", bold=True),
-                              button("Continue", rect(centre, [0, 40], [360, 64]), "hud.continue", [], color="#2f855a"),
-                              button("Music_Button", rect(centre, [0, -40], [360, 56]), "hud.music_toggle", [],
+                              button("Continue", rect(centre, [0, 96], [380, 64]), "hud.continue", [], color="#2f855a"),
+                              button("Options_Button", rect(centre, [0, 20], [380, 56]), "hud.options",
+                                     [{"target": "Options", "component": "OptionsPanelScript", "method": "Open"}],
+                                     color="#2b6cb0"),
+                              button("Music_Button", rect(centre, [0, -52], [380, 56]), "hud.music_toggle", [],
                                      color="#4a5568"),
-                              button("Main_Menu", rect(centre, [0, -120], [360, 56]), "hud.menu", [], color="#4a5568"),
+                              button("Main_Menu", rect(centre, [0, -124], [380, 56]), "hud.menu", [], color="#4a5568"),
+                              reminder,
                           ]}]}
 
 
@@ -291,6 +301,7 @@ def with_click_sounds(tree):
 
 
 def hud_template():
+    import options_panel  # it takes its element helpers from here
     top_left = [0, 1]
     top = [0.5, 1]
     top_right = [1, 1]
@@ -358,6 +369,7 @@ def hud_template():
                     [{"target": ".", "component": "SceneChanger", "method": "Load", "arg": 0}], color="#4a5568"),
          ]},
         pause_panel(),
+        options_panel.options(""),
         image("HIDESCREEN", stretch(), "", "#000000"),
     ]
     return {"name": "HordeHUD", "components": dict({"Canvas": {"referenceWidth": 1280, "referenceHeight": 720,

@@ -7,6 +7,7 @@ tools/make_horde_scenes.py calls it, so one run writes every generated scene."""
 import json
 import os
 
+import options_panel
 from make_horde_scenes import WHITE, button, image, label, rect, stretch, text, with_click_sounds
 
 CHARACTERS = 25
@@ -159,17 +160,33 @@ def options_tab():
         label("Bloom_Label", rect(CENTRE, [-150, -134], [260, 32]), "menu.bloom", 24, "#e2e8f0"),
         button("Bloom_Button", rect(CENTRE, [150, -134], [240, 56]), "menu.bloom_toggle", [menu("ChangeQualityBloomText")],
                color="#2d3748"),
-        button("Close_Options", rect([0.5, 0], [0, 24], [240, 60], [0.5, 0]), "menu.close", [menu("CloseOptions")],
+        button("More_Options", rect([0.5, 0], [-150, 24], [330, 60], [0.5, 0]), "menu.more_options",
+               [{"target": "Canvas/Options", "component": "OptionsPanelScript", "method": "Open"}], color="#2b6cb0"),
+        button("Close_Options", rect([0.5, 0], [170, 24], [240, 60], [0.5, 0]), "menu.close", [menu("CloseOptions")],
                color=BACK_COLOUR),
     ], colour="#a0b0c8", active=False)
 
 
-def text_tab(n, heading, lines):
+def text_tab(n, heading, lines, bindings=None):
+    """A tab of text lines; `bindings` maps a line's index to the device and actions that fill its
+    places, so the line follows the player's bindings."""
     children = [label("Heading", rect([0.5, 1], [0, -14], [540, 40], [0.5, 1]), heading, 32, ACCENT, bold=True)]
     for i, key in enumerate(lines):
-        children.append(label("Line_%d" % i, rect([0.5, 1], [0, -62 - i * 110], [548, 106], [0.5, 1]), key, 20, "#e2e8f0",
-                              "left"))
+        r = rect([0.5, 1], [0, -62 - i * 110], [548, 106], [0.5, 1])
+        if bindings and i in bindings:
+            device, actions = bindings[i]
+            line = text("Line_%d" % i, r, "", 20, "#e2e8f0", "left")
+            line["components"]["BindingsLine"] = {"Label": "Canvas/CharacterPanel_%d/Line_%d" % (n, i), "device": device,
+                                                  device + "Key": key, "actions": actions}
+        else:
+            line = label("Line_%d" % i, r, key, 20, "#e2e8f0", "left")
+        children.append(line)
     return panel("CharacterPanel_%d" % n, column_rect(), children, active=False)
+
+
+CONTROLS_KEYBOARD = ["move_up move_left move_down move_right", "fire", "reload", "slot1 slot2 slot3 slot4", "grenade",
+                     "medkit", "shop"]
+CONTROLS_GAMEPAD = ["fire", "reload", "slot_prev slot_next", "grenade", "medkit", "shop"]
 
 
 def main_buttons():
@@ -330,7 +347,8 @@ def menu_scene():
         tab_bar(),
         hero_tab(),
         skills_tab(),
-        text_tab(3, "menu.controls_title", ["menu.controls_keyboard", "menu.controls_gamepad", "menu.controls_touch"]),
+        text_tab(3, "menu.controls_title", ["menu.controls_keyboard", "menu.controls_gamepad", "menu.controls_touch"],
+                 {0: ("keyboard", CONTROLS_KEYBOARD), 1: ("gamepad", CONTROLS_GAMEPAD)}),
         text_tab(4, "menu.about_title", ["menu.about_text"]),
         main_buttons(),
         chooser(),
@@ -338,6 +356,7 @@ def menu_scene():
         play_panel(),
         options_tab(),
         rating_prompt(),
+        options_panel.options("Canvas/"),
         {"name": "HideScreen", "active": False, "components": {"RectTransform": stretch(), "Image": {"color": "#000000"}},
          "children": [label("Loading", rect(CENTRE, [0, 0], [600, 60]), "menu.loading", 40, WHITE, bold=True)]},
     ]
@@ -365,7 +384,7 @@ def menu_scene():
             {"name": "Canvas", "components": {"Canvas": {"referenceWidth": 1280, "referenceHeight": 720},
                                               # Escape, or B or Start on a gamepad: back from the panel on top.
                                               "HotkeysScript": {"keys": [{"button": "back", "press": [
-                                                  "Canvas/CharacterPanel_2/Close_Options", "Canvas/UnlockCharacter/UnlockBack",
+                                                  "Canvas/Options/Panel/Box/Back", "Canvas/CharacterPanel_2/Close_Options", "Canvas/UnlockCharacter/UnlockBack",
                                                   "Canvas/CharacterMask/Chooser_Panel/Chooser_Back",
                                                   "Canvas/Mask/Play_Back"]}]},
                                               "MenuHighlight": {

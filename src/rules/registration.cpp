@@ -16,6 +16,8 @@
 #include "rules/menu/target_fps_script.h"
 #include "rules/profile/player_prefs_manager_script.h"
 #include "rules/bosses/clown_boss_script.h"
+#include "rules/options/bindings_line.h"
+#include "rules/options/options_panel_script.h"
 #include "rules/services/ad_button_label.h"
 #include "rules/services/ad_manager_script.h"
 #include "rules/services/button_sound_script.h"
@@ -67,6 +69,8 @@ void RegisterGameComponents() {
   RegisterPlayMusicScript();
   RegisterButtonSoundScript();
   RegisterPauseScript();
+  RegisterOptionsPanelScript();
+  RegisterBindingsLine();
   RegisterExplodeBarrelsRespawnScript();
   RegisterRandomLootScript();
   RegisterRocketMissileExplosionScript();

@@ -1,12 +1,15 @@
 #include "rules/tutorial/tutorial_device_line.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/text_table.h"
 #include "platform/engine/world.h"
 #include "rules/horde/horde_manager_script.h"
+#include "rules/options/bindings_line.h"
 
 namespace game {
 
@@ -32,6 +35,17 @@ const char* Topic(int step) {
   }
 }
 
+// The actions whose inputs fill the places of a topic's line, on each device.
+std::vector<std::string> ActionsOf(std::string_view topic, bool gamepad) {
+  if (topic == "move") return gamepad ? std::vector<std::string>{"fire"}
+                                      : std::vector<std::string>{"move_up", "move_left", "move_down", "move_right", "fire"};
+  if (topic == "shop") return {"shop"};
+  if (topic == "slot") return gamepad ? std::vector<std::string>{"slot_prev", "slot_next"}
+                                      : std::vector<std::string>{"slot1", "slot2", "slot3", "slot4"};
+  if (topic == "grenade") return {"grenade", "medkit"};
+  return {};
+}
+
 }  // namespace
 
 void TutorialDeviceLine::Update() {
@@ -39,14 +53,17 @@ void TutorialDeviceLine::Update() {
   if (!h) return;
   const engine::InputDevice device = world().device().lastInput;
   const char* topic = Topic(h->_tutorial_index);
-  if (shown_ && device == shownDevice_ && topic == shownTopic_) return;
+  const std::uint64_t bindings = world().options().revision();
+  if (shown_ && device == shownDevice_ && topic == shownTopic_ && bindings == shownBindings_) return;
   shown_ = true;
   shownDevice_ = device;
   shownTopic_ = topic;
+  shownBindings_ = bindings;
   std::string line;
+  const bool pad = device == engine::InputDevice::Gamepad;
   if (device != engine::InputDevice::Touch)
-    line = engine::Localized(world(), std::string("tutorial.device_") +
-                                          (device == engine::InputDevice::Gamepad ? "gamepad_" : "keyboard_") + topic);
+    line = BindingsText(world(), std::string("tutorial.device_") + (pad ? "gamepad_" : "keyboard_") + topic,
+                        pad ? engine::BindingDevice::Gamepad : engine::BindingDevice::KeyboardMouse, ActionsOf(topic, pad));
   for (const auto& l : Lines)
     if (engine::Text* t = l.Get()) t->text = line;
 }

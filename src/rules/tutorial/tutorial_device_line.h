@@ -23,6 +23,7 @@ class TutorialDeviceLine : public engine::Component {
   bool shown_ = false;
   engine::InputDevice shownDevice_{};
   const char* shownTopic_ = nullptr;
+  std::uint64_t shownBindings_ = 0;  // the options revision the line was written for
 };
 
 void RegisterTutorialDeviceLine();
