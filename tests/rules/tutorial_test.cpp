@@ -47,8 +47,8 @@ TEST(Tutorial, APortugueseDeviceReadsEveryStepInPortuguese) {
   EXPECT_EQ(g.Text("TutorialUI/Dialog/Continue/Label"), "CONTINUAR");
 }
 
-// The line under the dialog names the controls of the device used last; on a touch screen,
-// where the dialog's own words about joysticks are right, it says nothing.
+// The line under the dialog names the controls of the device used last, as the player bound
+// them; on a touch screen, where the dialog's own words about joysticks are right, it says nothing.
 TEST(Tutorial, TheDeviceLineFollowsTheDeviceUsedLast) {
   Game g;
   HordeManagerScript& h = OpenTutorial(g);
@@ -58,18 +58,26 @@ TEST(Tutorial, TheDeviceLineFollowsTheDeviceUsedLast) {
   struct Case {
     engine::InputDevice device;
     const char* text;
-  } cases[] = {{engine::InputDevice::KeyboardMouse, "Keyboard: W A S D move, the mouse aims, the left button fires."},
-               {engine::InputDevice::Gamepad, "Gamepad: the left stick moves, the right stick aims and fires."},
+  } cases[] = {{engine::InputDevice::KeyboardMouse, "Keyboard: W A S D move, the mouse aims, fire with Mouse Left."},
+               {engine::InputDevice::Gamepad, "Gamepad: the left stick moves, the right stick aims; RT or a far push fires."},
                {engine::InputDevice::Touch, ""}};
   for (const Case& c : cases) {
     g.world().device().lastInput = c.device;
     g.Run(1);
     EXPECT_EQ(g.Text(line), c.text);
   }
+  g.world().device().lastInput = engine::InputDevice::KeyboardMouse;
+  g.world().options().Change([](engine::PlayerOptions& o) {
+    o.Bind(engine::BindingDevice::KeyboardMouse, "move_up", "I");
+    o.Bind(engine::BindingDevice::KeyboardMouse, "fire", "Space");
+    o.Bind(engine::BindingDevice::Gamepad, "shop", "Y");
+  });
+  g.Run(1);
+  EXPECT_EQ(g.Text(line), "Keyboard: I A S D move, the mouse aims, fire with Space.");
   g.world().device().lastInput = engine::InputDevice::Gamepad;
   while (h._tutorial_index < 11) h.ChangeTutorialText();
   g.Run(1);
-  EXPECT_EQ(g.Text(line), "Gamepad: Back opens the shop.");
+  EXPECT_EQ(g.Text(line), "Gamepad: Y opens the shop.");
   // Enter or A: the continue buttons, and at the end the way back to the menu.
   g.world().pendingInput().pressed.insert("continue");
   g.Run(1);

@@ -77,9 +77,11 @@ class SectionReader {
   // Entries this reader was not asked for.
   void ReportUnknown(std::initializer_list<const char*> known) {
     if (!section_) return;
-    for (const auto& [k, value] : section_->items())
-      if (std::none_of(known.begin(), known.end(), [&](const char* n) { return k == n; }))
-        problems_.push_back("unknown entry '" + name_ + "." + k + "' is ignored");
+    for (const auto& item : section_->items()) {
+      const std::string& key = item.key();
+      if (std::none_of(known.begin(), known.end(), [&](const char* n) { return key == n; }))
+        problems_.push_back("unknown entry '" + name_ + "." + key + "' is ignored");
+    }
   }
 
  private:
