@@ -4,7 +4,7 @@
 #   2. the scene generator makes exactly the committed horde scenes and templates;
 #   3. the bot ends a game on every horde map with two seeds (a small slice of tools/sweep.py);
 #   4. the game killed while it writes keeps every acknowledged profile value (tools/crash_check.py);
-#   5. a short fuzzing of the scene loader, the profile store and the automation interface
+#   5. a short fuzzing of the scene loader, the profile store, the options file and the automation interface
 #      (tools/fuzz.sh, with clang).
 # Usage: tools/check.sh [BUILD_DIR]   (a configured build with compile_commands.json; default build/test)
 set -euo pipefail

@@ -1,6 +1,6 @@
 // Sound on SDL's dummy audio device: the world's one-shots play and are taken, panned and faded by
 // where they were made, a clip the synth lacks is reported once, and the looping music source
-// selects the music track.
+// selects the music track; the player's volumes reach the mixer's buses.
 #include <algorithm>
 #include <vector>
 
@@ -106,6 +106,28 @@ TEST_F(AudioTest, TheLoopingSourceChoosesTheMusic) {
   o->SetActive(false);
   player.Update(world, 0.1f);
   EXPECT_EQ(player.music(), "") << "music goes with its source";
+}
+
+// The player's volumes: every update reads the options, so a slider's move is heard on the next frame.
+TEST_F(AudioTest, ThePlayersVolumesReachTheMixersBuses) {
+  struct Case {
+    int music, effects, interface;
+  };
+  const Case cases[] = {{100, 100, 100}, {0, 100, 100}, {100, 50, 0}, {30, 0, 75}, {100, 100, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.music << " / " << c.effects << " / " << c.interface);
+    world.options().Change([&](engine::PlayerOptions& o) {
+      o.musicVolume = c.music;
+      o.effectsVolume = c.effects;
+      o.interfaceVolume = c.interface;
+    });
+    world.PlaySound("button_click", 1, nullptr);
+    player.Update(world, 1 / 60.0f);
+    EXPECT_EQ(player.busGain(synth::Bus::Music), synth::Mixer::VolumeGain(static_cast<float>(c.music) / 100));
+    EXPECT_EQ(player.busGain(synth::Bus::Effects), synth::Mixer::VolumeGain(static_cast<float>(c.effects) / 100));
+    EXPECT_EQ(player.busGain(synth::Bus::Interface), synth::Mixer::VolumeGain(static_cast<float>(c.interface) / 100));
+  }
+  EXPECT_EQ(player.busGain(synth::Bus::Interface), 1.0f) << "full volume is the mix as made";
 }
 
 }  // namespace

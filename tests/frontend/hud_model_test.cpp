@@ -197,6 +197,23 @@ TEST_F(HudOnMap1, AZombieOutOfViewGetsAPointerOnThatEdge) {
   EXPECT_EQ(Model().zombiesOutOfView, outOfView - 1);
 }
 
+TEST_F(HudOnMap1, ThePausePanelsShadeCoversTheHudsOwnMarks) {
+  engine::Object& zombie = Zombie();
+  Teleport(zombie, {20, 0, 0});
+  auto pointerRed = [&] {
+    const frontend_test::Picture p = Draw();
+    for (const auto& ptr : Model().pointers) {
+      const auto [r, gr, b] = MeanColour(p, static_cast<int>(ptr.at.x - ptr.direction.x * 6), static_cast<int>(ptr.at.y - ptr.direction.y * 6), 1);
+      if (r > 180 && gr < 140 && b < 120) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(pointerRed());
+  g.Do({{"op", "click"}, {"path", "HUD/PAUSE_BUTTON"}});
+  g.Do({{"op", "run"}, {"frames", 1}});
+  EXPECT_FALSE(pointerRed()) << "a pointer showed over the pause panel's shade";
+}
+
 // Many zombies out of view: pointers to the nearest eight only, nearest first, the farther ones
 // fainter; a boss always has one, larger in its own colour.
 TEST_F(HudOnMap1, PointersGoToTheNearestEightAndEveryBoss) {

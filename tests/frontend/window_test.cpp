@@ -1,5 +1,6 @@
 // The real window (under Xvfb in CI): it opens, runs the world at its fixed step, keeps the
-// device's screen size equal to what it draws, and saves a screenshot before it quits.
+// device's screen size equal to what it draws, and saves a screenshot before it quits; it follows
+// the player's options while it runs (fullscreen from the options, F11 back into them, vsync).
 #include "frontend_test_util.h"
 
 using frontend_test::Load;
@@ -66,6 +67,103 @@ TEST_F(Window, QuitsWhenTheWorldAsks) {
   Load(world, ReadFixture("hud_scene.json"));
   world.Quit();
   EXPECT_EQ(frontend::RunWindow(world, {}), 0);
+}
+
+// The one window the game opened, found from inside a run.
+SDL_Window* GameWindow() {
+  for (Uint32 id = 1; id < 64; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+bool IsFullscreen() {
+  SDL_Window* w = GameWindow();
+  return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+bool Syncing() {
+  SDL_Window* w = GameWindow();
+  SDL_Renderer* r = w ? SDL_GetRenderer(w) : nullptr;
+  SDL_RendererInfo info{};
+  return r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+void PressF11() {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = SDL_GetWindowID(GameWindow());
+  e.key.keysym.scancode = SDL_SCANCODE_F11;
+  e.key.keysym.sym = SDLK_F11;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(Window, FullscreenAndVsyncFollowTheOptionsAndF11WritesThem) {
+  engine::World world;
+  Load(world, ReadFixture("hud_scene.json"));
+  world.options().Change([](engine::PlayerOptions& o) { o.vsync = true; });
+  struct Seen {
+    bool fullscreen = false;
+    bool syncing = false;
+  } atStart, fromOptions, afterF11, afterF11Again, vsyncOff, vsyncOn;
+  bool optionAfterF11 = true, optionAfterF11Again = false;
+  int frame = 0;
+  frontend::WindowOptions wo;
+  wo.width = 960;
+  wo.height = 540;
+  wo.afterFrame = [&](engine::World& w) {
+    const Seen now{IsFullscreen(), Syncing()};
+    switch (++frame) {
+      case 2: atStart = now; w.options().Change([](engine::PlayerOptions& o) { o.fullscreen = true; }); break;
+      case 8: fromOptions = now; PressF11(); break;
+      case 14:
+        afterF11 = now;
+        optionAfterF11 = w.options().get().fullscreen;
+        PressF11();
+        break;
+      case 20:
+        afterF11Again = now;
+        optionAfterF11Again = w.options().get().fullscreen;
+        w.options().Change([](engine::PlayerOptions& o) {
+          o.fullscreen = false;
+          o.vsync = false;
+        });
+        break;
+      case 26: vsyncOff = now; w.options().Change([](engine::PlayerOptions& o) { o.vsync = true; }); break;
+      case 32: vsyncOn = now; return false;
+      default: break;
+    }
+    return true;
+  };
+  EXPECT_EQ(frontend::RunWindow(world, wo), 0);
+  ASSERT_EQ(frame, 32);
+  EXPECT_FALSE(atStart.fullscreen);
+  EXPECT_TRUE(fromOptions.fullscreen) << "the options turned fullscreen on";
+  EXPECT_FALSE(afterF11.fullscreen) << "F11 turned it off";
+  EXPECT_FALSE(optionAfterF11) << "and wrote that into the options";
+  EXPECT_TRUE(afterF11Again.fullscreen);
+  EXPECT_TRUE(optionAfterF11Again);
+  EXPECT_FALSE(vsyncOff.fullscreen);
+  // A renderer that cannot wait for the display never does; one that can follows the option.
+  if (atStart.syncing) {
+    EXPECT_FALSE(vsyncOff.syncing);
+    EXPECT_TRUE(vsyncOn.syncing);
+  }
+}
+
+TEST_F(Window, TheWindowStartsFullscreenWhenTheOptionsSaySo) {
+  engine::World world;
+  Load(world, ReadFixture("hud_scene.json"));
+  world.options().Change([](engine::PlayerOptions& o) { o.fullscreen = true; });
+  bool fullscreen = false;
+  frontend::WindowOptions wo;
+  wo.width = 960;
+  wo.height = 540;
+  wo.afterFrame = [&](engine::World&) {
+    fullscreen = IsFullscreen();
+    return false;
+  };
+  EXPECT_EQ(frontend::RunWindow(world, wo), 0);
+  EXPECT_TRUE(fullscreen);
 }
 
 }  // namespace

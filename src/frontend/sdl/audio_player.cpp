@@ -150,7 +150,12 @@ void AudioPlayer::Update(engine::World& world, float dt) {
       if (auto* a = src->Get<engine::AudioSource>()) volume *= a->volume;
     starts.emplace_back(&s.clip, HeardGain(s, listener, std::clamp(volume, 0.0f, 1.0f)));
   }
+  const engine::PlayerOptions& options = world.options().get();
+  const std::pair<synth::Bus, int> volumes[] = {{synth::Bus::Music, options.musicVolume},
+                                                {synth::Bus::Effects, options.effectsVolume},
+                                                {synth::Bus::Interface, options.interfaceVolume}};
   SDL_LockAudioDevice(device_);
+  for (const auto& [bus, percent] : volumes) mixer_->SetBusGain(bus, synth::Mixer::VolumeGain(static_cast<float>(percent) / 100.0f));
   for (const auto& [clip, gain] : starts)
     if (mixer_->Play(*clip, gain)) started_.push_back(gain);
   FollowMusic(world, dt);

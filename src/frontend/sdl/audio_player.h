@@ -1,7 +1,8 @@
 #pragma once
 // Sound through an SDL audio device: every synthesised clip in the mixer, the world's one-shots
-// started each drawn frame, panned and faded by where they were made, and the music of the
-// playing music source (looped, or once through), crossfaded on a change. Without an audio
+// started each drawn frame, panned and faded by where they were made, the music of the
+// playing music source (looped, or once through), crossfaded on a change, and the player's
+// volume of each bus, followed every frame. Without an audio
 // device the game runs silent and says so once.
 #include <cstdint>
 #include <future>
@@ -44,6 +45,8 @@ class AudioPlayer {
   int playedThisFrame() const { return static_cast<int>(started_.size()); }
   // The gains of the one-shots started on the last update, in the world's order.
   const std::vector<synth::StereoGain>& startedThisFrame() const { return started_; }
+  // The gain the mixer plays a bus at, from the player's volume on the last update (1 while closed).
+  float busGain(synth::Bus bus) const { return mixer_ ? mixer_->busGain(bus) : 1.0f; }
 
  private:
   using Clips = std::vector<std::pair<std::string, synth::SynthClip>>;

@@ -24,9 +24,18 @@ float Effects::Rand() {
   return static_cast<float>(rng_ & 0xFFFFFF) / 16777216.0f;
 }
 
+void Effects::SetComfort(const EffectsComfort& comfort) {
+  comfort_ = comfort;
+  if (!comfort_.flashes) splatter_ = 0;
+}
+
 void Effects::Add(const Particle& p) {
+  // Without flashes nothing flares: every flash and glow goes, and the fireballs burn dim.
+  if (!comfort_.flashes && (p.kind == Kind::Flash || p.kind == Kind::Glow)) return;
+  if (!comfort_.blood && p.kind == Kind::Droplet) return;
   if (particles_.size() >= kMaxParticles) particles_.erase(particles_.begin(), particles_.begin() + kMaxParticles / 4);
   particles_.push_back(p);
+  if (!comfort_.flashes && p.kind == Kind::Blob) particles_.back().color.a = static_cast<std::uint8_t>(p.color.a * 2 / 5);
 }
 
 void Effects::AddDecal(engine::Vec2 at, float radius, float life, Rgba c) {
@@ -184,12 +193,13 @@ void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
       Burst(Kind::Spark, at, 5, 3, 9, 0.15f, 0.25f, Hex(0xFFE0A0), toward + kTau / 2, 2.0f);
       Burst(Kind::Smoke, at - dir * 0.1f, 2, 0.3f, 1.0f, 0.5f, 0.25f, Hex(0x8A8070, 130), toward + kTau / 2, 1.5f);
     } else if (e.name == "blood") {
+      if (!comfort_.blood) continue;
       Burst(Kind::Droplet, at, static_cast<int>(7 * k) + 3, 1.5f, 5, 0.35f, 0.12f, Hex(0xA0101A), toward, 1.6f);
       AddDecal(at + dir * 0.3f, Rand(0.25f, 0.45f) * std::sqrt(k), 12, Hex(0x6A0A10, 200));
     } else if (e.name == "death") {
       Burst(Kind::Droplet, at, static_cast<int>(14 * k), 1, 6, 0.45f, 0.16f, Hex(0x9A0E16), toward, kTau);
       Burst(Kind::Smoke, at, 4, 0.2f, 0.8f, 0.6f, 0.35f, Hex(0x5A1A1A, 120));
-      AddDecal(at, Rand(0.7f, 1.0f) * std::sqrt(k), 20, Hex(0x5A0810, 220));
+      if (comfort_.blood) AddDecal(at, Rand(0.7f, 1.0f) * std::sqrt(k), 20, Hex(0x5A0810, 220));
     } else if (e.name == "explosion") {
       Particle g = Make(Kind::Glow, at);
       g.life = 0.3f;
@@ -237,8 +247,10 @@ void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
     } else if (e.name == "screen_shake") {
       trauma_ = std::min(1.0f, trauma_ + 0.3f * k);
     } else if (e.name == "splatter") {
-      splatter_ = 1;
       // Blood unless the event names its colour (a vomit zone's green) and how long it lasts.
+      const bool blood = e.color.a <= 0;
+      if (!comfort_.flashes || (blood && !comfort_.blood)) continue;
+      splatter_ = 1;
       splatterColour_ = e.color.a > 0 ? Rgba{static_cast<std::uint8_t>(e.color.r * 255), static_cast<std::uint8_t>(e.color.g * 255),
                                              static_cast<std::uint8_t>(e.color.b * 255), 255}
                                       : Hex(0x7A0610);
@@ -302,9 +314,13 @@ void Effects::Advance(float dt) {
 }
 
 SDL_FPoint Effects::Shake(float ppm) const {
-  if (trauma_ <= 0) return {0, 0};
+  if (trauma_ <= 0 || !comfort_.shake) return {0, 0};
   float amount = trauma_ * trauma_ * std::min(0.6f * ppm, 18.0f);
   return {amount * std::sin(clock_ * 61.0f) * std::cos(clock_ * 17.0f), amount * std::cos(clock_ * 53.0f) * std::sin(clock_ * 23.0f + 1)};
+}
+
+std::size_t Effects::Count(Kind kind) const {
+  return static_cast<std::size_t>(std::count_if(particles_.begin(), particles_.end(), [kind](const Particle& p) { return p.kind == kind; }));
 }
 
 float Effects::Decal::Opacity() const { return std::clamp((life - age) / kDecalFade, 0.0f, 1.0f); }
@@ -422,7 +438,7 @@ void Effects::DrawParticles(Gfx& gfx, const View& v) const {
 }
 
 void Effects::DrawSplatter(Gfx& gfx, int w, int h, SDL_Texture* vignette) const {
-  if (splatter_ <= 0) return;
+  if (splatter_ <= 0 || !comfort_.flashes) return;
   const float H = static_cast<float>(h);
   for (const auto& s : splats_) {
     Rgba c = WithAlpha(splatterColour_, std::clamp(splatter_ * 1.3f, 0.0f, 1.0f) * 210.0f / 255.0f);

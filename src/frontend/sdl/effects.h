@@ -14,6 +14,16 @@ namespace frontend {
 // A white picture of `width` x `height` whose opacity grows from the middle to the edges.
 SDL_Texture* MakeVignette(SDL_Renderer* renderer, int width, int height);
 
+// What the player's comfort options leave out (player_options.h); the frame painter sets it
+// every frame, before the frame's events become particles.
+struct EffectsComfort {
+  bool shake = true;    // false: nothing shakes
+  // false: no muzzle flashes, glows or explosion flare (the fireballs dimmed; smoke, sparks and
+  // the blast's ring stay, so a blast is still seen), and no splatter overlay
+  bool flashes = true;
+  bool blood = true;    // false: no blood droplets, no blood on the floor or the screen
+};
+
 class Effects {
  public:
   // Blood and scorch marks on the ground. The map stamps them into its floor as they land.
@@ -27,12 +37,18 @@ class Effects {
     float Opacity() const;
   };
 
+  // The looks of the particles.
+  enum class Kind : std::uint8_t { Spark, Glow, Blob, Smoke, Ring, Droplet, Flash, Swing, Mote, Tongue, Streak };
+
   // Caps that keep a huge explosion chain from costing frames.
   static constexpr std::size_t kMaxParticles = 3000;
   static constexpr std::size_t kMaxDecals = 400;
   // Seconds over which a decal fades at the end of its life.
   static constexpr float kDecalFade = 3;
 
+  // Applies at once: an overlay up goes when flashes are turned off, and the shake stops.
+  void SetComfort(const EffectsComfort& comfort);
+  const EffectsComfort& comfort() const { return comfort_; }
   // Turns one frame's events into particles; the caller empties the world's vector.
   void Spawn(const std::vector<engine::EffectEvent>& events);
   // Advances everything by `dt` seconds of game time (0 while the game is paused).
@@ -53,11 +69,11 @@ class Effects {
 
   float splatter() const { return splatter_; }
   std::size_t particleCount() const { return particles_.size(); }
+  std::size_t Count(Kind kind) const;  // the live particles of a kind
   // Seconds of game time advanced through so far.
   float clock() const { return clock_; }
 
  private:
-  enum class Kind : std::uint8_t { Spark, Glow, Blob, Smoke, Ring, Droplet, Flash, Swing, Mote, Tongue, Streak };
   struct Particle {
     Kind kind;
     engine::Vec2 pos, vel;  // ground plane, metres and metres per second
@@ -95,6 +111,7 @@ class Effects {
   static constexpr float kSplatterSeconds = 3;  // blood's
   float splatterSeconds_ = kSplatterSeconds;  // from full to gone
   Rgba splatterColour_{122, 6, 16, 255};
+  EffectsComfort comfort_;
   float clock_ = 0;     // seconds of game time seen, for the shake's wobble
   std::uint32_t rng_ = 0x2545F491u;
   std::uint64_t decalSerial_ = 0;

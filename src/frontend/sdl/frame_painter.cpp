@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "frontend/sdl/sprites.h"
@@ -57,7 +58,27 @@ void FramePainter::DrawLetterbox(Gfx& gfx, bool cut, int width, int height, doub
   gfx.Flush();
 }
 
+void FramePainter::DrawFrameRate(Gfx& gfx, int rate, int height) {
+  // 15 px at 720 lines, in a strip tall enough for the text and its outline (FrameRateStrip).
+  const float scale = static_cast<float>(height) / 720.0f, strip = FrameRateStrip(height, text_.scale());
+  TextStyle style;
+  style.pixelSize = 15 * scale;
+  style.color = Rgba{240, 244, 250, 255};
+  style.align = engine::TextAlign::Left;
+  style.valign = engine::TextVAlign::Bottom;
+  style.wrap = false;
+  style.bold = true;
+  rateLabel_ = std::to_string(std::max(0, rate)) + " FPS";
+  gfx.Flush();
+  text_.Draw(gfx, rateLabel_, style, SDL_FRect{6 * scale, static_cast<float>(height) - strip, 120 * scale * text_.scale(), strip - 3 * scale});
+}
+
 void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width, int height, const FrameOptions& options) {
+  // The player's options hold from this very frame: a change on the options screen shows at once.
+  const engine::PlayerOptions& player = world.options().get();
+  effects_.SetComfort({player.screenShake, player.flashes, player.blood});
+  text_.SetLook(engine::TextScale(player.textSize), player.strongOutline);
+
   // Particles live in game time: they freeze with the pause and slow with slow motion, and
   // frames run without drawing (a tool stepping ahead) age them all the same.
   const float now = world.time();
@@ -97,9 +118,14 @@ void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width,
   DrawLetterbox(gfx, view_.cut, width, height, options.clock);
 
   ui_.Draw(gfx, text_, sprites, world, width, height, options.highlight, options.clock);
-  // A video playing covers the screen, the HUD's own bars and pointers too.
+  // The HUD's own ring, pointers, cards and bars go over the UI (a pointer must show over the
+  // inventory bar), but not over a shade that covers the game (the pause panel, the options) or
+  // a video.
   const engine::RewardedVideoService* video = engine::RewardedVideoService::Of(world);
-  if (!video || !video->IsShowing()) hud_.Draw(gfx, text_, sprites, world, view_, options.hud);
+  if ((!video || !video->IsShowing()) && !ui_.shaded()) {
+    hud_.Draw(gfx, text_, sprites, world, view_);
+    hud_.DrawCursor(gfx, view_, options.hud);
+  }
 
   // A save the disk refused waits in memory; the player is told until a write goes through.
   if (const engine::ScrambledSettings* prefs = world.settings(); prefs && !prefs->lastWriteError().empty()) {
@@ -126,6 +152,8 @@ void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width,
     stick(s.leftBase, s.leftKnob, s.leftHeld);
     stick(s.rightBase, s.rightKnob, s.rightHeld);
   }
+  if (player.fpsCounter)
+    DrawFrameRate(gfx, options.fps >= 0 ? static_cast<int>(std::lround(options.fps)) : world.device().targetFrameRate, height);
   gfx.Flush();
 }
 

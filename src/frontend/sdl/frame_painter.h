@@ -1,6 +1,7 @@
 #pragma once
 // One drawn frame of the world: view and shake, the world's layers, the splatter overlay, a
-// cut's letterbox, the UI and the on-screen joysticks. The window and the offscreen screenshots share this code.
+// cut's letterbox, the UI, the on-screen joysticks and the frame-rate counter, as the player's
+// options say each frame. The window and the offscreen screenshots share this code.
 #include <SDL.h>
 
 #include <memory>
@@ -39,6 +40,9 @@ struct FrameOptions {
   // its frames, so a map start or a zoom change never stalls one.
   bool waitForMap = true;
   HudInput hud;
+  // Frames the window drew a second over the last half second, for the counter; below 0 (none
+  // measured yet, or a one-off picture) it shows the world's target rate.
+  float fps = -1;
 };
 
 class FramePainter {
@@ -57,6 +61,8 @@ class FramePainter {
   void ReplayEffects(const std::vector<engine::EffectEvent>& events, float now);
   // The cinematic bars of a cut, slid in over its first moments (see kLetterboxShare).
   void DrawLetterbox(Gfx& gfx, bool cut, int width, int height, double clock);
+  // "60 FPS" in the bottom left corner, over everything.
+  void DrawFrameRate(Gfx& gfx, int rate, int height);
 
   std::unique_ptr<Gfx> gfx_;
   TextRenderer text_;
@@ -74,6 +80,7 @@ class FramePainter {
   // frame yet, so a one-off picture of a cut shows the bars in place.
   float letterbox_ = 0;
   double letterboxClock_ = -1;
+  std::string rateLabel_;  // scratch for the counter's text
 };
 
 }  // namespace frontend

@@ -68,6 +68,11 @@ void Arrow(Gfx& gfx, SDL_FPoint tip, SDL_FPoint d, float len, float half, Rgba c
 
 }  // namespace
 
+float FrameRateStrip(int height, float textScale) {
+  const float scale = static_cast<float>(height) / 720.0f;
+  return (3 + 1.5f * 15 * textScale) * scale;
+}
+
 bool HordeInPlay(const engine::World& world) {
   const game::HordeManagerScript* h = game::HordeManagerScript::Instance(world);
   return h && !Open(h->SHOP) && !Open(h->WinPanel) && !Open(h->Death_Panel) && !Open(h->HIDESCREEN);
@@ -78,6 +83,8 @@ void HudPainter::Read(engine::World& world, const View& view) {
   model_.pointers.clear();
   model_.zombiesOutOfView = 0;
   if (!HordeInPlay(world)) return;
+  const engine::PlayerOptions& options = world.options().get();
+  lift_ = options.fpsCounter ? FrameRateStrip(view.height, engine::TextScale(options.textSize)) : 0;
   engine::Object* player = player_.Get();
   if (!player || !player->activeInHierarchy()) {
     player = world.FindWithTag("Player");
@@ -161,7 +168,7 @@ void HudPainter::ReadWeapon(engine::World& world, const kit::Character& player) 
 
 void HudPainter::FindObstacles(engine::World& world, int width, int height, float scale) {
   obstacles_.clear();
-  obstacles_.push_back(Card(scale, height));
+  obstacles_.push_back(Card(scale, height - static_cast<int>(std::ceil(lift_))));
   // The rules' pieces of the horde HUD along the border: the cash and level at the top left,
   // the wave line at the top, the zombie cap's panel at the top right.
   const game::HordeManagerScript* h = game::HordeManagerScript::Instance(world);
@@ -278,18 +285,23 @@ void HudPainter::ReadPointers(engine::World& world, const View& view, const engi
   for (const Candidate& b : bosses_) place(b, true);
 }
 
-void HudPainter::Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engine::World& world, const View& view,
-                      const HudInput& input) {
+void HudPainter::Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engine::World& world, const View& view) {
   Read(world, view);
   if (!model_.shown) return;
   const float scale = std::max(0.05f, std::min(static_cast<float>(view.width) / 1280.0f, static_cast<float>(view.height) / 720.0f));
   gfx.SetAlpha(1);
   DrawRing(gfx, sprites.time);
   DrawPointers(gfx, sprites, scale);
-  DrawHealth(gfx, text, sprites, scale, view.height);
-  DrawWeapon(gfx, text, sprites, scale, view.height);
+  const int cardBottom = view.height - static_cast<int>(std::ceil(lift_));
+  DrawHealth(gfx, text, sprites, scale, cardBottom);
+  DrawWeapon(gfx, text, sprites, scale, cardBottom);
   DrawBossBars(gfx, text, scale, view.width, view.height);
-  if (input.crosshair) DrawCrosshair(gfx, input.mouse, scale);
+  gfx.Flush();
+}
+
+void HudPainter::DrawCursor(Gfx& gfx, const View& view, const HudInput& input) const {
+  if (!model_.shown || !input.crosshair) return;
+  DrawCrosshair(gfx, input.mouse, std::max(0.05f, std::min(static_cast<float>(view.width) / 1280.0f, static_cast<float>(view.height) / 720.0f)));
   gfx.Flush();
 }
 

@@ -74,18 +74,23 @@ struct HudModel {
 // cover are all closed. The window hides the system cursor then, and the HUD draws.
 bool HordeInPlay(const engine::World& world);
 
+// SDL pixels the frame-rate counter takes up along the bottom of a screen `height` tall, at the
+// player's text scale; the HUD's corner card sits above it while the counter shows.
+float FrameRateStrip(int height, float textScale);
+
 class HudPainter {
  public:
   // Pointers to the nearest zombies out of view; every boss gets one besides (up to kMaxBosses).
   static constexpr int kNearestPointers = 8;
   static constexpr int kMaxBosses = 16;
 
-  // `view` is the frame's own (with its shake), so the ring stays under the figure.
-  void Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engine::World& world, const View& view,
-            const HudInput& input);
+  // `view` is the frame's own (with its shake), so the ring stays under the figure. Drawn under
+  // the UI, so a panel or a shade covers it; the crosshair goes over everything (DrawCursor).
+  void Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engine::World& world, const View& view);
   // Reads the world into `model_` without drawing (the first step of Draw).
   void Read(engine::World& world, const View& view);
   const HudModel& model() const { return model_; }
+  void DrawCursor(Gfx& gfx, const View& view, const HudInput& input) const;
 
  private:
   struct Candidate {
@@ -119,6 +124,7 @@ class HudPainter {
   engine::Ref<kit::Weapon> storeWeapon_;
   int heldItem_ = -1;  // the shop item in the hands, or -1 (then the look picks a picture)
   std::int64_t storeCheckedFrame_ = -1;
+  float lift_ = 0;  // pixels the corner card rises by, over the frame-rate counter
   std::string label_;   // scratch for the numbers drawn
   std::string sprite_;  // scratch for the icon's name
 };

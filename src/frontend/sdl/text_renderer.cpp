@@ -107,6 +107,17 @@ TTF_Font* TextRenderer::Font(bool bold, int pixels) {
   return f;
 }
 
+void TextRenderer::SetLook(float scale, bool strongOutline) {
+  scale_ = std::isfinite(scale) && scale > 0 ? scale : 1;
+  strongOutline_ = strongOutline;
+}
+
+int TextRenderer::OutlineOf(const TextStyle& style, int pixels) const {
+  if (!style.outline) return 0;
+  const int soft = std::max(1, pixels / 14);
+  return strongOutline_ ? 2 * soft : soft;
+}
+
 int TextRenderer::LineHeight(TTF_Font* f) const { return std::max(1, TTF_FontLineSkip(f)); }
 
 std::vector<std::string> TextRenderer::Wrap(TTF_Font* f, const std::string& text, int width, bool wrap) const {
@@ -176,18 +187,22 @@ SDL_Surface* TextRenderer::Compose(TTF_Font* f, const std::vector<std::string>& 
     }
   }
   if (!dark) return fill;
-  // The outline is the glyphs' shape in near-black stamped around each glyph.
+  // The outline is the glyphs' shape in near-black stamped around each glyph; the strong one is
+  // opaque black, stamped at half its width too so that no thin stroke leaves a gap in it.
   SDL_Surface* shadow = SDL_ConvertSurfaceFormat(fill, SDL_PIXELFORMAT_ARGB8888, 0);
   if (shadow) {
-    SDL_SetSurfaceColorMod(shadow, 10, 10, 14);
-    SDL_SetSurfaceAlphaMod(shadow, 210);
+    if (strongOutline_) SDL_SetSurfaceColorMod(shadow, 0, 0, 0);
+    else SDL_SetSurfaceColorMod(shadow, 10, 10, 14);
+    SDL_SetSurfaceAlphaMod(shadow, strongOutline_ ? 255 : 210);
     SDL_SetSurfaceBlendMode(shadow, SDL_BLENDMODE_BLEND);
-    const int steps = outline > 1 ? 12 : 8;
-    for (int k = 0; k < steps; ++k) {
-      float ang = 6.2831853f * static_cast<float>(k) / static_cast<float>(steps);
-      SDL_Rect at{static_cast<int>(std::lround(std::cos(ang) * outline)),
-                  static_cast<int>(std::lround(std::sin(ang) * outline)), 0, 0};
-      SDL_BlitSurface(shadow, nullptr, dark, &at);
+    const int steps = strongOutline_ ? 16 : outline > 1 ? 12 : 8;
+    for (const int reach : {outline, strongOutline_ ? outline / 2 : 0}) {
+      if (reach <= 0) continue;
+      for (int k = 0; k < steps; ++k) {
+        float ang = 6.2831853f * static_cast<float>(k) / static_cast<float>(steps);
+        SDL_Rect at{static_cast<int>(std::lround(std::cos(ang) * reach)), static_cast<int>(std::lround(std::sin(ang) * reach)), 0, 0};
+        SDL_BlitSurface(shadow, nullptr, dark, &at);
+      }
     }
     SDL_FreeSurface(shadow);
   }
@@ -207,8 +222,8 @@ TextRenderer::Entry* TextRenderer::Lookup(SDL_Renderer* r, const std::string& te
   }
   TTF_Font* f = Font(style.bold, pixels);
   if (!f) return nullptr;
-  const int outline = style.outline ? std::max(1, pixels / 14) : 0;
-  std::string key = std::to_string(pixels) + '|' + (style.bold ? 'b' : 'r') + (style.outline ? 'o' : '-') +
+  const int outline = OutlineOf(style, pixels);
+  std::string key = std::to_string(pixels) + '|' + (style.bold ? 'b' : 'r') + (!style.outline ? '-' : strongOutline_ ? 'O' : 'o') +
                     static_cast<char>('0' + static_cast<int>(style.align)) + '|' +
                     std::to_string(style.wrap ? boxWidth : 0) + '|' + text;
   if (auto it = index_.find(key); it != index_.end()) {
@@ -236,12 +251,12 @@ TextRenderer::Entry* TextRenderer::Lookup(SDL_Renderer* r, const std::string& te
 void TextRenderer::Draw(Gfx& gfx, const std::string& text, const TextStyle& style, SDL_FRect box) {
   if (text.find_first_not_of(" \n\r\t") == std::string::npos || box.w < 2 || box.h < 2 || style.color.a == 0) return;
   const int boxW = static_cast<int>(box.w);
-  int pixels = std::max(kMinPixels, static_cast<int>(std::lround(style.pixelSize)));
+  int pixels = std::max(kMinPixels, static_cast<int>(std::lround(style.pixelSize * scale_)));
   // Shrink until the text fits, so that a long translation or a small window stays readable.
   for (;;) {
     TTF_Font* f = Font(style.bold, pixels);
     if (!f) return;
-    const int outline = style.outline ? std::max(1, pixels / 14) : 0;
+    const int outline = OutlineOf(style, pixels);
     auto lines = Wrap(f, text, std::max(1, boxW - 2 * outline), style.wrap);
     int widest = 0;
     for (const auto& l : lines) widest = std::max(widest, Width(f, l));

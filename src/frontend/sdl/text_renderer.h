@@ -1,7 +1,8 @@
 #pragma once
 // UI text through SDL_ttf with the DejaVu fonts: our own word wrapping (so that a text can be
-// measured before it is drawn and shrunk to fit its rectangle), alignment, a dark outline, and a
-// least-recently-used cache of rendered textures keyed by text, size, colour and layout.
+// measured before it is drawn and shrunk to fit its rectangle), alignment, a dark outline (or the
+// player's strong one), the player's text size on every text, and a least-recently-used cache of
+// rendered textures keyed by text, size, outline and layout.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -44,6 +45,11 @@ class TextRenderer {
 
   // Reads the fonts; false with a message when they cannot be found or opened.
   bool Open(std::string* error);
+  // The player's text options, on every text drawn from now on: `scale` multiplies each text's
+  // size (it still shrinks to fit its box), and `strongOutline` makes every outlined text's edge
+  // opaque black and twice as thick.
+  void SetLook(float scale, bool strongOutline);
+  float scale() const { return scale_; }
   // Draws inside `box` (SDL pixels), shrinking the size until the wrapped text fits, clipped to
   // the box. The renderer is the one whose textures the cache holds.
   void Draw(Gfx& gfx, const std::string& text, const TextStyle& style, SDL_FRect box);
@@ -58,6 +64,8 @@ class TextRenderer {
   TTF_Font* Font(bool bold, int pixels);
   std::vector<std::string> Wrap(TTF_Font* font, const std::string& text, int width, bool wrap) const;
   int LineHeight(TTF_Font* font) const;
+  // Pixels of outline around a text of that size (0 without one).
+  int OutlineOf(const TextStyle& style, int pixels) const;
   SDL_Surface* Compose(TTF_Font* font, const std::vector<std::string>& lines, const TextStyle& style, int outline) const;
   Entry* Lookup(SDL_Renderer* r, const std::string& text, const TextStyle& style, int pixels, int boxWidth);
 
@@ -67,6 +75,8 @@ class TextRenderer {
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
   SDL_Renderer* owner_ = nullptr;
   bool ttfStarted_ = false;
+  float scale_ = 1;
+  bool strongOutline_ = false;
 };
 
 }  // namespace frontend

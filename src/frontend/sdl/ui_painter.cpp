@@ -81,6 +81,7 @@ void UiPainter::Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engin
   height_ = height;
   clock_ = clock;
   targets_.clear();
+  shaded_ = false;
 
   std::vector<std::pair<engine::Canvas*, engine::Object*>> roots;
   for (engine::Object* o : world.objects()) {
@@ -159,6 +160,7 @@ void UiPainter::DrawNode(engine::Object& o, const Mapping& parentMap, SDL_FRect 
     // Panels, and the shades under modal ones, take the taps and the focus from what they cover.
     if (image->raycastTarget && (image->sprite == "panel" || image->sprite == "shade"))
       targets_.push_back({UiTargetKind::Blocker, me, rect, true});
+    shaded_ = shaded_ || (image->sprite == "shade" && rect.w >= static_cast<float>(width_) - 1 && rect.h >= static_cast<float>(height_) - 1);
   } else if (button && !image && rect.w > 0.5f && rect.h > 0.5f) {
     DrawSprite(*sprites_, "button", rect, stateColour(Hex(0x8FA8C8)), 1);
   }

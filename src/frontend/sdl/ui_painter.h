@@ -49,6 +49,8 @@ class UiPainter {
             const UiHighlight& highlight, double clock);
   // Everything that can be hit, in drawing order (the last one is on top).
   const std::vector<UiTarget>& targets() const { return targets_; }
+  // Whether the last frame drew a shade over the whole game (a modal panel's backdrop).
+  bool shaded() const { return shaded_; }
   // The topmost target under a point, or nullptr.
   const UiTarget* Hit(float x, float y) const;
 
@@ -75,6 +77,7 @@ class UiPainter {
   int width_ = 0, height_ = 0;
   double clock_ = 0;
   std::vector<UiTarget> targets_;
+  bool shaded_ = false;
   std::unordered_map<std::uint64_t, Seen> seen_;
 };
 

@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "frontend/sdl/audio_player.h"
 #include "frontend/sdl/controls.h"
@@ -40,6 +42,30 @@ SDL_Surface* ReadBack(SDL_Renderer* r, int w, int h) {
   }
   return s;
 }
+
+// Frames drawn a second, counted afresh every half second so the number holds still enough to read.
+class FrameRateMeter {
+ public:
+  static constexpr double kSpanSeconds = 0.5;
+  // Counts a frame presented at `now` (seconds).
+  void Drawn(double now) {
+    if (since_ < 0) {
+      since_ = now;
+      return;
+    }
+    ++frames_;
+    if (now - since_ < kSpanSeconds) return;
+    rate_ = static_cast<float>(frames_ / (now - since_));
+    frames_ = 0;
+    since_ = now;
+  }
+  float rate() const { return rate_; }  // -1 until half a second was drawn
+
+ private:
+  double since_ = -1;
+  int frames_ = 0;
+  float rate_ = -1;
+};
 
 struct SdlSession {
   bool ok = false;
@@ -116,7 +142,12 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
     return 1;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // From here on the window follows the player's options as they change (fullscreen, vsync); the
+  // command line's fullscreen holds until they do.
+  const engine::PlayerOptions& wanted = world.options().get();
+  std::uint64_t followedRevision = world.options().revision();
+  bool fullscreen = options.fullscreen || wanted.fullscreen;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_Window* window = SDL_CreateWindow("Wavebreak", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(320, options.width),
                                         std::max(240, options.height), flags);
   if (!window) {
@@ -124,17 +155,39 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
     return 1;
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (wanted.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     engine::LogError(std::string("no renderer for the window: ") + SDL_GetError());
     SDL_DestroyWindow(window);
     return 1;
   }
+  // Whether presenting waits for the display: not every renderer can, whatever the options say.
+  const auto syncing = [renderer] {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    return (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  };
+  bool vsync = syncing();
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
-  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   engine::LogInfo(std::string("window renderer: ") + (info.name ? info.name : "?") + (vsync ? " with vsync" : ""));
+  const auto setFullscreen = [&](bool on) {
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen = on;
+    else engine::LogWarning(std::string("the window cannot change to ") + (on ? "fullscreen" : "a window") + ": " + SDL_GetError());
+  };
+  // A change of the options (the options screen, or F11 below) reaches the window on the next frame.
+  const auto followOptions = [&] {
+    if (world.options().revision() == followedRevision) return;
+    followedRevision = world.options().revision();
+    const engine::PlayerOptions& o = world.options().get();
+    if (o.fullscreen != fullscreen) setFullscreen(o.fullscreen);
+    if (o.vsync != vsync) {
+      SDL_RenderSetVSync(renderer, o.vsync ? 1 : 0);
+      vsync = syncing();
+    }
+  };
 
   int status = 0;
   {
@@ -155,6 +208,7 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     const Uint64 start = last;
     double accumulator = 0, played = 0;
+    FrameRateMeter meter;
     bool focused = true, running = true;
     bool cursorHidden = false;
     // The screenshot is of the frame at exactly `screenshotAfter` seconds of play.
@@ -187,13 +241,15 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
         if (e.type == SDL_KEYDOWN && !e.key.repeat &&
             (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
              (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
-          bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-          SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          setFullscreen(!fullscreen);
+          const bool on = fullscreen;
+          world.options().Change([on](engine::PlayerOptions& o) { o.fullscreen = on; });
           continue;
         }
         if (!options.afterFrame) controls.Handle(e, world, painter->ui(), painter->view(), pixelScale);
       }
       if (world.device().quitRequested) break;
+      followOptions();
 
       const Uint64 now = SDL_GetPerformanceCounter();
       const double elapsed = static_cast<double>(now - last) / tick;
@@ -231,6 +287,7 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
       }
       fo.hud.crosshair = hideCursor && !options.afterFrame && controls.mouseAims();
       fo.hud.mouse = controls.mouse();
+      fo.fps = meter.rate();
       painter->Draw(renderer, world, w, h, fo);
       audio.Update(world, static_cast<float>(elapsed));
 
@@ -247,6 +304,7 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
         running = false;
       }
       SDL_RenderPresent(renderer);
+      meter.Drawn(static_cast<double>(SDL_GetPerformanceCounter() - start) / tick);
 
       if (!focused) {
         SDL_WaitEventTimeout(nullptr, 100);

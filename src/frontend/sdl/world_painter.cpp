@@ -470,7 +470,7 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
       b.scream = mood->GetBool("Scream");
       b.running = mood->GetBool("Running") && !b.scream;
       // A screaming boss shakes with it, a few centimetres each way.
-      if (b.scream)
+      if (b.scream && effects.comfort().shake)
         pose.position = p + engine::Vec3{std::sin(now * 67) * 0.05f * b.radius, 0, std::cos(now * 59) * 0.05f * b.radius};
       moods_.push_back(b);
     }

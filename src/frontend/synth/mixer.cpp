@@ -41,7 +41,7 @@ bool Mixer::Play(std::string_view clip, StereoGain gain) {
     if (!slot || loudness(v.gain) < loudness(slot->gain)) slot = &v;
   }
   if (slot->clip && loudness(slot->gain) >= loudness(gain)) return false;
-  *slot = {&it->second, 0, gain};
+  *slot = {&it->second, 0, gain, BusOf(clip)};
   return true;
 }
 
@@ -52,12 +52,20 @@ int Mixer::busyVoices() const {
 void Mixer::StartLoop(int loop, std::string_view clip, bool repeat) {
   auto it = clips_.find(clip);
   loops_.at(static_cast<std::size_t>(loop)) = {it != clips_.end() && !it->second.samples.empty() ? &it->second : nullptr,
-                                               0, repeat, IsMusic(clip) ? musicGain_ : 1.0f};
+                                               0, repeat, IsMusic(clip) ? musicGain_ : 1.0f, 0, 0, BusOf(clip)};
 }
 
 void Mixer::SetLoopGain(int loop, float gain) { loops_.at(static_cast<std::size_t>(loop)).gain = gain; }
 
 void Mixer::StopLoop(int loop) { loops_.at(static_cast<std::size_t>(loop)) = {}; }
+
+float Mixer::VolumeGain(float share) {
+  if (!(share > 0)) return 0;  // also a share that is not a number
+  const float s = std::min(share, 1.0f);
+  return s * s;
+}
+
+void Mixer::SetBusGain(Bus bus, float gain) { buses_.at(static_cast<std::size_t>(bus)).gain = std::max(0.0f, gain); }
 
 void Mixer::MixBlock(std::size_t frames) {
   std::fill_n(left_.begin(), frames, 0.0f);
@@ -68,9 +76,19 @@ void Mixer::MixBlock(std::size_t frames) {
     const std::size_t total = v.clip->samples.size() / 2, n = std::min(frames, total - v.frame);
     const std::int16_t* s = v.clip->samples.data() + 2 * v.frame;
     const float gl = v.gain.left * kScale, gr = v.gain.right * kScale;
-    for (std::size_t i = 0; i < n; ++i) {
-      left_[i] += s[2 * i] * gl;
-      right_[i] += s[2 * i + 1] * gr;
+    const BusLevel& bus = buses_[static_cast<std::size_t>(v.bus)];
+    if (bus.applied == bus.gain) {
+      const float bl = gl * bus.gain, br = gr * bus.gain;
+      for (std::size_t i = 0; i < n; ++i) {
+        left_[i] += s[2 * i] * bl;
+        right_[i] += s[2 * i + 1] * br;
+      }
+    } else {
+      for (std::size_t i = 0; i < n; ++i) {
+        const float b = BusAt(bus, i, frames);
+        left_[i] += s[2 * i] * gl * b;
+        right_[i] += s[2 * i + 1] * gr * b;
+      }
     }
     v.frame += n;
     if (v.frame >= total) v = {};
@@ -78,10 +96,11 @@ void Mixer::MixBlock(std::size_t frames) {
   for (Loop& loop : loops_) {
     if (!loop.clip) continue;
     const std::size_t total = loop.clip->samples.size() / 2;
-    const float scale = loop.bus * kScale;
+    const float scale = loop.lift * kScale;
     const float from = loop.applied * scale, step = (loop.gain - loop.applied) * scale / static_cast<float>(frames);
+    const BusLevel& bus = buses_[static_cast<std::size_t>(loop.bus)];
     for (std::size_t i = 0; i < frames; ++i) {
-      const float g = from + step * static_cast<float>(i + 1);
+      const float g = (from + step * static_cast<float>(i + 1)) * BusAt(bus, i, frames);
       left_[i] += loop.clip->samples[2 * loop.frame] * g;
       right_[i] += loop.clip->samples[2 * loop.frame + 1] * g;
       if (++loop.frame < total) continue;
@@ -93,6 +112,7 @@ void Mixer::MixBlock(std::size_t frames) {
     }
     loop.applied = loop.gain;
   }
+  for (BusLevel& bus : buses_) bus.applied = bus.gain;
   for (std::size_t i = 0; i < frames; ++i) {
     left_[i] *= headroom_;
     right_[i] *= headroom_;

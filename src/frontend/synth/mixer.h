@@ -1,7 +1,8 @@
 #pragma once
 // The game's mix, apart from any audio device: one-shot voices at a gain per side, two music
-// tracks to crossfade between at the music's own gain, master headroom and a look-ahead limiter
-// on the sum, so a crowd of shots over the music never clips. The window's audio callback
+// tracks to crossfade between at the music's own gain, the player's volume on each bus (music,
+// effects, interface), master headroom and a look-ahead limiter on the sum, so a crowd of shots
+// over the music never clips. The window's audio callback
 // renders from it; tests render from it directly.
 #include <array>
 #include <cstddef>
@@ -70,6 +71,14 @@ class Mixer {
   void StopLoop(int loop);
   bool LoopPlaying(int loop) const { return loops_.at(static_cast<std::size_t>(loop)).clip; }
 
+  // The gain of a volume slider at `share` (0..1, clamped): its square, so that half way sounds
+  // about half as loud (-12 dB). 0 is silence, 1 the mix as made.
+  static float VolumeGain(float share);
+  // Every voice and loop on the bus plays at this gain, those already playing too; a change is
+  // eased over one block (about 6 ms at 44.1 kHz) so that it never clicks.
+  void SetBusGain(Bus bus, float gain);
+  float busGain(Bus bus) const { return buses_.at(static_cast<std::size_t>(bus)).gain; }
+
   // Mixes the next frames into interleaved stereo 16-bit samples.
   void Render(std::int16_t* out, std::size_t frames);
   // Frames the mix comes out late by: the limiter's look-ahead.
@@ -82,23 +91,34 @@ class Mixer {
     const SynthClip* clip = nullptr;
     std::size_t frame = 0;
     StereoGain gain;
+    Bus bus = Bus::Effects;
   };
   struct Loop {
     const SynthClip* clip = nullptr;
     std::size_t frame = 0;
     bool repeat = true;
-    float bus = 1;      // the music's gain, or 1
+    float lift = 1;     // the music's gain, or 1
     float gain = 0;     // wanted
     float applied = 0;  // on the last frame mixed
+    Bus bus = Bus::Music;
+  };
+  struct BusLevel {
+    float gain = 1;     // wanted
+    float applied = 1;  // on the last frame mixed
   };
   static constexpr std::size_t kBlock = 256;  // frames mixed at a time
 
   void MixBlock(std::size_t frames);
+  // The bus's gain on frame i of a block of `frames`, eased from the last block's.
+  float BusAt(const BusLevel& b, std::size_t i, std::size_t frames) const {
+    return b.applied + (b.gain - b.applied) * static_cast<float>(i + 1) / static_cast<float>(frames);
+  }
 
   int sampleRate_;
   std::map<std::string, SynthClip, std::less<>> clips_;
   std::array<Voice, kVoices> voices_{};
   std::array<Loop, kLoops> loops_{};
+  std::array<BusLevel, kBuses> buses_{};
   float headroom_;
   float musicGain_;
   PeakLimiter limiter_;

@@ -34,6 +34,23 @@ double ClipLevelDb(const SynthClip& clip);
 // that start with "music_".
 inline bool IsMusic(std::string_view name) { return name.substr(0, 6) == "music_"; }
 
+// Whether a clip is the interface's (the menus' and shop's answers, the announcements over the
+// play) rather than a sound of the fight.
+inline bool IsInterface(std::string_view name) {
+  constexpr std::string_view kNames[] = {"button_click", "purchase", "refusal", "unlock",
+                                         "level_up",     "warning",  "skill",   "victory"};
+  for (std::string_view n : kNames)
+    if (name == n) return true;
+  return false;
+}
+
+// The mix's buses, each with the player's own volume.
+enum class Bus { Music, Effects, Interface };
+inline constexpr int kBuses = 3;
+inline Bus BusOf(std::string_view clip) {
+  return IsMusic(clip) ? Bus::Music : IsInterface(clip) ? Bus::Interface : Bus::Effects;
+}
+
 // Names of every clip this synth can make, in a stable order.
 const std::vector<std::string>& SynthClipNames();
 
