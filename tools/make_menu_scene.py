@@ -167,12 +167,15 @@ def options_tab():
     ], colour="#a0b0c8", active=False)
 
 
-def text_tab(n, heading, lines, bindings=None):
-    """A tab of text lines; `bindings` maps a line's index to the device and actions that fill its
-    places, so the line follows the player's bindings."""
+def text_tab(n, heading, lines, bindings=None, heights=None):
+    """A tab of text lines (each `heights[i]` tall, 106 by default); `bindings` maps a line's index
+    to the device and actions that fill its places, so the line follows the player's bindings."""
     children = [label("Heading", rect([0.5, 1], [0, -14], [540, 40], [0.5, 1]), heading, 32, ACCENT, bold=True)]
+    y = -62
     for i, key in enumerate(lines):
-        r = rect([0.5, 1], [0, -62 - i * 110], [548, 106], [0.5, 1])
+        h = heights[i] if heights else 106
+        r = rect([0.5, 1], [0, y], [548, h], [0.5, 1])
+        y -= h + 4
         if bindings and i in bindings:
             device, actions = bindings[i]
             line = text("Line_%d" % i, r, "", 20, "#e2e8f0", "left")
@@ -348,7 +351,7 @@ def menu_scene():
         hero_tab(),
         skills_tab(),
         text_tab(3, "menu.controls_title", ["menu.controls_keyboard", "menu.controls_gamepad", "menu.controls_touch"],
-                 {0: ("keyboard", CONTROLS_KEYBOARD), 1: ("gamepad", CONTROLS_GAMEPAD)}),
+                 {0: ("keyboard", CONTROLS_KEYBOARD), 1: ("gamepad", CONTROLS_GAMEPAD)}, [140, 116, 70]),
         text_tab(4, "menu.about_title", ["menu.about_text"]),
         main_buttons(),
         chooser(),

@@ -10,6 +10,7 @@ ACCENT = "#f6c453"
 BOX_W, BOX_H = 1160, 660
 PAGE_W, PAGE_H = 1112, 440
 TABS = ["options.tab_sound", "options.tab_keyboard", "options.tab_gamepad", "options.tab_display", "options.tab_window"]
+TAB_WIDTHS = [180, 320, 204, 196, 180]  # 1112 with the gaps: the keyboard's words are the longest
 KEYBOARD_ACTIONS = [["move_up", "move_down", "move_left", "move_right", "fire", "reload", "grenade", "medkit"],
                     ["shop", "slot1", "slot2", "slot3", "slot4", "slot_prev", "slot_next"]]
 GAMEPAD_ACTIONS = [["fire", "reload", "grenade", "medkit", "shop", "slot_prev"],
@@ -58,17 +59,17 @@ def sound_page(at, wiring):
     return rows
 
 
-def toggle_row(at, page, option, key, y, wiring, label_w=800):
+def toggle_row(at, page, option, key, y, wiring, label_w=800, height=60):
     name = "Row_" + option
     path = at + "Options/Panel/Box/Pages/%s/%s" % (page, name)
     wiring["Toggles"].append({"option": option, "button": path + "/Switch", "label": path + "/Switch/Words"})
-    return {"name": name, "components": {"RectTransform": rect(TOP_LEFT, [0, y], [PAGE_W, 60], [0, 1])},
-            "children": [row_label(key, rect([0, 0.5], [8, 0], [label_w, 58], [0, 0.5])),
+    return {"name": name, "components": {"RectTransform": rect(TOP_LEFT, [0, y], [PAGE_W, height], [0, 1])},
+            "children": [row_label(key, rect([0, 0.5], [8, 0], [label_w, height - 2], [0, 0.5])),
                          word_button("Switch", rect([1, 0.5], [-8, 0], [240, 52], [1, 0.5]), None,
                                      [call(at, "Toggle", [option])], "#4a5568", 24, "Words")]}
 
 
-def binding_columns(at, page, device, columns, wiring, step=48):
+def binding_columns(at, page, device, columns, wiring, step=45):
     out = []
     for c, actions in enumerate(columns):
         for r, action in enumerate(actions):
@@ -77,7 +78,7 @@ def binding_columns(at, page, device, columns, wiring, step=48):
             index = len(wiring["Bindings"])
             wiring["Bindings"].append({"action": action, "device": device, "button": path + "/Key",
                                        "label": path + "/Key/Words"})
-            out.append({"name": name, "components": {"RectTransform": rect(TOP_LEFT, [c * 568, -8 - r * step], [548, 44], [0, 1])},
+            out.append({"name": name, "components": {"RectTransform": rect(TOP_LEFT, [c * 568, -4 - r * step], [548, 42], [0, 1])},
                         "children": [row_label("options.action_" + action, rect([0, 0.5], [8, 0], [290, 42], [0, 0.5]), 22),
                                      word_button("Key", rect([1, 0.5], [-4, 0], [244, 42], [1, 0.5]), None,
                                                  [call(at, "StartBinding", [index])], "#2d3748", 22, "Words")]})
@@ -86,15 +87,15 @@ def binding_columns(at, page, device, columns, wiring, step=48):
 
 def keyboard_page(at, wiring):
     rows = binding_columns(at, "Keyboard", "keyboard", KEYBOARD_ACTIONS, wiring)
-    rows.append(label("Fixed", rect(TOP_LEFT, [8, -396], [PAGE_W - 16, 44], [0, 1]), "options.keyboard_fixed", 17,
+    rows.append(label("Fixed", rect(TOP_LEFT, [8, -370], [PAGE_W - 16, 70], [0, 1]), "options.keyboard_fixed", 18,
                       "#a0aec0", "left"))
     return rows
 
 
 def gamepad_page(at, wiring):
     rows = binding_columns(at, "Gamepad", "gamepad", GAMEPAD_ACTIONS, wiring)
-    rows.append(toggle_row(at, "Gamepad", "aim_assist", "options.aim_assist", -300, wiring, 820))
-    rows.append(label("Fixed", rect(TOP_LEFT, [8, -376], [PAGE_W - 16, 56], [0, 1]), "options.gamepad_fixed", 17,
+    rows.append(toggle_row(at, "Gamepad", "aim_assist", "options.aim_assist", -282, wiring, 820, 76))
+    rows.append(label("Fixed", rect(TOP_LEFT, [8, -370], [PAGE_W - 16, 70], [0, 1]), "options.gamepad_fixed", 18,
                       "#a0aec0", "left"))
     return rows
 
@@ -111,7 +112,7 @@ def display_page(at, wiring):
              "children": [row_label("options.text_size", rect([0, 0.5], [8, 0], [440, 58], [0, 0.5]))] + choices}]
     for i, (option, key) in enumerate([("strong_outline", "options.strong_outline"), ("screen_shake", "options.screen_shake"),
                                        ("flashes", "options.flashes"), ("blood", "options.blood")]):
-        rows.append(toggle_row(at, "Display", option, key, -92 - i * 78, wiring))
+        rows.append(toggle_row(at, "Display", option, key, -86 - i * 84, wiring, 800, 76))
     return rows
 
 
@@ -128,10 +129,11 @@ def options(prefix):
              ("Window", window_page)]
     page_objects = [{"name": n, "active": i == 0, "components": {"RectTransform": stretch()}, "children": make(at, wiring)}
                     for i, (n, make) in enumerate(pages)]
-    tab_w = 208
-    tabs = [word_button("Tab_%d" % i, rect(TOP_LEFT, [24 + i * (tab_w + 8), -76], [tab_w, 50], [0, 1]), key,
-                        [call(at, "ShowPage", [i])], "#2c5282", 21)
-            for i, key in enumerate(TABS)]
+    tabs, x = [], 24
+    for i, (key, w) in enumerate(zip(TABS, TAB_WIDTHS)):
+        tabs.append(word_button("Tab_%d" % i, rect(TOP_LEFT, [x, -76], [w, 50], [0, 1]), key, [call(at, "ShowPage", [i])],
+                                "#2c5282", 21))
+        x += w + 8
     box = at + "Options/Panel/Box/"
     box_children = [
         label("Title", rect(TOP_LEFT, [24, -14], [300, 54], [0, 1]), "options.title", 38, ACCENT, "left", bold=True),

@@ -1,14 +1,16 @@
 // The player's options as the window draws them, read afresh every frame: no shake, no flashes
 // or splatter, no blood (the scorch of a blast stays), a larger text that still fits its box, the
 // strong outline, and the frame-rate counter in the bottom left corner. One-off pictures obey
-// them too.
+// them too. A repaired options file is told at the bottom of the screen.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <utility>
 
 #include "frontend_test_util.h"
+#include "test_support.h"
 
 using frontend_test::Compare;
 using frontend_test::LivePainter;
@@ -196,6 +198,21 @@ TEST_F(OptionsRender, AOneOffPictureObeysTheOptions) {
   };
   EXPECT_GT(Compare(shot(true, false), shot(true, true), {0, 0, 0, 0}).outside, 20000);
   EXPECT_EQ(Compare(shot(false, false), shot(false, true), {0, 0, 0, 0}).outside, 0);
+}
+
+TEST_F(OptionsRender, ARepairedOptionsFileIsToldAtTheBottomForTheFirstSeconds) {
+  testing_support::TempDir dir;
+  std::ofstream(dir.path() / "options.json") << R"({"sound": {"music": "loud"}})";
+  const auto shot = [&](bool damaged, int seconds) {
+    engine::World w;
+    if (damaged) w.options().Open(dir.str());
+    Load(w, ReadFixture("hud_scene.json"));
+    for (int f = 0; f < seconds * engine::kFramesPerSecond; ++f) w.Step();
+    return Render(w, kW, kH, "options_notice.png", 1.0);
+  };
+  const SDL_Rect bottom{300, kH - 80, kW - 600, 70};
+  EXPECT_GT(Compare(shot(false, 0), shot(true, 0), bottom).inside, 5000) << "no notice";
+  EXPECT_EQ(Compare(shot(false, 11), shot(true, 11), bottom).inside, 0) << "the notice outstayed its seconds";
 }
 
 // ---------------------------------------------------------------- texts

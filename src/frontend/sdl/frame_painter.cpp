@@ -16,6 +16,11 @@
 
 namespace frontend {
 
+namespace {
+// Seconds of the game's start during which a repaired options file is told.
+constexpr float kRepairNoticeSeconds = 10;
+}  // namespace
+
 bool FramePainter::Open(const std::string& assetsDir, std::string* error) {
   return text_.Open(error) && map_.Open(assetsDir, error);
 }
@@ -127,8 +132,16 @@ void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width,
     hud_.DrawCursor(gfx, view_, options.hud);
   }
 
-  // A save the disk refused waits in memory; the player is told until a write goes through.
-  if (const engine::ScrambledSettings* prefs = world.settings(); prefs && !prefs->lastWriteError().empty()) {
+  // A save the disk refused waits in memory; the player is told until a write goes through. An
+  // options file that had to be repaired is told for the first seconds of the game.
+  std::string notice;
+  if (const engine::ScrambledSettings* prefs = world.settings(); prefs && !prefs->lastWriteError().empty())
+    notice = engine::Localized(world, "notice.save_failed");
+  else if (!world.options().lastWriteError().empty())
+    notice = engine::Localized(world, "notice.options_save_failed");
+  else if (!world.options().problems().empty() && world.unscaledTime() < kRepairNoticeSeconds)
+    notice = engine::Localized(world, "notice.options_repaired");
+  if (!notice.empty()) {
     const float scale = static_cast<float>(height) / 720.0f;
     // Bottom centre, clear of the HUD's corners and of the wave line at the top.
     const float w = std::min(static_cast<float>(width) - 40 * scale, 740 * scale), h = 64 * scale;
@@ -137,7 +150,7 @@ void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width,
     TextStyle style;
     style.pixelSize = 20 * scale;
     style.color = Rgba{255, 240, 230, 255};
-    text_.Draw(gfx, engine::Localized(world, "notice.save_failed"), style, SDL_FRect{x + 16 * scale, y + 6 * scale, w - 32 * scale, h - 12 * scale});
+    text_.Draw(gfx, notice, style, SDL_FRect{x + 16 * scale, y + 6 * scale, w - 32 * scale, h - 12 * scale});
   }
 
   if (options.sticks.shown) {
