@@ -192,6 +192,14 @@ def shop_panel():
             ] + categories + groups + detail + consumables}
 
 
+def key_hint(at, action, r):
+    """The corner mark of a HUD button naming its key (or pad button) as the player bound it."""
+    hint = text("Key", r, "", 15, "#a0aec0", "left")
+    hint["components"]["BindingsLine"] = {"Label": at + "/Key", "keyboardKey": "hud.key_hint", "gamepadKey": "hud.key_hint",
+                                          "actions": [action], "touchWhenUnbound": True}
+    return hint
+
+
 def inventory_bar():
     cells = []
     for c in range(CARRIED_SLOTS + 1):
@@ -199,7 +207,7 @@ def inventory_bar():
         children = [image("Picture", rect([0.5, 0.5], [0, 6], [74, 40]), ""),
                     text("Count", rect([1, 0], [-4, 2], [80, 22], [1, 0]), "", 17, "#e2e8f0", "right")]
         if not hand:
-            children.append(text("Key", rect([0, 1], [4, -2], [20, 20], [0, 1]), str(c), 15, "#a0aec0", "left"))
+            children.append(key_hint("InventoryBar/Cell_%d" % c, "slot%d" % c, rect([0, 1], [4, -2], [76, 20], [0, 1])))
         comps = {"RectTransform": rect([0, 0], [c * 90 + (12 if not hand else 0), 0], [84, 70], [0, 0]),
                  "Image": {"sprite": "button", "color": "#2f855a" if hand else "#1a202ccc"}}
         if not hand:
@@ -213,11 +221,11 @@ def inventory_bar():
                                "Button": {"onClick": [local_call("BombsNMeds", "BombsNMeds", method)]}},
                 "children": [image("Icon", rect([0.5, 0.5], [-8, 4], [44, 44]), icon),
                              text(count, rect([1, 0], [-6, 2], [40, 26], [1, 0]), "0", 22, WHITE, "right", bold=True),
-                             text("Key", rect([0, 1], [4, -2], [20, 20], [0, 1]), key, 15, "#a0aec0", "left")]}
+                             key_hint("InventoryBar/" + name, key, rect([0, 1], [4, -2], [76, 20], [0, 1]))]}
 
     x0 = (CARRIED_SLOTS + 1) * 90 + 24
-    consumables = [use("Grenade_Use", "grenade", "Bombs_Text", "G", "UseBomb", x0),
-                   use("Medkit_Use", "medkit", "Meds_Text", "H", "UseMeds", x0 + 90)]
+    consumables = [use("Grenade_Use", "grenade", "Bombs_Text", "grenade", "UseBomb", x0),
+                   use("Medkit_Use", "medkit", "Meds_Text", "medkit", "UseMeds", x0 + 90)]
     width = x0 + 180
     return {"name": "InventoryBar",
             "components": {"RectTransform": rect([0.5, 0], [20, 14], [width, 70], [0.5, 0]),
@@ -256,6 +264,18 @@ def video_button(name, r, ready_key, at):
     b["children"][0]["components"]["Text"]["fontSize"] = 24
     b["components"]["AdButtonLabel"] = {"Label": "%s/%s_Label" % (at, name), "readyKey": ready_key,
                                         "loadingKey": "hud.video_loading"}
+    return b
+
+
+def shop_button():
+    """The open-shop button, its label naming the shop's key as bound ("SHOP" on a touch screen)."""
+    b = button("SHOPBUTTON", rect([1, 0], [-130, 120], [220, 72]), "shop.open", [], active=False, color="#2f855a")
+    words = b["children"][0]["components"]["Text"]
+    del words["key"]
+    words["text"] = ""
+    b["children"][0]["components"]["BindingsLine"] = {
+        "Label": "SHOPBUTTON/SHOPBUTTON_Label", "keyboardKey": "shop.open_key", "gamepadKey": "shop.open_key",
+        "touchKey": "shop.open", "actions": ["shop"], "touchWhenUnbound": True}
     return b
 
 
@@ -331,7 +351,7 @@ def hud_template():
                              "Slider": {"minValue": 1, "maxValue": 40, "wholeNumbers": True, "value": 1,
                                         }}},
          ]},
-        button("SHOPBUTTON", rect(bottom_right, [-130, 120], [220, 72]), "shop.open", [], active=False, color="#2f855a"),
+        shop_button(),
         dict(button("SKIP", rect(bottom_right, [-130, 36], [220, 60]), "hud.skip", [], active=False, color="#9c4221"),
              children=[label("SKIP_Label", stretch(), "hud.skip", 28, bold=True),
                        video_button("Watch_Cash", rect(centre, [-40, 164], [300, 56]), "hud.watch_cash", "SKIP/Watch_Cash")]),

@@ -150,6 +150,26 @@ TEST(OptionsScreen, SlidersAndSwitchesChangeTheOptionsAtOnceAndTheFileWhenTheScr
   EXPECT_EQ(file["window"]["fps_counter"], true);
 }
 
+TEST(OptionsScreen, TheHudsKeyHintsNameTheBindingsOfTheDeviceInUse) {
+  Screen s(1);
+  s.g.Object("HUD/SHOPBUTTON").SetActive(true);
+  s.g.world().options().Change([](engine::PlayerOptions& o) { o.Bind(kKeys, "grenade", "Mouse Right"); });
+  s.g.Run(1);
+  struct Case {
+    engine::InputDevice device;
+    const char *grenade, *slot1, *shop;
+  } cases[] = {{engine::InputDevice::KeyboardMouse, "Mouse Right", "1", "SHOP (E)"},
+               {engine::InputDevice::Gamepad, "Y", "", "SHOP (Back)"},
+               {engine::InputDevice::Touch, "", "", "SHOP"}};
+  for (const Case& c : cases) {
+    s.g.world().device().lastInput = c.device;
+    s.g.Run(1);
+    EXPECT_EQ(s.g.Text("HUD/InventoryBar/Grenade_Use/Key"), c.grenade);
+    EXPECT_EQ(s.g.Text("HUD/InventoryBar/Cell_1/Key"), c.slot1) << "a pad has no slot buttons unless bound";
+    EXPECT_EQ(s.g.Text("HUD/SHOPBUTTON/SHOPBUTTON_Label"), c.shop);
+  }
+}
+
 TEST(OptionsScreen, ADamagedFileIsNamedOnTheScreen) {
   testing_support::TempDir dir;
   std::ofstream(dir.path() / "options.json") << R"({"sound": {"music": "max"}, "controls": {"keyboard": {"reload": "Escape"}}})";

@@ -1,5 +1,6 @@
 #include "rules/options/bindings_line.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/engine/object.h"
@@ -46,13 +47,18 @@ void BindingsLine::Write() {
   const engine::InputDevice used = world().device().lastInput;
   shownRevision_ = world().options().revision();
   shownDevice_ = used;
+  const bool pad = device == "gamepad" || (device == "in_use" && used == engine::InputDevice::Gamepad);
+  const engine::BindingDevice d = pad ? engine::BindingDevice::Gamepad : engine::BindingDevice::KeyboardMouse;
+  bool touch = device == "in_use" && used == engine::InputDevice::Touch;
+  if (!touch && touchWhenUnbound) {
+    const engine::PlayerOptions& o = world().options().get();
+    touch = std::all_of(actions.begin(), actions.end(), [&](const std::string& a) { return o.InputOf(d, a).empty(); });
+  }
   std::string line;
-  if (device == "in_use" && used == engine::InputDevice::Touch) {
+  if (touch) {
     if (!touchKey.empty()) line = engine::Localized(world(), touchKey);
-  } else if (device == "gamepad" || (device == "in_use" && used == engine::InputDevice::Gamepad)) {
-    line = BindingsText(world(), gamepadKey, engine::BindingDevice::Gamepad, actions);
   } else {
-    line = BindingsText(world(), keyboardKey, engine::BindingDevice::KeyboardMouse, actions);
+    line = BindingsText(world(), pad ? gamepadKey : keyboardKey, d, actions);
   }
   if (engine::Object* o = Label.Get())
     if (auto* t = o->Get<engine::Text>()) t->text = line;
@@ -67,6 +73,7 @@ void RegisterBindingsLine() {
       .Field("keyboardKey", &B::keyboardKey)
       .Field("gamepadKey", &B::gamepadKey)
       .Field("touchKey", &B::touchKey)
+      .Field("touchWhenUnbound", &B::touchWhenUnbound)
       .Field("actions", &B::actions);
 }
 

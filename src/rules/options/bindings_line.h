@@ -19,6 +19,9 @@ class BindingsLine : public engine::Component {
   engine::ObjectRef Label;  // the text written
   std::string device = "in_use";
   std::string keyboardKey, gamepadKey, touchKey;  // text keys; an empty key writes nothing
+  // With none of the actions bound on the device, the touch wording instead (a key hint that
+  // would only show a dash).
+  bool touchWhenUnbound = false;
   // One per place; an entry naming several actions, space-separated, fills its place with all their inputs.
   std::vector<std::string> actions;
 
