@@ -4,6 +4,9 @@
 #   ./build.sh test                  installs what is missing, builds with sanitizers, runs every test
 #   ./build.sh check                 after test: the house checks (names, generated scenes, a short sweep,
 #                                    a crash check, a short fuzzing), as CI runs them
+#   ./build.sh web [--port N]        installs what is missing, builds the browser's build in build/web and
+#                                    serves it on http://127.0.0.1:8080/
+#   ./build.sh web-test              the browser's build and its tests (Node, headless Chromium)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,6 +15,10 @@ PACKAGES=(build-essential cmake pkg-config nlohmann-json3-dev libgtest-dev libgm
   librecast-dev libbox2d-dev xvfb xauth)
 
 CHECK_PACKAGES=(clang-tidy python3 clang libclang-rt-14-dev)
+
+# The browser's build: the compiler, its optimiser's parser, Node to run it, Chromium to test it.
+WEB_PACKAGES=(emscripten node-acorn nodejs python3)
+WEB_TEST_PACKAGES=(chromium)
 
 install_missing() {
   local missing=()
@@ -27,6 +34,14 @@ install_missing() {
 }
 
 jobs=$(nproc)
+
+build_web() {
+  install_missing "${WEB_PACKAGES[@]}"
+  # The optimiser finds Debian's acorn through Node's package folder.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DWAVEBREAK_WERROR=ON >/dev/null
+  cmake --build build/web -j "$jobs"
+}
 
 case "${1:-}" in
   play)
@@ -51,8 +66,19 @@ case "${1:-}" in
     cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEBREAK_WERROR=ON -DWAVEBREAK_SANITIZE=ON >/dev/null
     tools/check.sh build/test
     ;;
+  web)
+    shift
+    build_web
+    exec python3 tools/serve_web.py build/web "$@"
+    ;;
+  web-test)
+    install_missing "${WEB_TEST_PACKAGES[@]}"
+    build_web
+    node --no-experimental-fetch tests/web/node_test.mjs build/web
+    node --no-experimental-fetch --experimental-websocket tests/web/browser_test.mjs build/web
+    ;;
   *)
-    echo "usage: ./build.sh play [game options] | ./build.sh test | ./build.sh check" >&2
+    echo "usage: ./build.sh play [game options] | ./build.sh test | ./build.sh check | ./build.sh web | ./build.sh web-test" >&2
     exit 2
     ;;
 esac

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include "platform/engine/bit_cast.h"
 #include <cerrno>
 #include <charconv>
 #include <cstring>

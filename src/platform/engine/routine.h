@@ -2,7 +2,7 @@
 // Timed routines: C++20 coroutines owned by a component. A routine runs synchronously until its
 // first wait, then resumes on the frame its wait ends. It ends with its owner's object
 // (deactivated or removed) or when the owner stops it.
-#include <coroutine>
+#include "platform/engine/coroutine.h"
 #include <cstdint>
 #include <exception>
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include "platform/engine/bit_cast.h"
 #include <optional>
 #include <stdexcept>
 #include <string>

@@ -491,7 +491,7 @@ void World::Step() {
     ReplaceScene(*data, deferredSceneNumber_);
   }
   if (pendingScene_.valid() &&
-      (wallClockLoads_ ? pendingScene_.wait_for(std::chrono::seconds(0)) == std::future_status::ready
+      (wallClockLoads_ ? pendingScene_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout
                        : clock_.frame >= pendingSceneFrame_)) {
     try {
       std::shared_ptr<SceneData> data = pendingScene_.get();
@@ -560,7 +560,13 @@ void World::LoadSceneAsync(int number) {
   pendingSceneNumber_ = number;
   pendingSceneFrame_ = clock_.frame + 1;
   std::string dir = assetsDir_;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // No threads in the browser's build: the read happens when the load is due (such a build's
+  // loads are input-determined, so that frame waits for it anyway).
+  pendingScene_ = std::async(std::launch::deferred, [dir, number] { return ReadScene(dir, number); });
+#else
   pendingScene_ = std::async(std::launch::async, [dir, number] { return ReadScene(dir, number); });
+#endif
 }
 
 void World::ReplaceScene(const SceneData& scene, int number) {

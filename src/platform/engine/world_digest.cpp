@@ -1,6 +1,6 @@
 #include "platform/engine/world_digest.h"
 
-#include <bit>
+#include "platform/engine/bit_cast.h"
 #include <string>
 
 #include "platform/engine/hash.h"

@@ -1,7 +1,7 @@
 #include "platform/kit/character.h"
 
 #include <algorithm>
-#include <bit>
+#include "platform/engine/bit_cast.h"
 #include <cmath>
 #include <cstdint>
 

@@ -1,0 +1,101 @@
+// The game in the browser: the whole game behind the same JSON automation interface as the
+// desktop's, called from the page's script, and a frame function the page calls from its
+// animation loop. The page owns the clock; the world steps only when it is told to.
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_settings.h"
+#include "app/ops.h"
+#include "platform/engine/automation.h"
+#include "platform/engine/log.h"
+#include "platform/engine/persistent_settings.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/engine/scrambled_settings.h"
+#include "platform/engine/text_table.h"
+#include "platform/engine/world.h"
+#include "rules/registration.h"
+
+namespace {
+
+// Frames one call may step at most: a tab that slept for a minute does not run a minute at once.
+constexpr int kMaxFramesPerCall = 8;
+
+struct Session {
+  std::unique_ptr<engine::PersistentSettings> store;
+  std::unique_ptr<engine::ScrambledSettings> prefs;
+  std::unique_ptr<engine::World> world;
+  std::unique_ptr<engine::Automation> automation;
+  std::string reply;  // the last command's, alive until the next call
+};
+
+Session& Game() {
+  static Session session;
+  return session;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts the game in `language` ("en" or "pt") with `seed`, its profile in `profileDir`, on the
+// main menu. 0 when it runs; 1 with the reason in the log.
+EMSCRIPTEN_KEEPALIVE int wavebreak_start(const char* language, double seed, const char* profileDir) {
+  Session& s = Game();
+  if (s.world) return 0;
+  try {
+    game::RegisterAllComponents();
+    engine::WorldOptions wo;
+    wo.seed = std::isfinite(seed) && seed >= 0 ? static_cast<std::uint64_t>(seed) : 1;
+    wo.language = std::string(language ? language : "") == "pt" ? engine::Language::Portuguese : engine::Language::English;
+    s.store = std::make_unique<engine::PersistentSettings>(profileDir ? profileDir : "/profile");
+    s.world = std::make_unique<engine::World>(wo);
+    const nlohmann::json settings = app::ReadSettings(s.world->assetsDir());
+    s.prefs = std::make_unique<engine::ScrambledSettings>(*s.store, app::ScrambleKey(settings));
+    s.world->SetSettings(s.prefs.get());
+    app::ApplySettings(settings, s.world->device());
+    s.world->options().Open(profileDir ? profileDir : "/profile");
+    s.automation = std::make_unique<engine::Automation>(*s.world);
+    app::AddGameOps(*s.automation, *s.world);
+    s.world->LoadScene(0);
+    s.world->Step();
+  } catch (const std::exception& e) {
+    engine::LogError(std::string("the game cannot start: ") + e.what());
+    s = Session{};
+    return 1;
+  }
+  return 0;
+}
+
+// One automation command (a JSON line) and its reply, as on the desktop's standard input and output.
+EMSCRIPTEN_KEEPALIVE const char* wavebreak_command(const char* line) {
+  Session& s = Game();
+  s.reply = s.automation ? s.automation->Handle(line ? line : "")
+                         : std::string(R"({"ok":false,"error":"the game has not started"})");
+  return s.reply.c_str();
+}
+
+// Steps `frames` frames of the game (at most a few). Returns the scene shown, -1 before the start.
+EMSCRIPTEN_KEEPALIVE int wavebreak_frame(int frames) {
+  Session& s = Game();
+  if (!s.world) return -1;
+  for (int f = 0; f < frames && f < kMaxFramesPerCall; ++f) s.world->Step();
+  return s.world->currentScene();
+}
+
+// The page was hidden: a map pauses, as the desktop's window does when it loses its focus.
+EMSCRIPTEN_KEEPALIVE void wavebreak_focus_lost() {
+  Session& s = Game();
+  if (!s.world) return;
+  s.world->pendingInput().pressed.insert("focus_lost");
+  s.world->Step();
+}
+
+}  // extern "C"
+
+int main() { return 0; }
