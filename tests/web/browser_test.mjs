@@ -1,7 +1,8 @@
 // The browser's build in headless Chromium, driven through its DevTools protocol by this script:
 // the page loads, the game starts on the main menu, the page's script answers the desktop's
-// automation commands, a horde map reaches its first wave at a phone's size, and a screenshot
-// of the page is taken (build/web/shots/).
+// automation commands, a horde map reaches its first wave at a phone's size, the profile outlives
+// a reload of the page (the browser's storage), and a screenshot of the page is taken
+// (build/web/shots/).
 //   node --no-experimental-fetch --experimental-websocket tests/web/browser_test.mjs build/web
 // Chromium is found on PATH ("chromium") or named by $WAVEBREAK_CHROMIUM.
 import assert from 'node:assert/strict';
@@ -145,4 +146,14 @@ test('a horde map reaches its first wave in the page at a phone\'s size', async 
   assert.equal(horde.fields._in_wave, true);
   assert.equal(horde.fields.Wave_Number, 1);
   await browser.screenshot(path.join(buildDir, 'shots', 'wave_390x844.png'));
+});
+
+test('a profile value the game wrote is still there when the page is opened again', async () => {
+  await open(844, 390, true);
+  const set = await browser.command({ op: 'set_profile', key: 'Dinheiro', int: 8765 });
+  assert.equal(set.ok, true);
+  await browser.evaluate('window.wavebreak.saved()');
+  await open(844, 390, true);
+  const profile = await browser.command({ op: 'profile' });
+  assert.equal(profile.keys.Dinheiro?.value, 8765, JSON.stringify(profile));
 });

@@ -1,40 +1,96 @@
-// The page around the game's module: starts it in the browser's language, steps it from the
-// animation loop at the game's fixed 60 frames a second, stops when the page is hidden (a map
-// pauses), and offers the automation interface to scripts and tests as window.wavebreak.
+// The page around the game's module: the profile folder kept in the browser's storage (read at
+// the start, copied back as soon as the game writes to it), the game started in the browser's
+// language and stepped from the animation loop at its fixed 60 frames a second, stopped when the
+// page is hidden (a map pauses), and the automation interface offered to scripts and tests as
+// window.wavebreak.
 (function () {
   'use strict';
   const kFrameSeconds = 1 / 60;
+  const kProfile = '/profile';
   const status = document.getElementById('status');
   const say = (text) => { status.textContent = text; };
 
   createWavebreak({ printErr: (line) => console.warn(line), print: (line) => console.log(line) }).then((module) => {
-    module.FS.mkdir('/profile');
-    const language = (navigator.language || 'en').toLowerCase().startsWith('pt') ? 'pt' : 'en';
-    const seed = Number(new URLSearchParams(location.search).get('seed') || Date.now() % 2147483647);
-    if (module.ccall('wavebreak_start', 'number', ['string', 'number', 'string'], [language, seed, '/profile']) !== 0) {
-      say('The game could not start; the browser console says why.');
-      return;
+    const FS = module.FS;
+    FS.mkdir(kProfile);
+    let storage = true;
+    try {
+      FS.mount(module.IDBFS || FS.filesystems.IDBFS, {}, kProfile);
+    } catch (e) {
+      storage = false;
+      console.warn('no browser storage for the profile (' + e + '): it lasts as long as the page');
     }
-    const command = (op) =>
-      JSON.parse(module.ccall('wavebreak_command', 'string', ['string'], [typeof op === 'string' ? op : JSON.stringify(op)]));
-    let running = true, last = null, owed = 0;
-    const tick = (now) => {
-      if (running) {
-        if (last !== null) owed = Math.min(owed + (now - last) / 1000, 8 * kFrameSeconds);
-        last = now;
-        const frames = Math.floor(owed / kFrameSeconds);
-        owed -= frames * kFrameSeconds;
-        const scene = frames > 0 ? module.ccall('wavebreak_frame', 'number', ['number'], [frames]) : -1;
-        if (scene >= 0) say('Wavebreak is running (scene ' + scene + '); the browser\'s drawing is on its way.');
+    // One copy to the browser's storage at a time; a write during one is copied right after it.
+    let syncing = null, again = false;
+    const save = () => {
+      if (!storage) return Promise.resolve();
+      if (syncing) {
+        again = true;
+        return syncing;
       }
+      syncing = new Promise((resolve) => FS.syncfs(false, (err) => {
+        if (err) console.warn('the profile could not be copied to the browser\'s storage: ' + err);
+        resolve();
+      })).then(() => {
+        syncing = null;
+        if (again) {
+          again = false;
+          return save();
+        }
+      });
+      return syncing;
+    };
+    const saveIfWritten = () => {
+      if (module.ccall('wavebreak_files_changed', 'number', [], []) !== 0) save();
+    };
+
+    const start = () => {
+      const language = (navigator.language || 'en').toLowerCase().startsWith('pt') ? 'pt' : 'en';
+      const seed = Number(new URLSearchParams(location.search).get('seed') || Date.now() % 2147483647);
+      if (module.ccall('wavebreak_start', 'number', ['string', 'number', 'string'], [language, seed, kProfile]) !== 0) {
+        say('The game could not start; the browser console says why.');
+        return;
+      }
+      saveIfWritten();
+      const command = (op) => {
+        const reply = JSON.parse(module.ccall('wavebreak_command', 'string', ['string'], [typeof op === 'string' ? op : JSON.stringify(op)]));
+        saveIfWritten();
+        return reply;
+      };
+      let running = !document.hidden, last = null, owed = 0;
+      const tick = (now) => {
+        if (running) {
+          if (last !== null) owed = Math.min(owed + (now - last) / 1000, 8 * kFrameSeconds);
+          last = now;
+          const frames = Math.floor(owed / kFrameSeconds);
+          owed -= frames * kFrameSeconds;
+          if (frames > 0) {
+            const scene = module.ccall('wavebreak_frame', 'number', ['number'], [frames]);
+            saveIfWritten();
+            say('Wavebreak is running (scene ' + scene + '); the browser\'s drawing is on its way.');
+          }
+        }
+        requestAnimationFrame(tick);
+      };
+      document.addEventListener('visibilitychange', () => {
+        running = !document.hidden;
+        last = null;
+        if (document.hidden) {
+          module.ccall('wavebreak_focus_lost', null, [], []);
+          saveIfWritten();
+        }
+      });
+      // `saved()`: a promise that the profile's last write is in the browser's storage.
+      window.wavebreak = { command, saved: () => syncing || Promise.resolve(), ready: true };
       requestAnimationFrame(tick);
     };
-    document.addEventListener('visibilitychange', () => {
-      running = !document.hidden;
-      last = null;
-      if (document.hidden) module.ccall('wavebreak_focus_lost', null, [], []);
-    });
-    window.wavebreak = { command, ready: true };
-    requestAnimationFrame(tick);
+    if (storage) {
+      FS.syncfs(true, (err) => {
+        if (err) console.warn('the profile could not be read from the browser\'s storage: ' + err);
+        start();
+      });
+    } else {
+      start();
+    }
   });
 })();

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@ struct Session {
   std::unique_ptr<engine::World> world;
   std::unique_ptr<engine::Automation> automation;
   std::string reply;  // the last command's, alive until the next call
+  std::uint64_t filesSeen = 0;  // the profile's and the options' writes the page has synced
 };
 
 Session& Game() {
@@ -86,6 +88,17 @@ EMSCRIPTEN_KEEPALIVE int wavebreak_frame(int frames) {
   if (!s.world) return -1;
   for (int f = 0; f < frames && f < kMaxFramesPerCall; ++f) s.world->Step();
   return s.world->currentScene();
+}
+
+// Whether the profile or the options were written since the last call: the page then copies the
+// profile folder to the browser's storage at once.
+EMSCRIPTEN_KEEPALIVE int wavebreak_files_changed() {
+  Session& s = Game();
+  if (!s.world) return 0;
+  const std::uint64_t writes = s.store->writes() + s.world->options().writes();
+  const bool changed = writes != s.filesSeen;
+  s.filesSeen = writes;
+  return changed ? 1 : 0;
 }
 
 // The page was hidden: a map pauses, as the desktop's window does when it loses its focus.

@@ -662,6 +662,7 @@ void PersistentSettings::Append(std::string_view key, uint32_t bits, bool isFloa
     ThrowErrno("cannot write settings to " + (directory_ / NameOf(generation_, false)).string(), err);
   }
   logSize_ += n;
+  ++writes_;
 }
 
 void PersistentSettings::WriteUnsaved() {

@@ -59,6 +59,9 @@ class PersistentSettings {
   void SetFloat(std::string_view key, float value);
   // Values set but not yet on disk (their writes failed).
   std::size_t unsavedCount() const { return unsaved_.size(); }
+  // Records written since the store opened: the browser's build copies its files to the
+  // browser's storage when this moves.
+  std::uint64_t writes() const { return writes_; }
 
   // Sorted by key.
   std::vector<Entry> Entries() const;
@@ -99,6 +102,7 @@ class PersistentSettings {
   uint64_t generation_ = 0;
   int logFd_ = -1;
   uint64_t logSize_ = 0;
+  uint64_t writes_ = 0;
   // Compaction that failed (disk full, say) is retried only after the log has grown this far.
   uint64_t nextCompactionAt_ = 0;
   int lockFd_ = -1;

@@ -353,6 +353,7 @@ bool OptionsStore::Flush() {
   }
   lastWriteError_.clear();
   dirty_ = false;
+  ++writes_;
   return true;
 }
 

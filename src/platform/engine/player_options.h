@@ -110,6 +110,7 @@ class OptionsStore {
   // Writes a waiting change now; false (and the error in lastWriteError) when the disk refused.
   bool Flush();
   bool dirty() const { return dirty_; }
+  std::uint64_t writes() const { return writes_; }  // files written (see PersistentSettings::writes)
   const std::string& lastWriteError() const { return lastWriteError_; }
   // What loading found wrong, in the player's terms; empty when the file read cleanly.
   const std::vector<std::string>& problems() const { return problems_; }
@@ -121,6 +122,7 @@ class OptionsStore {
   PlayerOptions options_;
   std::string path_;
   std::uint64_t revision_ = 1;
+  std::uint64_t writes_ = 0;
   bool dirty_ = false;
   int wait_ = 0;  // frames left before the write
   std::string lastWriteError_;
