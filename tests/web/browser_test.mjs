@@ -69,6 +69,9 @@ class Browser {
         else resolve(m.result);
       } else if (m.method === 'Runtime.consoleAPICalled') {
         this.console.push(m.params.args.map((a) => a.value).join(' '));
+      } else if (m.method === 'Runtime.exceptionThrown') {
+        const d = m.params.exceptionDetails;
+        this.console.push('uncaught: ' + (d.exception?.description ?? d.text));
       }
     };
   }

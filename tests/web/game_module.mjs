@@ -22,7 +22,7 @@ export async function startGame(buildDir, { language = 'en', seed = 1 } = {}) {
       return JSON.parse(module.ccall('wavebreak_command', 'string', ['string'], [typeof op === 'string' ? op : JSON.stringify(op)]));
     },
     frame(frames) {
-      return module.ccall('wavebreak_frame', 'number', ['number'], [frames]);
+      return module.ccall('wavebreak_frame', 'number', ['number', 'number'], [frames, 0]);
     },
   };
 }

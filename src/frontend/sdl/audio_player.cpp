@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <optional>
 #include <utility>
@@ -11,6 +10,7 @@
 
 #include "frontend/sdl/quiet_stderr.h"
 #include "frontend/synth/synth.h"
+#include "platform/engine/background.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
@@ -87,7 +87,7 @@ bool AudioPlayer::Open() {
   }
   open_ = true;
   const auto make = [](std::vector<std::string> names) {
-    return std::async(std::launch::async, [names = std::move(names)] {
+    return engine::InBackground([names = std::move(names)] {
       Clips out;
       for (const std::string& name : names)
         if (auto clip = synth::SynthesizeClip(name, kRate)) out.emplace_back(name, std::move(*clip));
@@ -110,11 +110,14 @@ void AudioPlayer::WaitForClips() {
 }
 
 void AudioPlayer::TakeClips() {
+  // Without threads a job runs in get(): one a frame, so the first frames are not held up by all.
+  bool ranOne = false;
   for (auto job = pending_.begin(); job != pending_.end();) {
-    if (job->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (!engine::Due(*job) || (!engine::kBackgroundThreads && ranOne)) {
       ++job;
       continue;
     }
+    ranOne = true;
     Clips clips = job->get();
     SDL_LockAudioDevice(device_);
     for (auto& [name, clip] : clips) mixer_->AddClip(name, std::move(clip));

@@ -1,13 +1,13 @@
 #include "frontend/sdl/map_painter.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "platform/engine/background.h"
 #include "platform/engine/hash.h"
 #include "platform/kit/map_grid.h"
 
@@ -624,7 +624,7 @@ void MapPainter::Prepare(SDL_Renderer* renderer, const kit::MapGrid& grid, float
   }
   if (baking_.valid()) {
     if (Serves(bakingKey_, key)) {
-      if (!wait && baking_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+      if (!wait && !engine::Due(baking_)) return;
       pending_ = baking_.get();
       return;
     }
@@ -632,7 +632,7 @@ void MapPainter::Prepare(SDL_Renderer* renderer, const kit::MapGrid& grid, float
     baking_.get();
   }
   bakingKey_ = key;
-  baking_ = std::async(std::launch::async, &MapPainter::BakeLayer, *data, themes_.Named(grid.theme), key);
+  baking_ = engine::InBackground(&MapPainter::BakeLayer, *data, themes_.Named(grid.theme), key);
   if (wait) pending_ = baking_.get();
 }
 

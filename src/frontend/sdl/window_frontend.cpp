@@ -11,6 +11,7 @@
 #include "frontend/sdl/audio_player.h"
 #include "frontend/sdl/controls.h"
 #include "frontend/sdl/frame_painter.h"
+#include "frontend/sdl/frame_rate_meter.h"
 #include "frontend/sdl/hud_painter.h"
 #include "frontend/sdl/quiet_stderr.h"
 #include "platform/engine/log.h"
@@ -42,30 +43,6 @@ SDL_Surface* ReadBack(SDL_Renderer* r, int w, int h) {
   }
   return s;
 }
-
-// Frames drawn a second, counted afresh every half second so the number holds still enough to read.
-class FrameRateMeter {
- public:
-  static constexpr double kSpanSeconds = 0.5;
-  // Counts a frame presented at `now` (seconds).
-  void Drawn(double now) {
-    if (since_ < 0) {
-      since_ = now;
-      return;
-    }
-    ++frames_;
-    if (now - since_ < kSpanSeconds) return;
-    rate_ = static_cast<float>(frames_ / (now - since_));
-    frames_ = 0;
-    since_ = now;
-  }
-  float rate() const { return rate_; }  // -1 until half a second was drawn
-
- private:
-  double since_ = -1;
-  int frames_ = 0;
-  float rate_ = -1;
-};
 
 struct SdlSession {
   bool ok = false;

@@ -1,16 +1,22 @@
 // The page around the game's module: the profile folder kept in the browser's storage (read at
 // the start, copied back as soon as the game writes to it), the game started in the browser's
-// language and stepped from the animation loop at its fixed 60 frames a second, stopped when the
-// page is hidden (a map pauses), and the automation interface offered to scripts and tests as
-// window.wavebreak.
+// language on the page's canvas and stepped from the animation loop at its fixed 60 frames a
+// second, stopped when the page is hidden (a map pauses), and the automation interface offered to
+// scripts and tests as window.wavebreak.
 (function () {
   'use strict';
   const kFrameSeconds = 1 / 60;
   const kProfile = '/profile';
   const status = document.getElementById('status');
+  const canvas = document.getElementById('canvas');
   const say = (text) => { status.textContent = text; };
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  canvas.addEventListener('webglcontextlost', (e) => {
+    e.preventDefault();
+    say('The browser took the drawing away; reload the page to go on (your progress is kept).');
+  });
 
-  createWavebreak({ printErr: (line) => console.warn(line), print: (line) => console.log(line) }).then((module) => {
+  createWavebreak({ canvas, printErr: (line) => console.warn(line), print: (line) => console.log(line) }).then((module) => {
     const FS = module.FS;
     FS.mkdir(kProfile);
     let storage = true;
@@ -57,6 +63,10 @@
         saveIfWritten();
         return reply;
       };
+      say('');
+      canvas.focus();
+      // Each animation frame draws; the world steps at its own 60 a second whatever the display's rate.
+      const frame = module.cwrap('wavebreak_frame', 'number', ['number', 'number']);
       let running = !document.hidden, last = null, owed = 0;
       const tick = (now) => {
         if (running) {
@@ -64,11 +74,8 @@
           last = now;
           const frames = Math.floor(owed / kFrameSeconds);
           owed -= frames * kFrameSeconds;
-          if (frames > 0) {
-            const scene = module.ccall('wavebreak_frame', 'number', ['number'], [frames]);
-            saveIfWritten();
-            say('Wavebreak is running (scene ' + scene + '); the browser\'s drawing is on its way.');
-          }
+          frame(frames, now / 1000);
+          saveIfWritten();
         }
         requestAnimationFrame(tick);
       };
@@ -80,8 +87,10 @@
           saveIfWritten();
         }
       });
-      // `saved()`: a promise that the profile's last write is in the browser's storage.
-      window.wavebreak = { command, saved: () => syncing || Promise.resolve(), ready: true };
+      // `saved()`: a promise that the profile's last write is in the browser's storage; `stats()`:
+      // the last frame's milliseconds stepping and drawing, and the figures drawn.
+      const stats = () => JSON.parse(module.ccall('wavebreak_frame_stats', 'string', [], []));
+      window.wavebreak = { command, stats, saved: () => syncing || Promise.resolve(), ready: true };
       requestAnimationFrame(tick);
     };
     if (storage) {

@@ -1,8 +1,10 @@
-// The game in the browser: the whole game behind the same JSON automation interface as the
-// desktop's, called from the page's script, and a frame function the page calls from its
-// animation loop. The page owns the clock; the world steps only when it is told to.
+// The game in the browser: the whole game on the page's canvas (WebWindow), behind the same JSON
+// automation interface as the desktop's, called from the page's script, and a frame function
+// the page calls from its animation loop. The page owns the clock; the world steps only when it
+// is told to. Without a canvas (the module in Node) it runs as the desktop's headless mode does.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -13,6 +15,7 @@
 
 #include "app/game_settings.h"
 #include "app/ops.h"
+#include "frontend/web/web_window.h"
 #include "platform/engine/automation.h"
 #include "platform/engine/log.h"
 #include "platform/engine/persistent_settings.h"
@@ -32,8 +35,19 @@ struct Session {
   std::unique_ptr<engine::ScrambledSettings> prefs;
   std::unique_ptr<engine::World> world;
   std::unique_ptr<engine::Automation> automation;
+  std::unique_ptr<frontend::WebWindow> window;  // none without a canvas
   std::string reply;  // the last command's, alive until the next call
   std::uint64_t filesSeen = 0;  // the profile's and the options' writes the page has synced
+
+  // In the reverse order of their making: each holds on to the ones made before it.
+  void Reset() {
+    window.reset();
+    automation.reset();
+    world.reset();
+    prefs.reset();
+    store.reset();
+    filesSeen = 0;
+  }
 };
 
 Session& Game() {
@@ -64,11 +78,17 @@ EMSCRIPTEN_KEEPALIVE int wavebreak_start(const char* language, double seed, cons
     s.world->options().Open(profileDir ? profileDir : "/profile");
     s.automation = std::make_unique<engine::Automation>(*s.world);
     app::AddGameOps(*s.automation, *s.world);
+    s.window = std::make_unique<frontend::WebWindow>();
+    std::string why;
+    if (!s.window->Open(*s.world, &why)) {
+      engine::LogInfo("no picture (" + why + "): the game runs behind its automation only");
+      s.window.reset();
+    }
     s.world->LoadScene(0);
     s.world->Step();
   } catch (const std::exception& e) {
     engine::LogError(std::string("the game cannot start: ") + e.what());
-    s = Session{};
+    s.Reset();
     return 1;
   }
   return 0;
@@ -82,12 +102,33 @@ EMSCRIPTEN_KEEPALIVE const char* wavebreak_command(const char* line) {
   return s.reply.c_str();
 }
 
-// Steps `frames` frames of the game (at most a few). Returns the scene shown, -1 before the start.
-EMSCRIPTEN_KEEPALIVE int wavebreak_frame(int frames) {
+// One animation frame at `now` (the page's clock, seconds): the input since the last, `frames`
+// steps of the game (at most a few) and, on a canvas, the picture and the sound. Returns the
+// scene shown, -1 before the start.
+EMSCRIPTEN_KEEPALIVE int wavebreak_frame(int frames, double now) {
   Session& s = Game();
   if (!s.world) return -1;
-  for (int f = 0; f < frames && f < kMaxFramesPerCall; ++f) s.world->Step();
+  frames = std::clamp(frames, 0, kMaxFramesPerCall);
+  if (s.window) {
+    s.window->Frame(*s.world, frames, std::isfinite(now) ? now : 0.0);
+  } else {
+    for (int f = 0; f < frames; ++f) s.world->Step();
+  }
   return s.world->currentScene();
+}
+
+// The last frame's figures for the page's measurements, as JSON: milliseconds spent stepping and
+// drawing, and the figures drawn.
+EMSCRIPTEN_KEEPALIVE const char* wavebreak_frame_stats() {
+  Session& s = Game();
+  nlohmann::json j = {{"canvas", s.window != nullptr}};
+  if (s.window) {
+    j["step_ms"] = s.window->stepMs();
+    j["draw_ms"] = s.window->drawMs();
+    j["figures"] = s.window->figuresDrawn();
+  }
+  s.reply = j.dump();
+  return s.reply.c_str();
 }
 
 // Whether the profile or the options were written since the last call: the page then copies the

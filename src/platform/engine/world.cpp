@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/engine/background.h"
 #include "platform/engine/hash.h"
 #include "platform/engine/log.h"
 #include "platform/engine/physics.h"
@@ -491,8 +492,7 @@ void World::Step() {
     ReplaceScene(*data, deferredSceneNumber_);
   }
   if (pendingScene_.valid() &&
-      (wallClockLoads_ ? pendingScene_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout
-                       : clock_.frame >= pendingSceneFrame_)) {
+      (wallClockLoads_ ? Due(pendingScene_) : clock_.frame >= pendingSceneFrame_)) {
     try {
       std::shared_ptr<SceneData> data = pendingScene_.get();
       ReplaceScene(*data, pendingSceneNumber_);
@@ -560,13 +560,8 @@ void World::LoadSceneAsync(int number) {
   pendingSceneNumber_ = number;
   pendingSceneFrame_ = clock_.frame + 1;
   std::string dir = assetsDir_;
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  // No threads in the browser's build: the read happens when the load is due (such a build's
-  // loads are input-determined, so that frame waits for it anyway).
-  pendingScene_ = std::async(std::launch::deferred, [dir, number] { return ReadScene(dir, number); });
-#else
-  pendingScene_ = std::async(std::launch::async, [dir, number] { return ReadScene(dir, number); });
-#endif
+  // Without threads (the browser's build) the read happens when the load is due.
+  pendingScene_ = InBackground([dir, number] { return ReadScene(dir, number); });
 }
 
 void World::ReplaceScene(const SceneData& scene, int number) {
