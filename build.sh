@@ -16,8 +16,9 @@ PACKAGES=(build-essential cmake pkg-config nlohmann-json3-dev libgtest-dev libgm
 
 CHECK_PACKAGES=(clang-tidy python3 clang libclang-rt-14-dev)
 
-# The browser's build: the compiler, its optimiser's parser, Node to run it, Chromium to test it.
-WEB_PACKAGES=(emscripten node-acorn nodejs python3)
+# The browser's build: the compiler, its optimiser's parser, Node to run it, Chromium to test it;
+# dpkg-dev and xz-utils unpack the Debian sources of the libraries it builds for the browser.
+WEB_PACKAGES=(emscripten node-acorn nodejs python3 dpkg-dev xz-utils fonts-dejavu-core)
 WEB_TEST_PACKAGES=(chromium)
 
 install_missing() {
@@ -35,10 +36,29 @@ install_missing() {
 
 jobs=$(nproc)
 
+# SDL2, SDL2_ttf and FreeType for the browser are built from Debian's source packages: apt needs
+# source lines for the archive it already uses (added beside its own, never in place of them).
+add_debian_sources() {
+  apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:' && return 0
+  local sudo=()
+  [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+  echo "adding source lines for Debian's archive (/etc/apt/sources.list.d/wavebreak-sources.*)"
+  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      "${sudo[@]}" tee /etc/apt/sources.list.d/wavebreak-sources.sources >/dev/null
+  else
+    grep -h '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | sed 's/^deb /deb-src /' |
+      "${sudo[@]}" tee /etc/apt/sources.list.d/wavebreak-sources.list >/dev/null
+  fi
+  "${sudo[@]}" apt-get update -qq
+}
+
 build_web() {
   install_missing "${WEB_PACKAGES[@]}"
+  add_debian_sources
   # The optimiser finds Debian's acorn through Node's package folder.
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  tools/web_libs.sh build/web-libs
   emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DWAVEBREAK_WERROR=ON >/dev/null
   cmake --build build/web -j "$jobs"
 }

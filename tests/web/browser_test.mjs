@@ -1,112 +1,18 @@
 // The browser's build in headless Chromium, driven through its DevTools protocol by this script:
-// the page loads, the game starts on the main menu, the page's script answers the desktop's
-// automation commands, a horde map reaches its first wave at a phone's size, the profile outlives
-// a reload of the page (the browser's storage), and a screenshot of the page is taken
-// (build/web/shots/).
+// the page loads and draws, the game starts on the main menu, a tap on the menu works, the
+// page's script answers the desktop's automation commands, a horde map reaches its first wave at
+// a phone's size and a touch drag moves the player, the shop opens after the first wave in both
+// orientations, the profile outlives a reload of the page (the browser's storage), and
+// screenshots of each are taken (build/web/shots/) to be looked at.
 //   node --no-experimental-fetch --experimental-websocket tests/web/browser_test.mjs build/web
 // Chromium is found on PATH ("chromium") or named by $WAVEBREAK_CHROMIUM.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
+import { Browser, openGame, serve } from './chromium.mjs';
+
 const buildDir = path.resolve(process.argv[2] ?? 'build/web');
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-
-function serve(folder) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.resolve(folder, name);
-    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file)) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// A DevTools session on one page of a headless Chromium.
-class Browser {
-  static async launch() {
-    const binary = process.env.WAVEBREAK_CHROMIUM || 'chromium';
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'wavebreak-chromium-'));
-    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--remote-debugging-port=0', `--user-data-dir=${profile}`, 'about:blank'];
-    // Chromium refuses to start as root with its sandbox; players never run it so.
-    if (process.getuid?.() === 0) args.unshift('--no-sandbox');
-    const proc = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe'] });
-    const url = await new Promise((resolve, reject) => {
-      let seen = '';
-      proc.stderr.on('data', (d) => {
-        seen += d;
-        const m = seen.match(/DevTools listening on (ws:\/\/\S+)/);
-        if (m) resolve(m[1]);
-      });
-      proc.on('exit', (code) => reject(new Error(`${binary} ended (${code}) before listening:\n${seen}`)));
-      proc.on('error', reject);
-    });
-    const b = new Browser(proc, profile, new WebSocket(url));
-    await new Promise((resolve, reject) => { b.ws.onopen = resolve; b.ws.onerror = reject; });
-    const { targetId } = await b.send('Target.createTarget', { url: 'about:blank' });
-    b.session = (await b.send('Target.attachToTarget', { targetId, flatten: true })).sessionId;
-    await b.send('Page.enable', {}, b.session);
-    await b.send('Runtime.enable', {}, b.session);
-    return b;
-  }
-  constructor(proc, profile, ws) {
-    Object.assign(this, { proc, profile, ws, next: 1, waiting: new Map(), console: [] });
-    ws.onmessage = (event) => {
-      const m = JSON.parse(event.data);
-      if (m.id && this.waiting.has(m.id)) {
-        const { resolve, reject } = this.waiting.get(m.id);
-        this.waiting.delete(m.id);
-        if (m.error) reject(new Error(JSON.stringify(m.error)));
-        else resolve(m.result);
-      } else if (m.method === 'Runtime.consoleAPICalled') {
-        this.console.push(m.params.args.map((a) => a.value).join(' '));
-      } else if (m.method === 'Runtime.exceptionThrown') {
-        const d = m.params.exceptionDetails;
-        this.console.push('uncaught: ' + (d.exception?.description ?? d.text));
-      }
-    };
-  }
-  send(method, params = {}, sessionId = undefined) {
-    const id = this.next++;
-    this.ws.send(JSON.stringify({ id, method, params, ...(sessionId ? { sessionId } : {}) }));
-    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
-  }
-  async evaluate(expression) {
-    const r = await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true }, this.session);
-    if (r.exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(r.exceptionDetails)}`);
-    return r.result.value;
-  }
-  async command(op) {
-    return JSON.parse(await this.evaluate(`JSON.stringify(window.wavebreak.command(${JSON.stringify(op)}))`));
-  }
-  async until(expression, seconds) {
-    const end = Date.now() + seconds * 1000;
-    while (Date.now() < end) {
-      if (await this.evaluate(expression)) return true;
-      await new Promise((r) => setTimeout(r, 100));
-    }
-    return false;
-  }
-  async screenshot(file) {
-    const { data } = await this.send('Page.captureScreenshot', { format: 'png' }, this.session);
-    fs.mkdirSync(path.dirname(file), { recursive: true });
-    fs.writeFileSync(file, Buffer.from(data, 'base64'));
-  }
-  close() {
-    this.ws.close();
-    this.proc.kill('SIGKILL');
-    fs.rmSync(this.profile, { recursive: true, force: true });
-  }
-}
 
 let server, browser, origin;
 before(async () => {
@@ -119,13 +25,60 @@ after(() => {
   server?.close();
 });
 
-async function open(width, height, mobile) {
-  await browser.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile }, browser.session);
-  const started = Date.now();
-  await browser.send('Page.navigate', { url: origin + '?seed=5' }, browser.session);
-  assert.ok(await browser.until('!!(window.wavebreak && window.wavebreak.ready)', 60),
-    'the game did not start in the page:\n' + browser.console.join('\n'));
-  return Date.now() - started;
+const open = (width, height, mobile) => openGame(browser, origin, width, height, mobile);
+const shot = (name) => browser.screenshot(path.join(buildDir, 'shots', name));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function touch(type, points) {
+  await browser.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) }, browser.session);
+}
+async function tap(x, y) {
+  await touch('touchStart', [[x, y]]);
+  await sleep(100);
+  await touch('touchEnd', []);
+  await sleep(200);
+}
+async function shown(p) {
+  const e = await browser.command({ op: 'element', path: p });
+  return e.ok && e.activeInHierarchy;
+}
+async function player() {
+  const found = await browser.command({ op: 'find', tag: 'Player' });
+  assert.equal(found.objects.length, 1, JSON.stringify(found));
+  return found.objects[0];
+}
+async function horde() {
+  return (await browser.command({ op: 'state', name: 'HordeManager', component: 'HordeManagerScript' })).fields;
+}
+// Map 1 into its first wave, the player free to move.
+async function firstWave() {
+  assert.equal((await browser.command({ op: 'load', scene: 1 })).ok, true);
+  assert.equal((await browser.command({ op: 'run', seconds: 12 })).ok, true);
+  const h = await horde();
+  assert.equal(h._in_wave, true);
+  assert.equal(h.Wave_Number, 1);
+}
+// The first wave fought to its end (every zombie that comes is struck down), then the shop
+// opened from its zone in the rest time, as a player walks in and taps its button.
+async function openShopAfterTheFirstWave() {
+  await firstWave();
+  for (let i = 0; i < 240 && (await horde())._in_wave; ++i) {
+    for (const z of (await browser.command({ op: 'find', tag: 'Zombie' })).objects)
+      if (z.activeInHierarchy) await browser.command({ op: 'damage', id: z.id, amount: 100000 });
+    await browser.command({ op: 'run', seconds: 0.5 });
+  }
+  assert.equal((await horde())._in_wave, false, 'the first wave did not end');
+  const shop = (await browser.command({ op: 'find', name: 'ShopLocation' })).objects[0].position;
+  const { id } = await player();
+  await browser.command({ op: 'teleport', id, position: [shop[0] + 8, shop[1], shop[2]] });
+  await browser.command({ op: 'run', seconds: 0.5 });
+  await browser.command({ op: 'teleport', id, position: shop });
+  await browser.command({ op: 'run', seconds: 0.5 });
+  assert.ok(await shown('HUD/SHOPBUTTON'), 'no shop button in the shop\'s zone');
+  assert.equal((await browser.command({ op: 'click', path: 'HUD/SHOPBUTTON' })).ok, true);
+  await browser.command({ op: 'run', seconds: 0.5 });
+  assert.ok(await shown('HUD/SHOP'), 'the shop did not open');
+  await sleep(300);  // a few of the page's own frames draw it
 }
 
 test('the page loads the game, which starts on the main menu and answers the automation', async () => {
@@ -135,20 +88,54 @@ test('the page loads the game, which starts on the main menu and answers the aut
   assert.equal(time.ok, true);
   assert.equal(time.scene, 0);
   assert.ok(await browser.until('window.wavebreak.command({op:"time"}).frame > 30', 10), 'the page does not step the game');
+  const stats = await browser.evaluate('window.wavebreak.stats()');
+  assert.equal(stats.canvas, true, 'the game does not draw on the page: ' + browser.console.join('\n'));
   const bad = await browser.command('{"op":"fly"}');
   assert.equal(bad.ok, false);
   assert.match(bad.error, /unknown op 'fly'/);
-  await browser.screenshot(path.join(buildDir, 'shots', 'menu_844x390.png'));
+  await shot('menu_844x390.png');
+  // A tap on the menu's Options tab (where the menu draws it at this size) opens its page.
+  assert.equal(await shown('Canvas/CharacterPanel_2'), false);
+  await tap(179, 67);
+  assert.ok(await shown('Canvas/CharacterPanel_2'), 'a tap on the Options tab did not open it');
+  await open(390, 844, true);
+  await shot('menu_390x844.png');
 });
 
-test('a horde map reaches its first wave in the page at a phone\'s size', async () => {
+test('a touch drag on the left stick moves the player on a horde map at a phone\'s size', async () => {
   await open(390, 844, true);
-  assert.equal((await browser.command({ op: 'load', scene: 1 })).ok, true);
-  assert.equal((await browser.command({ op: 'run', seconds: 12 })).ok, true);
-  const horde = await browser.command({ op: 'state', name: 'HordeManager', component: 'HordeManagerScript' });
-  assert.equal(horde.fields._in_wave, true);
-  assert.equal(horde.fields.Wave_Number, 1);
-  await browser.screenshot(path.join(buildDir, 'shots', 'wave_390x844.png'));
+  await firstWave();
+  const before = (await player()).position;
+  // The run stick: touched in the lower left, dragged up, held.
+  await touch('touchStart', [[90, 700]]);
+  for (let y = 690; y >= 630; y -= 10) {
+    await touch('touchMove', [[90, y]]);
+    await sleep(30);
+  }
+  await sleep(1000);
+  await shot('wave_390x844.png');
+  const after = (await player()).position;
+  await touch('touchEnd', []);
+  const north = after[2] - before[2], east = after[0] - before[0];
+  assert.ok(north > 1.5 && Math.abs(east) < north / 3, `the player went from ${before} to ${after}`);
+});
+
+test('the shop opens after the first wave, at a phone\'s size in either orientation', async () => {
+  for (const [w, h] of [[390, 844], [844, 390]]) {
+    await open(w, h, true);
+    await openShopAfterTheFirstWave();
+    await shot(`shop_${w}x${h}.png`);
+  }
+});
+
+test('a wave in landscape with both joysticks held', async () => {
+  await open(844, 390, true);
+  await firstWave();
+  await touch('touchStart', [[120, 300], [720, 300]]);
+  await touch('touchMove', [[150, 270], [690, 250]]);
+  await sleep(600);
+  await shot('wave_844x390.png');
+  await touch('touchEnd', []);
 });
 
 test('a profile value the game wrote is still there when the page is opened again', async () => {

@@ -1,0 +1,113 @@
+// A small DevTools-protocol client for headless Chromium and a static server for the browser's
+// build: what the browser tests and the browser's frame benchmark share.
+// Chromium is found on PATH ("chromium") or named by $WAVEBREAK_CHROMIUM.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+
+export function serve(folder) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const file = path.resolve(folder, name);
+    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// A DevTools session on one page of a headless Chromium.
+export class Browser {
+  static async launch() {
+    const binary = process.env.WAVEBREAK_CHROMIUM || 'chromium';
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'wavebreak-chromium-'));
+    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--remote-debugging-port=0', `--user-data-dir=${profile}`, 'about:blank'];
+    // Chromium refuses to start as root with its sandbox; players never run it so.
+    if (process.getuid?.() === 0) args.unshift('--no-sandbox');
+    const proc = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+    const url = await new Promise((resolve, reject) => {
+      let seen = '';
+      proc.stderr.on('data', (d) => {
+        seen += d;
+        const m = seen.match(/DevTools listening on (ws:\/\/\S+)/);
+        if (m) resolve(m[1]);
+      });
+      proc.on('exit', (code) => reject(new Error(`${binary} ended (${code}) before listening:\n${seen}`)));
+      proc.on('error', reject);
+    });
+    const b = new Browser(proc, profile, new WebSocket(url));
+    await new Promise((resolve, reject) => { b.ws.onopen = resolve; b.ws.onerror = reject; });
+    const { targetId } = await b.send('Target.createTarget', { url: 'about:blank' });
+    b.session = (await b.send('Target.attachToTarget', { targetId, flatten: true })).sessionId;
+    await b.send('Page.enable', {}, b.session);
+    await b.send('Runtime.enable', {}, b.session);
+    return b;
+  }
+  constructor(proc, profile, ws) {
+    Object.assign(this, { proc, profile, ws, next: 1, waiting: new Map(), console: [] });
+    ws.onmessage = (event) => {
+      const m = JSON.parse(event.data);
+      if (m.id && this.waiting.has(m.id)) {
+        const { resolve, reject } = this.waiting.get(m.id);
+        this.waiting.delete(m.id);
+        if (m.error) reject(new Error(JSON.stringify(m.error)));
+        else resolve(m.result);
+      } else if (m.method === 'Runtime.consoleAPICalled') {
+        this.console.push(m.params.args.map((a) => a.value).join(' '));
+      } else if (m.method === 'Runtime.exceptionThrown') {
+        const d = m.params.exceptionDetails;
+        this.console.push('uncaught: ' + (d.exception?.description ?? d.text));
+      }
+    };
+  }
+  send(method, params = {}, sessionId = undefined) {
+    const id = this.next++;
+    this.ws.send(JSON.stringify({ id, method, params, ...(sessionId ? { sessionId } : {}) }));
+    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
+  }
+  async evaluate(expression) {
+    const r = await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true }, this.session);
+    if (r.exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(r.exceptionDetails)}`);
+    return r.result.value;
+  }
+  async command(op) {
+    return JSON.parse(await this.evaluate(`JSON.stringify(window.wavebreak.command(${JSON.stringify(op)}))`));
+  }
+  async until(expression, seconds) {
+    const end = Date.now() + seconds * 1000;
+    while (Date.now() < end) {
+      if (await this.evaluate(expression)) return true;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return false;
+  }
+  async screenshot(file) {
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png' }, this.session);
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    fs.writeFileSync(file, Buffer.from(data, 'base64'));
+  }
+  close() {
+    this.ws.close();
+    this.proc.kill('SIGKILL');
+    fs.rmSync(this.profile, { recursive: true, force: true });
+  }
+}
+
+// Opens the build's page at a size (CSS pixels) and waits until the game runs; the time it took, in ms.
+export async function openGame(browser, origin, width, height, mobile, query = '?seed=5') {
+  await browser.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile }, browser.session);
+  await browser.send('Emulation.setTouchEmulationEnabled', { enabled: mobile, maxTouchPoints: 5 }, browser.session);
+  const started = Date.now();
+  await browser.send('Page.navigate', { url: origin + query }, browser.session);
+  if (!(await browser.until('!!(window.wavebreak && window.wavebreak.ready)', 60)))
+    throw new Error('the game did not start in the page:\n' + browser.console.join('\n'));
+  return Date.now() - started;
+}
