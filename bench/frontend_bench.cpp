@@ -358,7 +358,7 @@ const bool kDrawRegistered = [] {
   using Case = void (*)(benchmark::State&);
   const std::pair<const char*, Case> cases[] = {{"BM_DrawSoftware", &BM_DrawSoftware}, {"BM_DrawWindow", &BM_DrawWindow}};
   for (const auto& [name, fn] : cases) {
-    for (int zombies : {0, 100, 1000, 10000})
+    for (int zombies : {0, 100, 300, 1000, 10000})
       for (int layout : {kOnScreen, kCrowd})
         benchmark::RegisterBenchmark(name, fn)
             ->ArgNames({"zombies", "layout"})

@@ -43,7 +43,7 @@ synth::StereoGain HeardGain(const engine::SoundEvent& s, std::optional<engine::V
 }  // namespace
 
 AudioPlayer::~AudioPlayer() {
-  for (auto& job : pending_) job.wait();
+  for (auto& job : pending_) job.clips.wait();
   if (open_) SDL_CloseAudioDevice(device_);
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -87,12 +87,13 @@ bool AudioPlayer::Open() {
   }
   open_ = true;
   const auto make = [](std::vector<std::string> names) {
-    return engine::InBackground([names = std::move(names)] {
+    std::string music = names.size() == 1 && synth::IsMusic(names[0]) ? names[0] : std::string();
+    return Job{std::move(music), engine::InBackground([names = std::move(names)] {
       Clips out;
       for (const std::string& name : names)
         if (auto clip = synth::SynthesizeClip(name, kRate)) out.emplace_back(name, std::move(*clip));
       return out;
-    });
+    })};
   };
   std::vector<std::string> effects;
   for (const std::string& name : synth::SynthClipNames()) {
@@ -105,20 +106,24 @@ bool AudioPlayer::Open() {
 }
 
 void AudioPlayer::WaitForClips() {
-  for (auto& job : pending_) job.wait();
+  for (auto& job : pending_) job.clips.wait();
   TakeClips();
 }
 
 void AudioPlayer::TakeClips() {
-  // Without threads a job runs in get(): one a frame, so the first frames are not held up by all.
+  // Without threads a job runs in get(), on this thread: one a frame, the effects first, and a
+  // music track only once it is wanted, so no frame is held up by more than one job and a map
+  // makes only the tracks it plays.
   bool ranOne = false;
   for (auto job = pending_.begin(); job != pending_.end();) {
-    if (!engine::Due(*job) || (!engine::kBackgroundThreads && ranOne)) {
+    const bool due = engine::kBackgroundThreads ? engine::Due(job->clips)
+                                                : !ranOne && (job->music.empty() || job->music == music_);
+    if (!due) {
       ++job;
       continue;
     }
     ranOne = true;
-    Clips clips = job->get();
+    Clips clips = job->clips.get();
     SDL_LockAudioDevice(device_);
     for (auto& [name, clip] : clips) mixer_->AddClip(name, std::move(clip));
     SDL_UnlockAudioDevice(device_);

@@ -60,7 +60,11 @@ class AudioPlayer {
   std::uint32_t device_ = 0;
   // Touched by the device's thread while it renders: every change is made under the device's lock.
   std::unique_ptr<synth::Mixer> mixer_;
-  std::vector<std::future<Clips>> pending_;  // clips still being made
+  struct Job {
+    std::string music;  // the track it makes; empty for the effects
+    std::future<Clips> clips;
+  };
+  std::vector<Job> pending_;  // clips still being made
   std::set<std::string> missingLogged_;
   std::string music_;             // the clip on the current music loop
   bool musicStarted_ = false;     // whether music_ has reached the mixer (its track may be late)

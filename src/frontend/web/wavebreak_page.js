@@ -90,7 +90,28 @@
       // `saved()`: a promise that the profile's last write is in the browser's storage; `stats()`:
       // the last frame's milliseconds stepping and drawing, and the figures drawn.
       const stats = () => JSON.parse(module.ccall('wavebreak_frame_stats', 'string', [], []));
-      window.wavebreak = { command, stats, saved: () => syncing || Promise.resolve(), ready: true };
+      // `measure(frames, eachFrame)`: the benchmark's frames, back to back with the animation loop
+      // held: one step and one drawing each, then one pixel read back, which waits until WebGL has
+      // really drawn it. Per frame: ms stepping, ms drawing until drawn, figures drawn.
+      const measure = (frames, eachFrame) => {
+        const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+        const pixel = new Uint8Array(4);
+        const out = [];
+        running = false;
+        for (let i = 0; i < frames; ++i) {
+          if (eachFrame) eachFrame();
+          const t0 = performance.now();
+          frame(1, t0 / 1000);
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+          const ms = performance.now() - t0;
+          const s = stats();
+          out.push({ step_ms: s.step_ms, draw_ms: ms - s.step_ms, figures: s.figures });
+        }
+        running = !document.hidden;
+        last = null;
+        return out;
+      };
+      window.wavebreak = { command, stats, measure, saved: () => syncing || Promise.resolve(), ready: true };
       requestAnimationFrame(tick);
     };
     if (storage) {
