@@ -35,15 +35,24 @@ src() { find "$work" -mindepth 1 -maxdepth 1 -type d -name "$1" | head -1; }
 configure_build() {
   local name=$1 dir=$2
   shift 2
-  emcmake cmake -S "$dir" -B "$work/build-$name" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+  local initial=()
+  [[ "${1:-}" == -C ]] && { initial=("$1" "$2"); shift 2; }
+  emcmake cmake "${initial[@]}" -S "$dir" -B "$work/build-$name" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" "$@" \
     >"$work/$name.log" 2>&1 || { tail -40 "$work/$name.log" >&2; exit 1; }
   cmake --build "$work/build-$name" -j "$jobs" >>"$work/$name.log" 2>&1 || { tail -40 "$work/$name.log" >&2; exit 1; }
   cmake --install "$work/build-$name" >>"$work/$name.log" 2>&1
 }
 
+# SDL2's configure asks its C library three hundred questions one test compile at a time; for
+# Debian 12's emscripten the answers are known (tools/web_libs/sdl2_checks.cmake).
+sdl2_checks=()
+here=$(dirname "$(realpath "$0")")
+if emcc --version | head -1 | grep -q ' 3\.1\.6 '; then
+  sdl2_checks=(-C "$here/web_libs/sdl2_checks.cmake")
+fi
 # Only what the game uses: video with its renderer on WebGL, audio, events, the gamepad, timers.
-configure_build sdl2 "$(src 'libsdl2-2*')" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+configure_build sdl2 "$(src 'libsdl2-2*')" "${sdl2_checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_FILESYSTEM=OFF \
   -DSDL_LOADSO=OFF
 # Fonts only as the game reads them (TrueType from memory): no compressed or bitmap-image fonts.
