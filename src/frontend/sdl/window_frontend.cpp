@@ -11,7 +11,7 @@
 #include "frontend/sdl/audio_player.h"
 #include "frontend/sdl/controls.h"
 #include "frontend/sdl/frame_painter.h"
-#include "frontend/sdl/frame_rate_meter.h"
+#include "frontend/sdl/window_frame.h"
 #include "frontend/sdl/hud_painter.h"
 #include "frontend/sdl/quiet_stderr.h"
 #include "platform/engine/log.h"
@@ -191,10 +191,7 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
     // The screenshot is of the frame at exactly `screenshotAfter` seconds of play.
     auto shotDue = [&] { return !options.screenshotPath.empty() && played + 1e-9 >= options.screenshotAfter; };
     while (running) {
-      int w = 0, h = 0, ww = 0, wh = 0;
-      SDL_GetRendererOutputSize(renderer, &w, &h);
-      SDL_GetWindowSize(window, &ww, &wh);
-      const float pixelScale = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f;
+      const auto [w, h, pixelScale] = MeasureWindow(window, renderer);
       world.device().screenWidth = w;
       world.device().screenHeight = h;
 

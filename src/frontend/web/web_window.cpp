@@ -7,7 +7,7 @@
 #include "frontend/sdl/audio_player.h"
 #include "frontend/sdl/controls.h"
 #include "frontend/sdl/frame_painter.h"
-#include "frontend/sdl/frame_rate_meter.h"
+#include "frontend/sdl/window_frame.h"
 #include "frontend/sdl/hud_painter.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -70,10 +70,7 @@ void WebWindow::Frame(engine::World& world, int frames, double now) {
   if (started_ < 0) started_ = now;
   const float elapsed = last_ < 0 ? 0.0f : static_cast<float>(std::min(now - last_, 0.25));
   last_ = now;
-  int w = 0, h = 0, ww = 0, wh = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  SDL_GetWindowSize(window_, &ww, &wh);
-  const float pixelScale = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f;
+  const auto [w, h, pixelScale] = MeasureWindow(window_, renderer_);
   world.device().screenWidth = w;
   world.device().screenHeight = h;
 

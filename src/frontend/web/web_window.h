@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "frontend/sdl/frame_rate_meter.h"
+#include "frontend/sdl/window_frame.h"
 
 namespace engine {
 class World;

@@ -1,7 +1,24 @@
 #pragma once
-// The frame-rate counter's figure, measured by the window that presents the frames.
+// What both windows (the desktop's and the browser page's) need of each frame they present: the
+// drawable's size, and the frame-rate counter's figure.
+#include <SDL.h>
 
 namespace frontend {
+
+// The drawable in pixels, and pixels per window point (above 1 on a high-density screen).
+struct WindowPixels {
+  int width = 0, height = 0;
+  float pixelScale = 1;
+};
+
+inline WindowPixels MeasureWindow(SDL_Window* window, SDL_Renderer* renderer) {
+  WindowPixels p;
+  int ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(renderer, &p.width, &p.height);
+  SDL_GetWindowSize(window, &ww, &wh);
+  if (ww > 0) p.pixelScale = static_cast<float>(p.width) / static_cast<float>(ww);
+  return p;
+}
 
 // Frames drawn a second, counted afresh every half second so the number holds still enough to read.
 class FrameRateMeter {
