@@ -2,7 +2,8 @@
 // the page loads and draws, the game starts on the main menu, a tap on the menu works, the
 // page's script answers the desktop's automation commands, a horde map reaches its first wave at
 // a phone's size and a touch drag moves the player, the shop opens after the first wave in both
-// orientations, the profile outlives a reload of the page (the browser's storage), and
+// orientations, the profile outlives a reload of the page (the browser's storage), the menu's
+// Quit ends the game with a line saying so, and
 // screenshots of each are taken (build/web/shots/) to be looked at.
 //   node --no-experimental-fetch --experimental-websocket tests/web/browser_test.mjs build/web
 // Chromium is found on PATH ("chromium") or named by $WAVEBREAK_CHROMIUM.
@@ -146,4 +147,14 @@ test('a profile value the game wrote is still there when the page is opened agai
   await open(844, 390, true);
   const profile = await browser.command({ op: 'profile' });
   assert.equal(profile.keys.Dinheiro?.value, 8765, JSON.stringify(profile));
+});
+
+test('the menu\'s Quit ends the game in the page, which says so and keeps the progress', async () => {
+  await open(844, 390, true);
+  assert.equal((await browser.command({ op: 'click', name: 'Quit_Button' })).ok, true);
+  assert.ok(await browser.until('document.getElementById("status").textContent.includes("Reload the page")', 10),
+    'the page did not say the game ended');
+  const frame = (await browser.command({ op: 'time' })).frame;
+  await sleep(300);
+  assert.equal((await browser.command({ op: 'time' })).frame, frame, 'the game still steps after Quit');
 });

@@ -74,8 +74,13 @@
           last = now;
           const frames = Math.floor(owed / kFrameSeconds);
           owed -= frames * kFrameSeconds;
-          frame(frames, now / 1000);
+          const scene = frame(frames, now / 1000);
           saveIfWritten();
+          if (scene === -2) {
+            // The menu's Quit: a page cannot close itself, so it says the game ended.
+            say('Wavebreak has ended; your progress is kept. Reload the page to play again.');
+            return;
+          }
         }
         requestAnimationFrame(tick);
       };

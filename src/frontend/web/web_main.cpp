@@ -104,17 +104,18 @@ EMSCRIPTEN_KEEPALIVE const char* wavebreak_command(const char* line) {
 
 // One animation frame at `now` (the page's clock, seconds): the input since the last, `frames`
 // steps of the game (at most a few) and, on a canvas, the picture and the sound. Returns the
-// scene shown, -1 before the start.
+// scene shown, -1 before the start, -2 once the player quit (the menu's Quit).
 EMSCRIPTEN_KEEPALIVE int wavebreak_frame(int frames, double now) {
   Session& s = Game();
   if (!s.world) return -1;
+  if (s.world->device().quitRequested) return -2;
   frames = std::clamp(frames, 0, kMaxFramesPerCall);
   if (s.window) {
     s.window->Frame(*s.world, frames, std::isfinite(now) ? now : 0.0);
   } else {
     for (int f = 0; f < frames; ++f) s.world->Step();
   }
-  return s.world->currentScene();
+  return s.world->device().quitRequested ? -2 : s.world->currentScene();
 }
 
 // The last frame's figures for the page's measurements, as JSON: milliseconds spent stepping and
