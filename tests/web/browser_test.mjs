@@ -3,8 +3,8 @@
 // page's script answers the desktop's automation commands, a horde map reaches its first wave at
 // a phone's size and a touch drag moves the player, the shop opens after the first wave in both
 // orientations, the profile outlives a reload of the page (the browser's storage), the menu's
-// Quit ends the game with a line saying so, and
-// screenshots of each are taken (build/web/shots/) to be looked at.
+// Quit ends the game with a line saying so, and screenshots of each are taken (build/web/shots/)
+// to be looked at.
 //   node --no-experimental-fetch --experimental-websocket tests/web/browser_test.mjs build/web
 // Chromium is found on PATH ("chromium") or named by $WAVEBREAK_CHROMIUM.
 import assert from 'node:assert/strict';
