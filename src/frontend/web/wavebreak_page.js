@@ -11,6 +11,11 @@
   const canvas = document.getElementById('canvas');
   const say = (text) => { status.textContent = text; };
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  // Fullscreen on a phone (the options' switch) turns the game to landscape where the browser lets it.
+  document.addEventListener('fullscreenchange', () => {
+    if (document.fullscreenElement && screen.orientation && screen.orientation.lock)
+      screen.orientation.lock('landscape').catch(() => {});
+  });
   canvas.addEventListener('webglcontextlost', (e) => {
     e.preventDefault();
     say('The browser took the drawing away; reload the page to go on (your progress is kept).');
@@ -52,6 +57,7 @@
 
     const start = () => {
       const language = (navigator.language || 'en').toLowerCase().startsWith('pt') ? 'pt' : 'en';
+      if (language === 'pt') document.getElementById('turn').textContent = 'Vire o celular de lado para ver a tela maior.';
       const seed = Number(new URLSearchParams(location.search).get('seed') || Date.now() % 2147483647);
       if (module.ccall('wavebreak_start', 'number', ['string', 'number', 'string'], [language, seed, kProfile]) !== 0) {
         say('The game could not start; the browser console says why.');
@@ -76,6 +82,7 @@
           owed -= frames * kFrameSeconds;
           const scene = frame(frames, now / 1000);
           saveIfWritten();
+          document.body.classList.toggle('menu', scene === 0);
           if (scene === -2) {
             // The menu's Quit: a page cannot close itself, so it says the game ended.
             say('Wavebreak has ended; your progress is kept. Reload the page to play again.');
