@@ -24,9 +24,14 @@ try {
     gz += zlib.gzipSync(b, { level: 9 }).length;
   }
   console.log(`download: ${bytes} bytes, ${gz} gzip -9`);
-  const loads = [];
-  for (let i = 0; i < 3; ++i) loads.push(await openGame(browser, origin, 1280, 720, false));
-  console.log(`page load to a running game: ${loads.join(', ')} ms`);
+  // The page's own clock from navigation to the game running (startedAt), and the files' arrival.
+  for (let i = 0; i < 3; ++i) {
+    await openGame(browser, origin, 1280, 720, false);
+    const t = await browser.evaluate(`JSON.stringify({ started: window.wavebreak.startedAt,
+      files: performance.getEntriesByType('resource').map((r) => r.name.split('/').pop() + ' ' + Math.round(r.responseEnd) + ' ms') })`);
+    const { started, files } = JSON.parse(t);
+    console.log(`page load ${i + 1}: the game runs ${Math.round(started)} ms after navigation (files in: ${files.join(', ')})`);
+  }
   console.log('WebGL: ' + (await browser.evaluate(`(() => { const gl = document.getElementById('canvas').getContext('webgl2') || document.getElementById('canvas').getContext('webgl');
     const i = gl.getExtension('WEBGL_debug_renderer_info'); return i ? gl.getParameter(i.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER); })()`)));
   for (const zombies of [0, 300, 1000]) {

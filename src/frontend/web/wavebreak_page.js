@@ -100,7 +100,8 @@
         }
       });
       // `saved()`: a promise that the profile's last write is in the browser's storage; `stats()`:
-      // the last frame's milliseconds stepping and drawing, and the figures drawn.
+      // the last frame's milliseconds stepping and drawing, and the figures drawn; `startedAt`:
+      // when the game began running, on the page's clock (from navigation).
       const stats = () => JSON.parse(module.ccall('wavebreak_frame_stats', 'string', [], []));
       // `measure(frames, eachFrame)`: the benchmark's frames, back to back with the animation loop
       // held: one step and one drawing each, then one pixel read back, which waits until WebGL has
@@ -123,7 +124,7 @@
         last = null;
         return out;
       };
-      window.wavebreak = { command, stats, measure, saved: () => syncing || Promise.resolve(), ready: true };
+      window.wavebreak = { command, stats, measure, saved: () => syncing || Promise.resolve(), ready: true, startedAt: performance.now() };
       requestAnimationFrame(tick);
     };
     if (storage) {
