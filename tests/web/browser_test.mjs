@@ -1,7 +1,7 @@
 // The browser's build in headless Chromium, driven through its DevTools protocol by this script:
 // the page loads and draws, the game starts on the main menu, a tap on the menu works, the
 // page's script answers the desktop's automation commands, a horde map reaches its first wave at
-// a phone's size and a touch drag moves the player, the shop opens after the first wave in both
+// a phone's size and a touch drag (or a gamepad's stick) moves the player, the shop opens after the first wave in both
 // orientations, the profile outlives a reload of the page (the browser's storage), the menu's
 // Quit ends the game with a line saying so, and screenshots of each are taken (build/web/shots/)
 // to be looked at.
@@ -127,6 +127,35 @@ test('the shop opens after the first wave, at a phone\'s size in either orientat
     await openShopAfterTheFirstWave();
     await shot(`shop_${w}x${h}.png`);
   }
+});
+
+// A standard-mapping gamepad as the browser's gamepad interface shows one: the page's
+// getGamepads() answers with it and a connection event announces it, its sticks centred
+// (window.testPad moves them).
+const kFakePad = `(() => {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+    axes: [0, 0, 0, 0], buttons, get timestamp() { return performance.now(); } };
+  window.testPad = pad;
+  Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => [pad] });
+  const e = new Event('gamepadconnected');
+  Object.defineProperty(e, 'gamepad', { value: pad });
+  window.dispatchEvent(e);
+  return true;
+})()`;
+
+test('a gamepad\'s left stick moves the player through the browser\'s gamepad interface', async () => {
+  await open(1280, 720, false);
+  await firstWave();
+  const before = (await player()).position;
+  await browser.evaluate(kFakePad);
+  await sleep(300);
+  await browser.evaluate('window.testPad.axes[1] = -1');  // the left stick up
+  await sleep(1000);
+  const after = (await player()).position;
+  const north = after[2] - before[2], east = after[0] - before[0];
+  assert.ok(north > 1.5 && Math.abs(east) < north / 3, `the player went from ${before} to ${after}: ` + browser.console.join('\n'));
+  await browser.evaluate('window.testPad.axes[1] = 0');
 });
 
 test('a wave in landscape with both joysticks held', async () => {
