@@ -1,10 +1,13 @@
 // The browser's build in headless Chromium, driven through its DevTools protocol by this script:
-// the page loads and draws, the game starts on the main menu, a tap on the menu works, the
-// page's script answers the desktop's automation commands, a horde map reaches its first wave at
-// a phone's size and a touch drag (or a gamepad's stick) moves the player, the shop opens after the first wave in both
-// orientations, the profile outlives a reload of the page (the browser's storage), the menu's
-// Quit ends the game with a line saying so, and screenshots of each are taken (build/web/shots/)
-// to be looked at.
+// - the page loads and draws, the game starts on the main menu and a tap on the menu works;
+// - the page's script answers the desktop's automation commands;
+// - a horde map reaches its first wave at a phone's size, and a touch drag (or a gamepad's
+//   stick) moves the player;
+// - the shop opens after the first wave in both orientations;
+// - a hidden page pauses the map;
+// - the profile outlives a reload of the page (the browser's storage);
+// - the menu's Quit ends the game with a line saying so.
+// Screenshots of each are taken (build/web/shots/) to be looked at.
 //   node --no-experimental-fetch --experimental-websocket tests/web/browser_test.mjs build/web
 // Chromium is found on PATH ("chromium") or named by $WAVEBREAK_CHROMIUM.
 import assert from 'node:assert/strict';
@@ -156,6 +159,26 @@ test('a gamepad\'s left stick moves the player through the browser\'s gamepad in
   const north = after[2] - before[2], east = after[0] - before[0];
   assert.ok(north > 1.5 && Math.abs(east) < north / 3, `the player went from ${before} to ${after}: ` + browser.console.join('\n'));
   await browser.evaluate('window.testPad.axes[1] = 0');
+});
+
+test('a hidden page stops the game and pauses the map, which waits for the player on return', async () => {
+  await open(844, 390, true);
+  await firstWave();
+  const hide = (hidden) => browser.evaluate(`(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
+    document.dispatchEvent(new Event('visibilitychange'));
+    return true;
+  })()`);
+  await hide(true);
+  assert.ok(await shown('HUD/PausePanel'), 'the map did not pause when the page was hidden');
+  const frame = (await browser.command({ op: 'time' })).frame;
+  await sleep(400);
+  assert.equal((await browser.command({ op: 'time' })).frame, frame, 'the game stepped while hidden');
+  await hide(false);
+  assert.ok(await browser.until(`window.wavebreak.command({op:"time"}).frame > ${frame}`, 5), 'the game did not come back');
+  const time = await browser.command({ op: 'time' });
+  assert.equal(time.timeScale, 0, 'the map went on by itself');
+  assert.ok(await shown('HUD/PausePanel'));
 });
 
 test('a wave in landscape with both joysticks held', async () => {

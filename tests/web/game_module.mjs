@@ -3,7 +3,8 @@
 import { createRequire } from 'node:module';
 import path from 'node:path';
 
-export async function startGame(buildDir, { language = 'en', seed = 1 } = {}) {
+// `files`: the profile folder's files before the start, by name (a damaged store, say).
+export async function startGame(buildDir, { language = 'en', seed = 1, files = {} } = {}) {
   const require = createRequire(import.meta.url);
   const createWavebreak = require(path.resolve(buildDir, 'wavebreak.js'));
   const log = [];
@@ -13,6 +14,7 @@ export async function startGame(buildDir, { language = 'en', seed = 1 } = {}) {
     printErr: (line) => log.push(line),
   });
   module.FS.mkdir('/profile');
+  for (const [name, content] of Object.entries(files)) module.FS.writeFile('/profile/' + name, content);
   const status = module.ccall('wavebreak_start', 'number', ['string', 'number', 'string'], [language, seed, '/profile']);
   if (status !== 0) throw new Error('the game did not start:\n' + log.join('\n'));
   return {

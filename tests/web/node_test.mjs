@@ -55,3 +55,18 @@ test('the profile and the options live in the module\'s files', async () => {
   const written = JSON.parse(game.module.FS.readFile('/profile/options.json', { encoding: 'utf8' }));
   assert.equal(written.sound.music, 100);
 });
+
+test('a damaged profile and a bad options file are named, kept aside and read past, as on the desktop', async () => {
+  const game = await startGame(buildDir, {
+    files: { 'settings-1.log': 'not a profile log at all, only words', 'options.json': '{"sound": {"music": 900}}' },
+  });
+  assert.equal(ok(game.command({ op: 'time' }), 'time').scene, 0, 'the game did not start on the menu');
+  const options = ok(game.command({ op: 'options' }), 'options');
+  assert.ok(options.problems.some((p) => /music/.test(p)), JSON.stringify(options.problems));
+  assert.equal(options.options.sound.music, 100, 'the bad volume falls back to its default');
+  assert.ok(game.log.some((line) => /settings-1\.log/.test(line)), 'the damaged profile file is not named:\n' + game.log.join('\n'));
+  const names = game.module.FS.readdir('/profile');
+  assert.ok(names.some((n) => n.startsWith('options.json.damaged-')), names.join(' '));
+  ok(game.command({ op: 'set_profile', key: 'Dinheiro', int: 77 }), 'set_profile');
+  assert.equal(ok(game.command({ op: 'profile' }), 'profile').keys.Dinheiro.value, 77);
+});
