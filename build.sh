@@ -17,8 +17,9 @@ PACKAGES=(build-essential cmake pkg-config nlohmann-json3-dev libgtest-dev libgm
 CHECK_PACKAGES=(clang-tidy python3 clang libclang-rt-14-dev)
 
 # The browser's build: the compiler, its optimiser's parser, Node to run it, Chromium to test it;
-# dpkg-dev and xz-utils unpack the Debian sources of the libraries it builds for the browser.
-WEB_PACKAGES=(emscripten node-acorn nodejs python3 dpkg-dev xz-utils fonts-dejavu-core)
+# dpkg-dev and xz-utils unpack the Debian sources of the libraries it builds for the browser;
+# fontTools cuts the fonts down to the game's letters.
+WEB_PACKAGES=(emscripten node-acorn nodejs python3 dpkg-dev xz-utils fonts-dejavu-core python3-fonttools)
 WEB_TEST_PACKAGES=(chromium)
 
 install_missing() {
