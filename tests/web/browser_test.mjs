@@ -17,6 +17,8 @@ import { after, before, test } from 'node:test';
 import { Browser, openGame, serve } from './chromium.mjs';
 
 const buildDir = path.resolve(process.argv[2] ?? 'build/web');
+// No test waits longer than this for the page, even if the browser hangs.
+const kTestMs = 180_000;
 
 let server, browser, origin;
 before(async () => {
@@ -85,7 +87,7 @@ async function openShopAfterTheFirstWave() {
   await sleep(300);  // a few of the page's own frames draw it
 }
 
-test('the page loads the game, which starts on the main menu and answers the automation', async () => {
+test('the page loads the game, which starts on the main menu and answers the automation', { timeout: kTestMs }, async () => {
   const ms = await open(844, 390, true);
   console.log(`the page started the game in ${ms} ms`);
   const time = await browser.command({ op: 'time' });
@@ -106,7 +108,7 @@ test('the page loads the game, which starts on the main menu and answers the aut
   await shot('menu_390x844.png');
 });
 
-test('a touch drag on the left stick moves the player on a horde map at a phone\'s size', async () => {
+test('a touch drag on the left stick moves the player on a horde map at a phone\'s size', { timeout: kTestMs }, async () => {
   await open(390, 844, true);
   await firstWave();
   const before = (await player()).position;
@@ -124,7 +126,7 @@ test('a touch drag on the left stick moves the player on a horde map at a phone\
   assert.ok(north > 1.5 && Math.abs(east) < north / 3, `the player went from ${before} to ${after}`);
 });
 
-test('the shop opens after the first wave, at a phone\'s size in either orientation', async () => {
+test('the shop opens after the first wave, at a phone\'s size in either orientation', { timeout: kTestMs }, async () => {
   for (const [w, h] of [[390, 844], [844, 390]]) {
     await open(w, h, true);
     await openShopAfterTheFirstWave();
@@ -147,7 +149,7 @@ const kFakePad = `(() => {
   return true;
 })()`;
 
-test('a gamepad\'s left stick moves the player through the browser\'s gamepad interface', async () => {
+test('a gamepad\'s left stick moves the player through the browser\'s gamepad interface', { timeout: kTestMs }, async () => {
   await open(1280, 720, false);
   await firstWave();
   const before = (await player()).position;
@@ -161,7 +163,7 @@ test('a gamepad\'s left stick moves the player through the browser\'s gamepad in
   await browser.evaluate('window.testPad.axes[1] = 0');
 });
 
-test('a hidden page stops the game and pauses the map, which waits for the player on return', async () => {
+test('a hidden page stops the game and pauses the map, which waits for the player on return', { timeout: kTestMs }, async () => {
   await open(844, 390, true);
   await firstWave();
   const hide = (hidden) => browser.evaluate(`(() => {
@@ -181,7 +183,7 @@ test('a hidden page stops the game and pauses the map, which waits for the playe
   assert.ok(await shown('HUD/PausePanel'));
 });
 
-test('a wave in landscape with both joysticks held', async () => {
+test('a wave in landscape with both joysticks held', { timeout: kTestMs }, async () => {
   await open(844, 390, true);
   await firstWave();
   await touch('touchStart', [[120, 300], [720, 300]]);
@@ -191,7 +193,7 @@ test('a wave in landscape with both joysticks held', async () => {
   await touch('touchEnd', []);
 });
 
-test('a profile value the game wrote is still there when the page is opened again', async () => {
+test('a profile value the game wrote is still there when the page is opened again', { timeout: kTestMs }, async () => {
   await open(844, 390, true);
   const set = await browser.command({ op: 'set_profile', key: 'Dinheiro', int: 8765 });
   assert.equal(set.ok, true);
@@ -201,7 +203,7 @@ test('a profile value the game wrote is still there when the page is opened agai
   assert.equal(profile.keys.Dinheiro?.value, 8765, JSON.stringify(profile));
 });
 
-test('the menu\'s Quit ends the game in the page, which says so and keeps the progress', async () => {
+test('the menu\'s Quit ends the game in the page, which says so and keeps the progress', { timeout: kTestMs }, async () => {
   await open(844, 390, true);
   assert.equal((await browser.command({ op: 'click', name: 'Quit_Button' })).ok, true);
   assert.ok(await browser.until('document.getElementById("status").textContent.includes("Reload the page")', 10),

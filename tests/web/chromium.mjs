@@ -44,11 +44,18 @@ export class Browser {
       proc.on('error', reject);
     });
     const b = new Browser(proc, profile, new WebSocket(url));
+    // A browser that ends or crashes fails what waits on it, with its last words, instead of
+    // leaving the test waiting for a reply that never comes.
+    let last = '';
+    proc.stderr.on('data', (d) => { last = (last + d).slice(-4000); });
+    proc.on('exit', (code, signal) => b.fail(`${binary} ended (${code ?? signal}):\n${last}`));
+    b.ws.addEventListener('close', () => b.fail(`the DevTools connection closed:\n${last}`));
     await new Promise((resolve, reject) => { b.ws.onopen = resolve; b.ws.onerror = reject; });
     const { targetId } = await b.send('Target.createTarget', { url: 'about:blank' });
     b.session = (await b.send('Target.attachToTarget', { targetId, flatten: true })).sessionId;
     await b.send('Page.enable', {}, b.session);
     await b.send('Runtime.enable', {}, b.session);
+    await b.send('Inspector.enable', {}, b.session);
     return b;
   }
   constructor(proc, profile, ws) {
@@ -62,13 +69,21 @@ export class Browser {
         else resolve(m.result);
       } else if (m.method === 'Runtime.consoleAPICalled') {
         this.console.push(m.params.args.map((a) => a.value).join(' '));
+      } else if (m.method === 'Inspector.targetCrashed') {
+        this.fail('the page crashed:\n' + this.console.slice(-20).join('\n'));
       } else if (m.method === 'Runtime.exceptionThrown') {
         const d = m.params.exceptionDetails;
         this.console.push('uncaught: ' + (d.exception?.description ?? d.text));
       }
     };
   }
+  fail(why) {
+    this.failed ??= why;
+    for (const { reject } of this.waiting.values()) reject(new Error(why));
+    this.waiting.clear();
+  }
   send(method, params = {}, sessionId = undefined) {
+    if (this.failed) return Promise.reject(new Error(this.failed));
     const id = this.next++;
     this.ws.send(JSON.stringify({ id, method, params, ...(sessionId ? { sessionId } : {}) }));
     return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
@@ -95,6 +110,7 @@ export class Browser {
     fs.writeFileSync(file, Buffer.from(data, 'base64'));
   }
   close() {
+    this.failed ??= 'closed';
     this.ws.close();
     this.proc.kill('SIGKILL');
     fs.rmSync(this.profile, { recursive: true, force: true });
