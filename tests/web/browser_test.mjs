@@ -104,6 +104,9 @@ test('the page loads the game, which starts on the main menu and answers the aut
   assert.equal(await shown('Canvas/CharacterPanel_2'), false);
   await tap(179, 67);
   assert.ok(await shown('Canvas/CharacterPanel_2'), 'a tap on the Options tab did not open it');
+  // The sound plays through the browser's audio, let out by that first tap.
+  assert.ok(await browser.until('window.wavebreak.audio().state === "running"', 5),
+    'the sound did not start: ' + JSON.stringify(await browser.evaluate('window.wavebreak.audio()')));
   await open(390, 844, true);
   await shot('menu_390x844.png');
 });

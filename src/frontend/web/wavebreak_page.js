@@ -71,6 +71,14 @@
       };
       say('');
       canvas.focus();
+      // Browsers let sound out only from a gesture that counts as one: on a phone that is a
+      // touch's end, not its start (which SDL's own resume listens for, once), so the page asks
+      // again on every such gesture until the sound runs.
+      const unmute = () => {
+        const context = module.SDL2 && module.SDL2.audioContext;
+        if (context && context.state === 'suspended') context.resume();
+      };
+      for (const type of ['touchend', 'pointerup', 'keydown', 'click']) window.addEventListener(type, unmute, { capture: true });
       // Each animation frame draws; the world steps at its own 60 a second whatever the display's rate.
       const frame = module.cwrap('wavebreak_frame', 'number', ['number', 'number']);
       let running = !document.hidden, last = null, owed = 0;
@@ -124,7 +132,12 @@
         last = null;
         return out;
       };
-      window.wavebreak = { command, stats, measure, saved: () => syncing || Promise.resolve(), ready: true, startedAt: performance.now() };
+      // `audio()`: the state of the sound's audio context ("suspended" until the first gesture).
+      const audio = () => {
+        const context = module.SDL2 && module.SDL2.audioContext;
+        return context ? { state: context.state, sampleRate: context.sampleRate } : { state: 'none' };
+      };
+      window.wavebreak = { command, stats, measure, audio, saved: () => syncing || Promise.resolve(), ready: true, startedAt: performance.now() };
       requestAnimationFrame(tick);
     };
     if (storage) {
