@@ -53,6 +53,6 @@ try {
       `step mean ${mean(timed.map((f) => f.step_ms)).toFixed(2)} ms; figures drawn ${timed[timed.length - 1].figures}`);
   }
 } finally {
-  browser.close();
+  await browser.close();
   server.close();
 }

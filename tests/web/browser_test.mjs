@@ -26,8 +26,8 @@ before(async () => {
   origin = `http://127.0.0.1:${server.address().port}/`;
   browser = await Browser.launch();
 });
-after(() => {
-  browser?.close();
+after(async () => {
+  await browser?.close();
   server?.close();
 });
 

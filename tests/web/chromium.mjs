@@ -109,12 +109,17 @@ export class Browser {
     fs.mkdirSync(path.dirname(file), { recursive: true });
     fs.writeFileSync(file, Buffer.from(data, 'base64'));
   }
-  close() {
+  // Ends the browser and removes its profile once it and its helpers have let go of the files.
+  async close() {
     this.failed ??= 'closed';
     this.ws.close();
+    const ended = this.proc.exitCode !== null || this.proc.signalCode !== null
+      ? Promise.resolve() : new Promise((resolve) => this.proc.once('exit', resolve));
     this.proc.kill('SIGKILL');
-    fs.rmSync(this.profile, { recursive: true, force: true });
+    await ended;
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
+
 }
 
 // Opens the build's page at a size (CSS pixels) and waits until the game runs; the time it took, in ms.
