@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <cstdint>
+#include <set>
 #include <string>
 
 #include "rules/profile/characters.h"
@@ -82,6 +84,21 @@ TEST(Unlocks, AnOwnedDrawFallsToTheLowestFreeCharacterAndAllOwnedBuysNothing) {
   EXPECT_EQ(p.Dinheiro, 7000);
   EXPECT_EQ(p.last_unlocked, 17);
   EXPECT_TRUE(Shown(g, 17)) << "no new sequence cleared the display";
+}
+
+TEST(Unlocks, TheDrawReachesEveryBuyableCharacterTheLastOneToo) {
+  // From a profile owning none, one purchase a game: every number 2 to 24 comes as a draw
+  // (the fallback to the lowest free number never applies to a first purchase).
+  std::set<int> drawn;
+  for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+    Game g(engine::Language::English, seed);
+    PlayerPrefsManagerScript& p = OpenMenu(g, 5000);
+    p.BuyRandomCharacter();
+    drawn.insert(p.last_unlocked);
+  }
+  std::set<int> all;
+  for (int n = 2; n < kCharacters; ++n) all.insert(n);
+  EXPECT_EQ(drawn, all);
 }
 
 TEST(Unlocks, EachPurchaseFirstHidesWhatThePreviousOneShowed) {

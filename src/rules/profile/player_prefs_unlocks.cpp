@@ -44,7 +44,7 @@ void PlayerPrefsManagerScript::BuyRandomCharacter() {
   // Only 2 to 24 are ever bought (0 and 1 are owned), so those are the ones that must have room:
   // the money is never taken for nobody.
   bool anyFree = false;
-  for (int c = kFirstBoughtCharacter; c < kCharacters; ++c) anyFree = anyFree || _characters[static_cast<std::size_t>(c)] != 1;
+  for (int c = kFirstBoughtCharacter; c < kCharacters; ++c) anyFree = anyFree || !Owns(c);
   if (!anyFree) return;
   if (last_unlocked == 0) last_unlocked = kFirstBoughtCharacter;
   ShowUnlockEntry(last_unlocked, false);
@@ -52,10 +52,11 @@ void PlayerPrefsManagerScript::BuyRandomCharacter() {
   Dinheiro -= kCharacterPrice;
   CallMenu("UpdateMoney");
   Store().SetInt(keys::kMoney, Dinheiro);
-  int n = world().random().RangeInt(kFirstBoughtCharacter, kCharacters - 1);
+  // The draw's upper bound is left out: kCharacters makes the last character a possible draw.
+  int n = world().random().RangeInt(kFirstBoughtCharacter, kCharacters);
   // An owned draw falls to the lowest free number, so every purchase gives somebody new.
-  if (_characters[static_cast<std::size_t>(n)] == 1)
-    for (n = kFirstBoughtCharacter; _characters[static_cast<std::size_t>(n)] == 1; ++n) {
+  if (Owns(n))
+    for (n = kFirstBoughtCharacter; Owns(n); ++n) {
     }
   _characters[static_cast<std::size_t>(n)] = 1;
   SaveCharacters(n);
