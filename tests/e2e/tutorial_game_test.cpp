@@ -33,48 +33,9 @@ struct Tutorial {
   Session& s;
 };
 
-TEST(TutorialGame, AFreshProfilePlaysTheWholeTutorialFromTheMenuAndBack) {
-  testing_support::TempDir profile;
-  Session s(profile.str());
-  Tutorial t(s);
-  s.Do({{"op", "load"}, {"scene", 0}});
-  s.Do({{"op", "run"}, {"frames", 1}});
-  ASSERT_EQ(s.Do({{"op", "element"}, {"name", "Map_Name"}})["text"], "Tutorial");
-  t.Click("Canvas/Buttons/Play_Button");
-  t.Click("Canvas/Mask/START_BUTTON");
-  s.Do({{"op", "run"}, {"frames", 3}});
-  ASSERT_EQ(s.Do({{"op", "time"}})["scene"], 5);
-
-  // No count-down; the dialog comes half a second in.
-  s.Do({{"op", "run"}, {"seconds", 0.4}});
-  EXPECT_FALSE(t.Shown("TutorialUI/Dialog"));
-  EXPECT_FALSE(t.Shown("HUD/Get_Ready"));
-  s.Do({{"op", "run"}, {"seconds", 0.2}});
-  ASSERT_TRUE(t.Shown("TutorialUI/Dialog"));
-  t.Continue();
-  EXPECT_EQ(t.Text("TutorialUI/Dialog/TUTORIAL_TEXT").rfind("Before you go let me give you some advice.", 0), 0u);
-  t.Continue();
-  t.Continue();
-  t.Continue();  // 4: the dialog goes, the spot shows
-  EXPECT_FALSE(t.Shown("TutorialUI/Dialog"));
-  EXPECT_TRUE(t.Shown("MoveToSpot"));
-  t.WalkTo("MoveToSpot");
-  EXPECT_EQ(t.Step(), 5);
-  EXPECT_FALSE(t.Shown("MoveToSpot"));
-  EXPECT_TRUE(t.Shown("TutorialUI/Dialog"));
-  t.Continue();
-  t.Continue();
-  const int cash = t.Horde()["_cash"].get<int>();
-  t.Continue();  // 8: a rest time by hand
-  EXPECT_EQ(t.Horde()["_cash"], cash + 10000);
-  EXPECT_EQ(t.Text("HUD/SHOP/CashSTORE"), "Cash: " + std::to_string(cash + 10000) + " $");
-  EXPECT_TRUE(t.Shown("HUD/SHOPWAYPOINT"));
-  EXPECT_FALSE(t.Horde()["_in_wave"].get<bool>());
-  s.Do({{"op", "run"}, {"seconds", 10}});
-  EXPECT_EQ(t.Step(), 8) << "the rest time waits for the player";
-  EXPECT_FALSE(t.Horde()["_in_wave"].get<bool>());
-
-  t.WalkTo("ShopLocation");
+// From the first entry into the shop zone (step 9) to the last zombie of the tutorial's wave.
+void FromTheShopZoneToTheEnd(Tutorial& t, int cash) {
+  Session& s = t.s;
   EXPECT_EQ(t.Step(), 9);
   EXPECT_FALSE(t.Shown("HUD/SHOPBUTTON")) << "the first entry shows no button";
   t.Continue();
@@ -117,10 +78,78 @@ TEST(TutorialGame, AFreshProfilePlaysTheWholeTutorialFromTheMenuAndBack) {
   EXPECT_FALSE(t.Horde()["GAME_ENDED"].get<bool>()) << "the map keeps running";
   EXPECT_TRUE(t.Horde()["_in_wave"].get<bool>()) << "no rest time follows";
   EXPECT_EQ(t.Horde()["Wave_Number"], 1) << "the wave does not end";
+}
+
+TEST(TutorialGame, AFreshProfilePlaysTheWholeTutorialFromTheMenuAndBack) {
+  testing_support::TempDir profile;
+  Session s(profile.str());
+  Tutorial t(s);
+  s.Do({{"op", "load"}, {"scene", 0}});
+  s.Do({{"op", "run"}, {"frames", 1}});
+  ASSERT_EQ(s.Do({{"op", "element"}, {"name", "Map_Name"}})["text"], "Tutorial");
+  t.Click("Canvas/Buttons/Play_Button");
+  t.Click("Canvas/Mask/START_BUTTON");
+  s.Do({{"op", "run"}, {"frames", 3}});
+  ASSERT_EQ(s.Do({{"op", "time"}})["scene"], 5);
+
+  // No count-down; the dialog comes half a second in.
+  s.Do({{"op", "run"}, {"seconds", 0.4}});
+  EXPECT_FALSE(t.Shown("TutorialUI/Dialog"));
+  EXPECT_FALSE(t.Shown("HUD/Get_Ready"));
+  s.Do({{"op", "run"}, {"seconds", 0.2}});
+  ASSERT_TRUE(t.Shown("TutorialUI/Dialog"));
+  t.Continue();
+  EXPECT_EQ(t.Text("TutorialUI/Dialog/TUTORIAL_TEXT").rfind("Before you go let me give you some advice.", 0), 0u);
+  t.Continue();
+  t.Continue();
+  t.Continue();  // 4: the dialog goes, the spot shows
+  EXPECT_FALSE(t.Shown("TutorialUI/Dialog"));
+  EXPECT_TRUE(t.Shown("MoveToSpot"));
+  t.WalkTo("MoveToSpot");
+  EXPECT_EQ(t.Step(), 5);
+  EXPECT_FALSE(t.Shown("MoveToSpot"));
+  EXPECT_TRUE(t.Shown("TutorialUI/Dialog"));
+  t.Continue();
+  t.Continue();
+  const int cash = t.Horde()["_cash"].get<int>();
+  t.Continue();  // 8: a rest time by hand
+  EXPECT_EQ(t.Horde()["_cash"], cash + 10000);
+  EXPECT_EQ(t.Text("HUD/SHOP/CashSTORE"), "Cash: " + std::to_string(cash + 10000) + " $");
+  EXPECT_TRUE(t.Shown("HUD/SHOPWAYPOINT"));
+  EXPECT_FALSE(t.Horde()["_in_wave"].get<bool>());
+  s.Do({{"op", "run"}, {"seconds", 10}});
+  EXPECT_EQ(t.Step(), 8) << "the rest time waits for the player";
+  EXPECT_FALSE(t.Horde()["_in_wave"].get<bool>());
+
+  t.WalkTo("ShopLocation");
+  FromTheShopZoneToTheEnd(t, cash);
 
   t.Click("TutorialUI/End");
   s.Do({{"op", "run"}, {"frames", 3}});
   EXPECT_EQ(s.Do({{"op", "time"}})["scene"], 0);
+}
+
+// A player who walks into the shop zone while step 7's dialog still waits for Continue has made
+// the entry step 8 asks for: pressing Continue then moves the tutorial on, and it still ends.
+TEST(TutorialGame, WalkingIntoTheShopBeforeContinueStillEndsTheTutorial) {
+  testing_support::TempDir profile;
+  Session s(profile.str());
+  Tutorial t(s);
+  s.Do({{"op", "load"}, {"scene", 5}});
+  s.Do({{"op", "run"}, {"seconds", 0.6}});
+  for (int i = 0; i < 4; ++i) t.Continue();
+  t.WalkTo("MoveToSpot");
+  t.Continue();
+  t.Continue();  // 7: the zone's trigger is on, the dialog still up
+  ASSERT_EQ(t.Step(), 7);
+  const int cash = t.Horde()["_cash"].get<int>();
+  t.WalkTo("ShopLocation");
+  EXPECT_EQ(t.Step(), 7) << "the entry waits for the step that asks for it";
+  EXPECT_TRUE(t.Shown("TutorialUI/Dialog/Continue"));
+  t.Continue();  // 8, and the entry already made: 9
+  s.Do({{"op", "run"}, {"frames", 2}});
+  ASSERT_EQ(t.Step(), 9);
+  FromTheShopZoneToTheEnd(t, cash);
 }
 
 }  // namespace

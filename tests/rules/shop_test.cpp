@@ -295,6 +295,32 @@ TEST(ShopTrade, AmmunitionWithNoRoomIsRefusedAndTheCashKept) {
   EXPECT_EQ(ShopSounds(g), std::vector<std::string>{"refusal"});
 }
 
+// Every slot taken but the 9 mm stack not full: the kit's pick wants a free slot and places
+// nothing, so nothing is paid, in either kind of ammunition purchase.
+TEST(ShopTrade, AmmunitionTheKitCannotPlaceIsNeverCharged) {
+  Game g;
+  HordeManagerScript& h = StartMap(g);
+  kit::Inventory& ammo = PlayerInventory(g, "MainInventory");
+  const int nineMm = ammo.FindItem("9 mm");
+  ASSERT_GE(nineMm, 0);
+  kit::InventoryItem junk;
+  junk.name = "Junk";
+  for (int i = 0; i < static_cast<int>(ammo.items.size()); ++i)
+    if (i != nineMm) ammo.items[static_cast<std::size_t>(i)] = junk;
+  ASSERT_EQ(ammo.FreeSlots(), 0);
+  const int carried = ammo.Count("9 mm");
+  game::ItemPicker& fixed = Picker(g, "Ammo_Button");
+  ASSERT_GT(ammo.RoomFor(fixed.item), 0) << "the stack still has room";
+  h.UpdatePlayerMoney(300);
+  fixed.BuyAmmo(50);
+  h.ChangeItemNumberAndUI(0);  // sell mode: the panel's ammunition button skips the free-slot test
+  ASSERT_TRUE(h.is_selling);
+  Tap(g, "Ammo_Button");
+  EXPECT_EQ(h._cash, 300);
+  EXPECT_EQ(ammo.Count("9 mm"), carried);
+  EXPECT_EQ(ShopSounds(g), (std::vector<std::string>{"refusal", "refusal"}));
+}
+
 TEST(ShopTrade, TutorialPickersGiveForFree) {
   Game g;
   HordeManagerScript& h = StartMap(g);
@@ -430,9 +456,16 @@ TEST(ShopZone, OnTheTutorialMapTheFirstEntryOnlyCountsAndTheTutorialSaysWhenItOp
   z.WalkIn();
   EXPECT_FALSE(zone._passou_tut) << "the zone's box is off until the tutorial's step switches it on";
   g.Object("ShopLocation").Get<engine::BoxCollider>()->SetEnabled(true);
+  while (h._tutorial_index < 7) h.ChangeTutorialText();  // step 7 switches the box on
   z.WalkOut();
   z.WalkIn();
+  EXPECT_FALSE(zone._passou_tut) << "an entry before step 8 sends the player here is not the one it asks for";
+  EXPECT_EQ(h._tutorial_index, 7);
+  z.WalkOut();
+  h.ChangeTutorialText();  // 8
+  z.WalkIn();
   EXPECT_TRUE(zone._passou_tut);
+  EXPECT_EQ(h._tutorial_index, 9);
   EXPECT_FALSE(g.Shown("HUD/SHOPBUTTON")) << "the first entry never shows the button";
   z.WalkOut();
   z.WalkIn();

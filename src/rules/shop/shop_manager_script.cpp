@@ -13,6 +13,9 @@ namespace {
 
 bool IsPlayer(const engine::Collider& c) { return c.object().tag == "Player"; }
 
+// The tutorial step after which the player is sent to the shop; the first entry performs the next.
+constexpr int kSentToShopStep = 8;
+
 }  // namespace
 
 void ShopManagerScript::Start() {
@@ -21,6 +24,24 @@ void ShopManagerScript::Start() {
   _tutorial = h && h->_testing;
   _passou_tut = false;
   _may_open = false;
+  _entered_early = false;
+}
+
+void ShopManagerScript::Update() {
+  if (!_entered_early) return;
+  if (HordeManagerScript* h = HordeManagerScript::Instance(world())) FirstTutorialEntry(*h);
+}
+
+void ShopManagerScript::FirstTutorialEntry(HordeManagerScript& h) {
+  // Walking in while the step before still shows its Continue must not use up the entry that
+  // step asks for: nothing else could then move the tutorial on.
+  if (h._tutorial_index < kSentToShopStep) {
+    _entered_early = true;
+    return;
+  }
+  _entered_early = false;
+  _passou_tut = true;
+  h.ChangeTutorialText();
 }
 
 void ShopManagerScript::OnTriggerEnter(engine::Collider& other) {
@@ -30,8 +51,7 @@ void ShopManagerScript::OnTriggerEnter(engine::Collider& other) {
   if (!IsPlayer(other)) return;
   if (_tutorial) {
     if (!_passou_tut) {
-      h->ChangeTutorialText();
-      _passou_tut = true;
+      FirstTutorialEntry(*h);
       return;
     }
     _may_open = h->_may_open;
@@ -42,6 +62,7 @@ void ShopManagerScript::OnTriggerEnter(engine::Collider& other) {
 
 void ShopManagerScript::OnTriggerExit(engine::Collider& other) {
   if (!IsPlayer(other)) return;
+  _entered_early = false;
   Show(Buy_Button, false);
   Show(Shop_Panel, false);
 }
@@ -60,6 +81,7 @@ void RegisterShopManagerScript() {
       .Field("_tutorial", &S::_tutorial)
       .Field("_passou_tut", &S::_passou_tut)
       .Field("_may_open", &S::_may_open)
+      .Field("_entered_early", &S::_entered_early)
       .Field("Buy_Button", &S::Buy_Button)
       .Field("Shop_Panel", &S::Shop_Panel)
       .Method("OpenShopPanel", &S::OpenShopPanel);
