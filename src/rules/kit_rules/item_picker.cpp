@@ -38,7 +38,14 @@ bool ItemPicker::NothingFits() {
 }
 
 void ItemPicker::PickAndCharge(HordeManagerScript& h, int cash, int price) {
+  const int wanted = quantity;
   Pick();
+  // The kit's pick can still refuse (ammunition with room left in its stack but no free slot):
+  // what found no place is not paid for.
+  if (wanted > 0 && lastPicked() == 0) {
+    h.ErrorSound();
+    return;
+  }
   h.UpdatePlayerMoney(cash - price);
   h.BuySound();
   quantity = _default_quantity;
