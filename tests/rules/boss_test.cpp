@@ -170,6 +170,35 @@ TEST(Bosses, TheFlagsPickTheEntrancesAndTheHordeManagersEscort) {
   }
 }
 
+// The three animator flags are the boss controller's alone: the kit's walk, which sets "Walking"
+// by the body's speed, would show the giant striding through its scream and the clown standing
+// still in mid-rage.
+TEST(Bosses, TheAnimatorFlagsStayAsTheControllerSetsThem) {
+  {
+    SCOPED_TRACE("the giant screams standing while its body still walks");
+    Arena a;
+    a.Spawn("Boss_Giant", kGiant);
+    a.g.RunSeconds(1.05f);
+    a.g.RunSeconds(0.5f);
+    EXPECT_FALSE(a.Anim("Walking"));
+    EXPECT_TRUE(a.Anim("Scream"));
+    a.g.RunSeconds(5);
+    EXPECT_TRUE(a.Anim("Walking"));
+  }
+  {
+    SCOPED_TRACE("the clown keeps walking in its flags while it stands to scream");
+    Arena a;
+    ClownBossScript& clown = a.Spawn("Boss_Clown");
+    a.g.RunSeconds(6.05f);
+    ASSERT_TRUE(a.Anim("Walking"));
+    a.g.RunSeconds(clown._timer + 0.5f);
+    ASSERT_TRUE(clown._raging);
+    EXPECT_EQ(clown.Speed(), 0);
+    EXPECT_TRUE(a.Anim("Walking"));
+    EXPECT_TRUE(a.Anim("Scream"));
+  }
+}
+
 TEST(Bosses, TheHordeLetsItsFirstSixLooseWhenTheCutEnds) {
   Arena a;
   ClownBossScript& horde = a.Spawn("Boss_Horde");

@@ -187,6 +187,7 @@ void CharacterMovement::ResetAbility() {
 }
 
 void CharacterMovement::UpdateAnimator(engine::Animator& a) {
+  if (!animatesWalking) return;
   float speed = controller_ ? controller_->velocity().Length() : 0;
   a.SetBool(kWalkingParameter, speed > animationThreshold);
 }
@@ -310,6 +311,7 @@ void RegisterCharacterComponents(engine::Registry& r) {
       .Field("movementAllowed", &CharacterMovement::movementAllowed)
       .Field("speedFactor", &CharacterMovement::speedFactor)
       .Field("animationThreshold", &CharacterMovement::animationThreshold)
+      .Field("animatesWalking", &CharacterMovement::animatesWalking)
       .Computed("tick", [](const CharacterMovement& c) { return DescribeTick(c.tickRunner()); })
       .Method("SetMovement", &CharacterMovement::SetMovement)
       .Method("forceMovementZero", &CharacterMovement::forceMovementZero);

@@ -145,6 +145,8 @@ class CharacterMovement : public TickedComponent<CharacterAbility> {
   bool movementAllowed = true;
   float speedFactor = 1;         // set by the weapon in hand (heavy guns slow the walk)
   float animationThreshold = 0.1f;  // metres per second above which the animator shows walking
+  // Off when another component owns the animator's "Walking" (a scripted entrance, a boss).
+  bool animatesWalking = true;
 
   void SetMovement(engine::Vec2 direction);
   // Sends the wanted movement to the controller (or zero when movement is not allowed).

@@ -34,6 +34,8 @@ constexpr float kOneShotVolume = 1;
 
 void ClownBossScript::Start() {
   _raging = false;
+  // "Walking", "Running" and "Scream" are this controller's: the kit's walk must not undo them.
+  if (auto* m = object().Get<kit::CharacterMovement>()) m->animatesWalking = false;
   if (engine::Object* main = world().FindWithTag("MainCamera")) MAIN_CAMERA = main->ref();
   if (CLOWN) {
     StartRoutine(SpawnBossClown());
