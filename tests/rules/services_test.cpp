@@ -32,6 +32,7 @@ using game::HordeManagerScript;
 using rules_test::Game;
 
 constexpr int kLoadFrames = 30, kWatchFrames = 300;  // the stand-in's, as the scenes set them
+constexpr int kVictoryFramesAtSlowMotion = 201;       // 2 s of game time at a time scale of 0.6
 
 struct Map {
   Game g;
@@ -132,6 +133,36 @@ TEST(Videos, TheRestTimesVideoFreezesThePlayAndResumesItWithTheCash) {
   EXPECT_EQ(m.scale(), 1);
   m.g.Run(10);
   EXPECT_GT(m.g.world().time(), t);
+}
+
+// The last wave's end opens its rest-time controls just before the victory: they go with it, and
+// no video, from any button, sets the map running again behind an end panel.
+TEST(Videos, AGameThatHasEndedStaysStoppedAndAnswersOnlyItsEndPanel) {
+  for (bool victory : {true, false}) {
+    SCOPED_TRACE(victory ? "victory" : "death");
+    Map m;
+    m.g.Run(kLoadFrames);
+    if (victory) {
+      m.horde().Wave_Number = m.horde()._max_waves;
+      m.horde().FinishWave();
+      m.g.Run(kVictoryFramesAtSlowMotion);
+      ASSERT_TRUE(m.g.Shown("HUD/WinPanel"));
+    } else {
+      m.Die();
+      ASSERT_TRUE(m.g.Shown("HUD/Death_Panel"));
+    }
+    for (const char* hidden : {"HUD/SKIP", "HUD/SHOPBUTTON", "HUD/SHOP"}) EXPECT_FALSE(m.g.Shown(hidden)) << hidden;
+    EXPECT_FALSE(m.g.Object("HUD/SKIP/Watch_Cash").Get<engine::Button>()->Press());
+    // Even a video asked for as the rest time asks (0: resume when it closes).
+    m.ads().ShowAdMenu(0);
+    ASSERT_TRUE(m.g.Shown("AdVideo"));
+    m.g.Run(kWatchFrames + 1);
+    ASSERT_TRUE(m.Press("AdVideo/Close"));
+    EXPECT_EQ(m.scale(), 0);
+    const float t = m.g.world().time();
+    m.g.Run(60);
+    EXPECT_EQ(m.g.world().time(), t) << "the map stays stopped behind the panel";
+  }
 }
 
 TEST(Videos, AFailedLoadIsAskedAgainAfterADelayThatDoublesToAMinuteAndStartsOverOnASuccess) {

@@ -494,6 +494,7 @@ void HordeManagerScript::PlayOnce(const std::string& clip, float volume) {
 void HordeManagerScript::DeathPanel() {
   Show(Death_Panel, true);
   _player_died = true;
+  HideRestTimeControls();
   SetText(XPGAINED,
           engine::Localized(world(), texts::kGained, {RealText(total_xp_gained_game), std::to_string(_money_earned)}));
   if (PlayerPrefsManagerScript* profile = Profile(world())) {
@@ -508,6 +509,7 @@ engine::Routine HordeManagerScript::FinishedGame() {
   if (GAME_ENDED) co_return;
   world().SetTimeScale(kVictoryTimeScale);
   GAME_ENDED = true;
+  HideRestTimeControls();
   co_await engine::Wait(kVictorySlowMotion);
   for (const Unlock& u : kVictoryUnlocks)
     if ((u.byMap ? _map : game_duration) == u.value) Store().SetInt(u.key, 1);
@@ -520,6 +522,15 @@ engine::Routine HordeManagerScript::FinishedGame() {
     SetText(End_Rewards,
             engine::Localized(world(), texts::kPrizes, {std::to_string(prize->xp), std::to_string(prize->money)}));
   }
+}
+
+void HordeManagerScript::HideRestTimeControls() {
+  // A game that has ended answers only its end panel: the last wave's skip button (and the video
+  // on it), the shop's button and panel would otherwise stay under it, and a video watched from
+  // there would set the map running again behind the panel.
+  Show(SKIP, false);
+  Show(SHOPBUTTON, false);
+  Show(SHOP, false);
 }
 
 void HordeManagerScript::CallFinishGame() { StartRoutine(FinishedGame()); }

@@ -155,6 +155,8 @@ class HordeManagerScript : public engine::Component {
   void UpdateShopCash();
 
   // ---- end of game
+  // Hides the rest time's and the shop's controls once the game has ended.
+  void HideRestTimeControls();
   void DeathPanel();
   engine::Routine FinishedGame();
   void CallFinishGame();

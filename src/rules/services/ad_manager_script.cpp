@@ -78,7 +78,10 @@ void AdManagerScript::HandleOnAdRewarded() { GiveReward(); }
 void AdManagerScript::HandleOnAdOpening() { world().SetTimeScale(kFrozen); }
 
 void AdManagerScript::HandleOnAdClosed() {
-  if (premio == 0) world().SetTimeScale(kRunning);
+  // A game that has ended stays stopped whichever button the video came from.
+  const HordeManagerScript* h = HordeManagerScript::Instance(world());
+  const bool ended = h && (h->GAME_ENDED || h->_player_died);
+  if (premio == 0 && !ended) world().SetTimeScale(kRunning);
 }
 
 void AdManagerScript::HandleOnAdFailedToLoad() {
