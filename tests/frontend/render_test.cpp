@@ -145,6 +145,12 @@ TEST_F(HudTest, TheLevelBarScalesAroundItsPivot) {
   bar.localScale.x = 1;
   Picture full = Render(world, 1280, 720);
   EXPECT_GT(Compare(full, none, left, 1).outside, box.w * box.h / 3) << "at full scale the right half draws too";
+
+  // Experience past the threshold (a damaged profile's 3 900 of 1 500): a full bar, no wider.
+  bar.localScale.x = 2.6f;
+  Picture over = Render(world, 1280, 720);
+  auto beyond = Compare(over, full, box, 1);
+  EXPECT_EQ(beyond.inside + beyond.outside, 0) << "drawn past its track, e.g. at x " << beyond.outsideExample.x;
 }
 
 TEST_F(HudTest, EffectsShowWhereTheyHappenAndStayForTheWindow) {

@@ -12,6 +12,9 @@ namespace frontend {
 
 namespace {
 
+// Sprites whose local scale along x is how full they are (the experience and rating bars).
+bool IsBarSprite(const std::string& sprite) { return sprite == "level_bar" || sprite == "rating_bar" || sprite == "bar"; }
+
 std::uint64_t KeyOf(engine::ObjectRef r) { return (static_cast<std::uint64_t>(r.index) << 32) | r.generation; }
 
 float Ease(float t) {
@@ -118,6 +121,9 @@ void UiPainter::DrawNode(engine::Object& o, const Mapping& parentMap, SDL_FRect 
     // The local scale shrinks or grows this node and its children around its pivot.
     float px = local.x + local.w * rt->pivot.x, py = local.y + local.h * (1 - rt->pivot.y);
     float lx = o.localScale.x, ly = o.localScale.y;
+    // A bar's scale is its fill: a value past its track (experience beyond the threshold, a
+    // damaged profile) draws a full bar, never one wider than the track.
+    if (const auto* bar = o.Get<engine::Image>(); bar && IsBarSprite(bar->sprite)) lx = lx > 0 ? std::min(lx, 1.0f) : 0;
     Mapping own{lx, ly, px - px * lx, py - py * ly};
     map = {parentMap.sx * own.sx, parentMap.sy * own.sy, parentMap.sx * own.tx + parentMap.tx,
            parentMap.sy * own.ty + parentMap.ty};
