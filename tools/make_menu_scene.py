@@ -338,7 +338,7 @@ def manager():
     fields.update(skill_marks)
     return {"name": "MenuManager",
             "components": {"AudioSource": {}, "MainMenuManagerScript": fields,
-                           "LevelManagerScript": {"HideScreen": "Canvas/HideScreen"}, "TargetFPSScript": {}}}
+                           "LevelManagerScript": {"HideScreen": "Canvas/HideScreen", "LoadFailed": "Canvas/LoadFailed"}, "TargetFPSScript": {}}}
 
 
 def menu_scene():
@@ -360,7 +360,11 @@ def menu_scene():
         options_tab(),
         rating_prompt(),
         options_panel.options("Canvas/"),
-        {"name": "HideScreen", "active": False, "components": {"RectTransform": stretch(), "Image": {"color": "#000000"}},
+        image("LoadFailed", rect([0.5, 1], [0, -150], [900, 56], [0.5, 1]), "", "#2a0b0bf0", active=False,
+              children=[label("LoadFailed_Label", stretch(), "menu.load_failed", 24, "#fed7d7", bold=True)]),
+        # An opaque shade: while it is up, taps reach nothing under it.
+        {"name": "HideScreen", "active": False,
+         "components": {"RectTransform": stretch(), "Image": {"sprite": "shade", "color": "#000000"}},
          "children": [label("Loading", rect(CENTRE, [0, 0], [600, 60]), "menu.loading", 40, WHITE, bold=True)]},
     ]
     return {

@@ -103,3 +103,38 @@ TEST(MenuGame, ACharacterBoughtAndChosenInTheMenuPlaysMapOneAndTheVictoryOpensMa
 }
 
 }  // namespace
+
+namespace {
+
+// A hand-edited profile with every value out of what the game reaches: the menu's play button
+// loads the tutorial (not the kit's test scene of the same number's neighbourhood) and its cover
+// goes with the menu; on every horde map the shop's prices stay prices.
+TEST(MenuGame, ADamagedProfileStillPlaysAndNoPriceTurnsNegative) {
+  testing_support::TempDir profile;
+  Session s(profile.str());
+  const std::pair<const char*, int> damaged[] = {{"FavouriteMap", 90},     {"PrefabIndex", 0},  {"PlayerIndex", 1000},
+                                                 {"dealerSkill", 30},      {"dealerSkillDef", 2147483647},
+                                                 {"Char7QV", 2},           {"MAP8", -5}};
+  for (auto [key, value] : damaged) s.Do({{"op", "set_profile"}, {"key", key}, {"int", value}});
+  s.Do({{"op", "load"}, {"scene", 0}});
+  s.Do({{"op", "run"}, {"frames", 1}});
+  EXPECT_EQ(Text(s, "Map_Name"), "Tutorial");
+  Click(s, "Play_Button");
+  Click(s, "START_BUTTON");
+  s.Do({{"op", "run"}, {"frames", 3}});
+  EXPECT_EQ(Scene(s), 5);
+
+  for (int map = 1; map <= 14; ++map) {
+    SCOPED_TRACE(map);
+    s.Do({{"op", "load"}, {"scene", map}});
+    s.Do({{"op", "run"}, {"seconds", 0.2}});
+    for (int item = 0; item <= 50; ++item) {
+      s.Do({{"op", "call"}, {"component", "HordeManagerScript"}, {"method", "ChangeItemNumberAndUI"}, {"args", {item}}});
+      const json st = s.State();
+      EXPECT_GE(st["Item_Price"].get<int>(), 0) << "item " << item;
+      EXPECT_LE(st["Item_Price"].get<int>(), 100000) << "item " << item;
+    }
+  }
+}
+
+}  // namespace

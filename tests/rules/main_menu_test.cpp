@@ -3,6 +3,7 @@
 // the options, the music label and the rating prompt.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <utility>
@@ -363,6 +364,90 @@ TEST(MainMenu, TheExperienceBarIsTheShareOfTheLevelDone) {
   EXPECT_FLOAT_EQ(s.m()._xp_to_next_level, 4000);
   EXPECT_FLOAT_EQ(s.g.Object("Canvas/XP_Bar").localScale.x, 0.25f);
   EXPECT_EQ(s.g.Text("Canvas/Level_Text"), "Nível 6:");
+}
+
+// Values no game could have stored (a hand edit, a damaged file) read as the nearest ones the
+// game reaches: the menu shows a real character and map, prices stay prices, a flag other than
+// 0 or 1 opens and owns nothing anywhere. The store keeps what it holds.
+TEST(MainMenu, DamagedProfileValuesReadAsTheNearestPlayableOnes) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, int>> keys;
+    std::function<void(Menu&)> check;
+  };
+  auto chosenIsZero = [](Menu& s) {
+    EXPECT_EQ(s.p()._player_prefab_index, 0);
+    EXPECT_EQ(s.ShownHeroes(), std::vector<int>{0});
+    EXPECT_FALSE(s.Arrow(0));
+    EXPECT_TRUE(s.Arrow(1));
+    EXPECT_TRUE(s.Usable(kSelect));
+  };
+  auto favouriteIs = [](int map, const char* name) {
+    return [map, name](Menu& s) {
+      EXPECT_EQ(s.p()._favourite_map, map);
+      EXPECT_EQ(s.g.Text(kName), name);
+      EXPECT_TRUE(s.Usable(kStart));
+    };
+  };
+  const Case cases[] = {
+      {"character 25", {{"PrefabIndex", 0}, {"PlayerIndex", 25}}, chosenIsZero},
+      {"character -1", {{"PrefabIndex", 0}, {"PlayerIndex", -1}}, chosenIsZero},
+      {"character 1000", {{"PrefabIndex", 0}, {"PlayerIndex", 1000}}, chosenIsZero},
+      {"map 15, tutorial not done", {{"FavouriteMap", 15}}, favouriteIs(5, "Tutorial")},
+      {"map -1, tutorial not done", {{"FavouriteMap", -1}}, favouriteIs(5, "Tutorial")},
+      {"map 90 (a test scene), tutorial done", {{"FavouriteMap", 90}, {"TutorialZ", 1}}, favouriteIs(1, "Ruined City")},
+      {"dealer 30, innate 99", {{"dealerSkill", 30}, {"dealerSkillDef", 99}}, [](Menu& s) {
+         EXPECT_EQ(s.p().dealerSkill, 5);
+         EXPECT_EQ(s.p().dealer_default, 5);
+         EXPECT_EQ(s.g.prefs().GetInt("dealerSkill"), 30) << "the store keeps it until it changes";
+       }},
+      {"skills past 2^31", {{"FighterSkill", INT_MAX}, {"MedicSkill", INT_MIN}}, [](Menu& s) {
+         EXPECT_EQ(s.p().FighterSkill, 5);
+         EXPECT_EQ(s.p().MedicSkill, 0);
+       }},
+      {"a flag of 2 owns nothing", {{"Char7QV", 2}}, [](Menu& s) {
+         EXPECT_FALSE(s.p().Owns(7));
+         for (int step = 0; step < 7; ++step) s.m().ChangePlayerModel(1);
+         EXPECT_EQ(s.g.Text(std::string(kSelect) + "/LOCKED"), "Locked");
+         EXPECT_FALSE(s.Usable(kSelect));
+       }},
+      {"a map flag of 2 opens nothing and the map is on sale", {{"MAP7", 2}}, [](Menu& s) {
+         s.m().ChangeMap(7);
+         EXPECT_FALSE(s.Usable(kStart));
+         EXPECT_TRUE(s.g.Shown("Canvas/Mask/BUY_MAP_BUTTON"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Menu s(Language::English, [&](engine::ScrambledSettings& st) {
+      for (auto [k, v] : c.keys) st.SetInt(k, v);
+    });
+    c.check(s);
+  }
+}
+
+// The play button's cover never outlives its load: a map that could not be loaded takes it down
+// and says so, and the menu answers again.
+TEST(MainMenu, AMapThatCannotBeLoadedLiftsTheCoverAndSaysSo) {
+  Menu s;
+  s.p()._favourite_map = 99;  // as no profile can hold it now: the last line of defence
+  ASSERT_TRUE(s.ButtonAt("Canvas/Buttons/Play_Button").Press());
+  s.g.Run(1);
+  ASSERT_TRUE(s.ButtonAt(kStart).Press());
+  s.g.Run(3);
+  EXPECT_EQ(s.g.world().currentScene(), 0);
+  EXPECT_FALSE(s.g.Shown("Canvas/HideScreen"));
+  EXPECT_TRUE(s.g.Shown("Canvas/LoadFailed"));
+  EXPECT_EQ(s.g.Text("Canvas/LoadFailed/LoadFailed_Label"), "This map could not be loaded. Choose another map and try again.");
+  s.g.RunSeconds(6.1f);
+  EXPECT_FALSE(s.g.Shown("Canvas/LoadFailed"));
+
+  // A playable favourite loads and replaces the menu.
+  s.m().ChangeMap(1);
+  ASSERT_TRUE(s.ButtonAt(kStart).Press());
+  EXPECT_TRUE(s.g.Shown("Canvas/HideScreen")) << "up in the press's own frame";
+  s.g.Run(3);
+  EXPECT_EQ(s.g.world().currentScene(), 1);
 }
 
 TEST(MainMenu, OptionsStoreTheCapOnCloseTheDurationAtOnceAndBloomFlips) {

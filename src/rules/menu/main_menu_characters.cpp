@@ -75,9 +75,7 @@ void MainMenuManagerScript::BrowseRefresh() {
   ShowAt(Heroes, _current_model, true);
   ChangeCharacterTextDefaults();
   const PlayerPrefsManagerScript* p = Profile();
-  const bool owned = p && IsCharacter(_current_model) &&
-                     static_cast<std::size_t>(_current_model) < p->_characters.size() &&
-                     p->_characters[static_cast<std::size_t>(_current_model)] != 0;
+  const bool owned = p && p->Owns(_current_model);
   ShowOwnership(owned);
 }
 

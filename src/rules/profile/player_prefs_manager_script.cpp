@@ -1,5 +1,6 @@
 #include "rules/profile/player_prefs_manager_script.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/engine/log.h"
@@ -61,6 +62,46 @@ constexpr SkillSlot kSkills[] = {
 
 constexpr int kMaxBoughtSkill = 5;
 
+// The innate-level fields beside the key each is stored under.
+struct InnateSlot {
+  int PlayerPrefsManagerScript::*level;
+  std::string_view key;
+};
+constexpr InnateSlot kInnate[] = {
+    {&PlayerPrefsManagerScript::dealer_default, keys::kDealerDefault},
+    {&PlayerPrefsManagerScript::medic_default, keys::kMedicDefault},
+    {&PlayerPrefsManagerScript::marksman_default, keys::kMarksmanDefault},
+    {&PlayerPrefsManagerScript::military_default, keys::kMilitaryDefault},
+    {&PlayerPrefsManagerScript::ninja_default, keys::kNinjaDefault},
+    {&PlayerPrefsManagerScript::fighter_default, keys::kFighterDefault},
+    {&PlayerPrefsManagerScript::extra_default, keys::kExtraPocketDefault},
+};
+
+struct MapFlag {
+  int PlayerPrefsManagerScript::*flag;
+  std::string_view key;
+};
+constexpr MapFlag kMapFlags[] = {
+    {&PlayerPrefsManagerScript::MAP1, keys::kMap1},   {&PlayerPrefsManagerScript::MAP2, keys::kMap2},
+    {&PlayerPrefsManagerScript::MAP3, keys::kMap3},   {&PlayerPrefsManagerScript::MAP7, keys::kMap7},
+    {&PlayerPrefsManagerScript::MAP8, keys::kMap8},   {&PlayerPrefsManagerScript::MAP9, keys::kMap9},
+    {&PlayerPrefsManagerScript::MAP12, keys::kMap12}, {&PlayerPrefsManagerScript::MAP14, keys::kMap14},
+    {&PlayerPrefsManagerScript::MAP11, keys::kMap11}, {&PlayerPrefsManagerScript::MAP10, keys::kMap10},
+    {&PlayerPrefsManagerScript::MAP13, keys::kMap13},
+};
+
+// A stored value outside [lo, hi] reads as the given value, with a line naming the key.
+void ReadWithin(std::string_view key, int& field, int lo, int hi, int instead) {
+  if (field >= lo && field <= hi) return;
+  engine::LogWarning("profile: \"" + std::string(key) + "\" holds " + std::to_string(field) + ", which no game reaches (" +
+                     std::to_string(lo) + " to " + std::to_string(hi) + "); it reads as " + std::to_string(instead));
+  field = instead;
+}
+
+void ReadClamped(std::string_view key, int& field, int lo, int hi) {
+  ReadWithin(key, field, lo, hi, std::clamp(field, lo, hi));
+}
+
 }  // namespace
 
 engine::ScrambledSettings& PlayerPrefsManagerScript::Store() const { return world().prefs(); }
@@ -105,17 +146,7 @@ void PlayerPrefsManagerScript::Initialize() {
   for (int k = 0; k < 8; ++k) LoadInt(s, kSkills[k].key, 0, this->*kSkills[k].level);
 
   if (inMenu) {
-    LoadInt(s, keys::kMap1, 0, MAP1);
-    LoadInt(s, keys::kMap2, 0, MAP2);
-    LoadInt(s, keys::kMap3, 0, MAP3);
-    LoadInt(s, keys::kMap7, 0, MAP7);
-    LoadInt(s, keys::kMap8, 0, MAP8);
-    LoadInt(s, keys::kMap9, 0, MAP9);
-    LoadInt(s, keys::kMap12, 0, MAP12);
-    LoadInt(s, keys::kMap14, 0, MAP14);
-    LoadInt(s, keys::kMap11, 0, MAP11);
-    LoadInt(s, keys::kMap10, 0, MAP10);
-    LoadInt(s, keys::kMap13, 0, MAP13);
+    for (const MapFlag& m : kMapFlags) LoadInt(s, m.key, 0, this->*m.flag);
     if (check_char) {
       // The two starting characters are owned whatever the store says.
       for (int n = 0; n < 2; ++n) {
@@ -135,7 +166,28 @@ void PlayerPrefsManagerScript::Initialize() {
   LoadInt(s, keys::kNinjaDefault, 0, ninja_default);
   LoadInt(s, keys::kFighterDefault, 0, fighter_default);
   LoadInt(s, keys::kExtraPocketDefault, 0, extra_default);
+  ReadDamagedValuesSafely();
   XPtoNextLevel();
+}
+
+void PlayerPrefsManagerScript::ReadDamagedValuesSafely() {
+  ReadWithin(keys::kCharacter, _player_prefab_index, 0, kCharacters - 1, 0);
+  // A map with no scene would leave the menu's cover up for good; a newcomer's is the tutorial.
+  ReadWithin(keys::kFavouriteMap, _favourite_map, 1, kMaps, tutorial == 1 ? 1 : kTutorialMap);
+  // A skill's level, bought or innate, goes no higher than 5: beyond that the prices would turn
+  // negative and the sums overflow.
+  for (int k = 0; k < 8; ++k) ReadClamped(kSkills[k].key, this->*kSkills[k].level, 0, kMaxBoughtSkill);
+  for (const InnateSlot& i : kInnate) ReadClamped(i.key, this->*i.level, 0, kMaxBoughtSkill);
+  if (!inMenu) return;
+  // A flag opens or owns only when it holds 1; anything else is read as 0 everywhere.
+  for (const MapFlag& m : kMapFlags) ReadWithin(m.key, this->*m.flag, 0, 1, 0);
+  if (check_char)
+    for (int n = 2; n < kCharacters; ++n)
+      ReadWithin(keys::CharacterOwned(n), _characters[static_cast<std::size_t>(n)], 0, 1, 0);
+}
+
+bool PlayerPrefsManagerScript::Owns(int n) const {
+  return n >= 0 && static_cast<std::size_t>(n) < _characters.size() && _characters[static_cast<std::size_t>(n)] == 1;
 }
 
 void PlayerPrefsManagerScript::CallMenu(const char* method, std::optional<int> arg) {

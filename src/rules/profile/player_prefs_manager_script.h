@@ -21,6 +21,11 @@ class PlayerPrefsManagerScript : public engine::Component {
   static PlayerPrefsManagerScript* Instance(const engine::World& world);
 
   static constexpr int kCharacters = 25;
+  static constexpr int kMaps = 14;         // horde maps 1 to 14; the menu is scene 0
+  static constexpr int kTutorialMap = 5;
+
+  // Whether the profile owns character n: its flag holds 1 (a damaged flag reads as 0).
+  bool Owns(int n) const;
 
   // ---- the profile's working copy (the values before loading are the scene's)
   int _player_prefab_index = 0;  // chosen character, 0-24
@@ -102,6 +107,9 @@ class PlayerPrefsManagerScript : public engine::Component {
   engine::Routine SetActiveUnlock(int x);
   void ShowUnlockEntry(int character, bool on);
   void Initialize();
+  // Stored values no play could have left (a hand edit, a damaged file) read as the nearest value
+  // the game can reach, each named in the log; the store keeps what it holds until it changes.
+  void ReadDamagedValuesSafely();
   void LevelUp(float rest);
   void SaveXPandLevelPrefs();
   void XPtoNextLevel();
