@@ -84,6 +84,20 @@ TEST_F(MenuWindow, TheFocusStaysOnTheDialogAndCoveredButtonsIgnoreClicks) {
   EXPECT_TRUE(g.Do({{"op", "state"}, {"component", "MainMenuManagerScript"}})["fields"]["_mask_open"].get<bool>());
 }
 
+// The play button's cover stands over the whole menu while a map loads: a click where a button
+// lies under it does nothing.
+TEST_F(MenuWindow, TheLoadingCoverTakesTheClicks) {
+  g.Do({{"op", "click"}, {"path", "Canvas/RATED_panel/Dialog/Never_Button"}});
+  g.Do({{"op", "run"}, {"frames", 1}});
+  g.world().FindByPath("Canvas/HideScreen")->SetActive(true);
+  Draw();
+  const SDL_Point play = Centre("Canvas/Buttons/Play_Button");
+  Click(play.x, play.y);
+  g.Do({{"op", "run"}, {"frames", 1}});
+  EXPECT_FALSE(g.Do({{"op", "state"}, {"component", "MainMenuManagerScript"}})["fields"]["_mask_open"].get<bool>())
+      << "the cover lets a click through to the play button";
+}
+
 }  // namespace
 
 // On a map: Escape opens the pause panel, whose shade covers the whole HUD, so the focus and the
