@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { Browser, openGame, serve } from '../tests/web/chromium.mjs';
+import { Browser, closeServer, openGame, serve } from '../tests/web/chromium.mjs';
 
 const buildDir = path.resolve(process.argv[2] ?? 'build/web');
 const kFrames = 300, kWarmUp = 60;
@@ -54,5 +54,5 @@ try {
   }
 } finally {
   await browser.close();
-  server.close();
+  closeServer(server);
 }

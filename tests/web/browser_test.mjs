@@ -11,14 +11,17 @@
 //   node --no-experimental-fetch --experimental-websocket tests/web/browser_test.mjs build/web
 // Chromium is found on PATH ("chromium") or named by $WAVEBREAK_CHROMIUM.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { Browser, openGame, serve } from './chromium.mjs';
+import { Browser, closeServer, limitRun, openGame, serve } from './chromium.mjs';
 
 const buildDir = path.resolve(process.argv[2] ?? 'build/web');
 // No test waits longer than this for the page, even if the browser hangs.
 const kTestMs = 180_000;
+// The whole file, hooks and all: whatever a test leaves open, the run ends by then.
+limitRun(30 * 60_000, 'the browser tests');
 
 let server, browser, origin;
 before(async () => {
@@ -27,8 +30,14 @@ before(async () => {
   browser = await Browser.launch();
 });
 after(async () => {
-  await browser?.close();
-  server?.close();
+  try {
+    await browser?.close();
+  } finally {
+    closeServer(server);
+  }
+  // Past the hooks nothing of the tests is meant to run: whatever still holds Node (a socket a
+  // test left open) gets a few seconds, then the run ends with the tests' own result.
+  setTimeout(() => process.exit(), 10_000).unref();
 });
 
 const open = (width, height, mobile) => openGame(browser, origin, width, height, mobile);
@@ -214,4 +223,23 @@ test('the menu\'s Quit ends the game in the page, which says so and keeps the pr
   const frame = (await browser.command({ op: 'time' })).frame;
   await sleep(300);
   assert.equal((await browser.command({ op: 'time' })).frame, frame, 'the game still steps after Quit');
+});
+
+test('closing a browser ends its whole process group and removes its profile', { timeout: kTestMs }, async () => {
+  const other = await Browser.launch();
+  await other.close();
+  // Ended means no process of its group runs any more (one not yet reaped is only a name).
+  const running = [];
+  for (const pid of fs.readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    } catch {
+      continue;  // gone while listed
+    }
+    const [state, , group] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    if (Number(group) === other.proc.pid && state !== 'Z') running.push(pid);
+  }
+  assert.deepEqual(running, [], 'processes of the browser still run');
+  assert.equal(fs.existsSync(other.profile), false, 'the profile folder is still there');
 });

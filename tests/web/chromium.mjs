@@ -23,6 +23,42 @@ export function serve(folder) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+const kEndMs = 5_000;     // how long closing waits for the browser to end
+const kRemoveMs = 10_000; // how long closing keeps trying to remove its profile folder
+
+// Removes a folder, trying again while something still writes into it, for at most kRemoveMs.
+async function removeFolder(folder) {
+  const end = Date.now() + kRemoveMs;
+  for (;;) {
+    try {
+      fs.rmSync(folder, { recursive: true, force: true });
+      return;
+    } catch (e) {
+      if (Date.now() > end) {
+        console.error(`left the browser's profile folder ${folder} behind: ${e.message}`);
+        return;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+  }
+}
+
+// Closes a server and every connection still open on it.
+export function closeServer(server) {
+  if (!server) return;
+  server.closeAllConnections();
+  server.close();
+}
+
+// Ends the process after `ms` whatever is still open, failing it with a line naming `what`; the
+// timer itself keeps nothing running.
+export function limitRun(ms, what) {
+  setTimeout(() => {
+    console.error(`${what} ran longer than ${ms / 60_000} minutes; stopped`);
+    process.exit(1);
+  }, ms).unref();
+}
+
 // A DevTools session on one page of a headless Chromium.
 export class Browser {
   static async launch() {
@@ -32,7 +68,9 @@ export class Browser {
       '--disable-component-update', '--disable-sync', '--remote-debugging-port=0', `--user-data-dir=${profile}`, 'about:blank'];
     // Chromium refuses to start as root with its sandbox; players never run it so.
     if (process.getuid?.() === 0) args.unshift('--no-sandbox');
-    const proc = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+    // A process group of its own, so that closing ends Chromium's helpers with it: killed alone,
+    // the browser leaves them writing into its profile folder.
+    const proc = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
     const url = await new Promise((resolve, reject) => {
       let seen = '';
       proc.stderr.on('data', (d) => {
@@ -109,15 +147,23 @@ export class Browser {
     fs.mkdirSync(path.dirname(file), { recursive: true });
     fs.writeFileSync(file, Buffer.from(data, 'base64'));
   }
-  // Ends the browser and removes its profile once it and its helpers have let go of the files.
+  // Ends the browser with its whole process group, then removes its profile as a best effort
+  // that never fails the caller: a folder a stray helper still writes into is left behind with a
+  // line saying so. Nothing of the browser keeps Node running afterwards.
   async close() {
     this.failed ??= 'closed';
     this.ws.close();
     const ended = this.proc.exitCode !== null || this.proc.signalCode !== null
       ? Promise.resolve() : new Promise((resolve) => this.proc.once('exit', resolve));
-    this.proc.kill('SIGKILL');
-    await ended;
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    try {
+      process.kill(-this.proc.pid, 'SIGKILL');
+    } catch {
+      this.proc.kill('SIGKILL');  // the group is already gone
+    }
+    await Promise.race([ended, new Promise((resolve) => setTimeout(resolve, kEndMs).unref())]);
+    this.proc.stderr.destroy();
+    this.proc.unref();
+    await removeFolder(this.profile);
   }
 
 }
