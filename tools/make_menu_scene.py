@@ -360,8 +360,9 @@ def menu_scene():
         options_tab(),
         rating_prompt(),
         options_panel.options("Canvas/"),
-        image("LoadFailed", rect([0.5, 1], [0, -150], [900, 56], [0.5, 1]), "", "#2a0b0bf0", active=False,
-              children=[label("LoadFailed_Label", stretch(), "menu.load_failed", 24, "#fed7d7", bold=True)]),
+        # Under the picked map's name, above START: where the player looks after pressing it.
+        image("LoadFailed", rect(CENTRE, [325, -138], [500, 80]), "", "#2a0b0bf0", active=False,
+              children=[label("LoadFailed_Label", stretch(8), "menu.load_failed", 22, "#fed7d7", bold=True)]),
         # An opaque shade: while it is up, taps reach nothing under it.
         {"name": "HideScreen", "active": False,
          "components": {"RectTransform": stretch(), "Image": {"sprite": "shade", "color": "#000000"}},
