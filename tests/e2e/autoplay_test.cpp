@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../test_support.h"
 
@@ -67,6 +68,29 @@ TEST(Autoplay, PlaysTheTutorialFromAFreshProfile) {
   EXPECT_NE(run.out.find("tutorial finished"), std::string::npos) << run.out;
   auto profileKeys = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, "{\"op\":\"profile\"}\n");
   EXPECT_NE(profileKeys.out.find("\"TutorialZ\":{\"type\":\"int\",\"value\":1}"), std::string::npos) << profileKeys.out;
+}
+
+// Standard output holds only the game's own lines; what stops a bot's game is said on standard
+// error: a scene that cannot load, or one with no horde to play.
+TEST(Autoplay, WhatStopsTheBotIsSaidOnStandardError) {
+  const std::vector<std::string> fixture = {"WAVEBREAK_ASSETS=" + testing_support::FixturePath("assets")};
+  struct Case {
+    const char* scene;
+    const char* said;  // on standard error, never on standard output
+  } cases[] = {
+      {"7", "cannot start: there is no scene number 7"},
+      {"1", "this scene has no horde manager"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    TempDir profile;
+    auto run = RunGame({"--headless", "--autoplay", "--scene", c.scene, "--profile-dir", profile.str()}, "", fixture);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find(c.said), std::string::npos) << run.out;
+    for (const std::string& line : run.outLines())
+      EXPECT_EQ(line.rfind("stopped after", 0), 0u) << "not a line of the game's own: " << line;
+  }
 }
 
 // With a display the bot plays in the window, at real speed, and a timed screenshot ends it; the
