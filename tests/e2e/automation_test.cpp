@@ -38,12 +38,13 @@ using Refusal = std::pair<std::string, std::string>;  // a command, and a piece 
 // Sends `first`, the commands, then `last`, a line each, to one game on the fixture assets; every
 // command must be refused with its error, and the game must go on. The replies to `first` and
 // `last`.
-std::pair<json, json> ExpectRefused(const std::string& first, const std::vector<Refusal>& cases, const std::string& last) {
+std::pair<json, json> ExpectRefused(const std::string& first, const std::vector<Refusal>& cases, const std::string& last,
+                                    const std::vector<std::string>& env = kFixtureEnv) {
   TempDir profile;
   std::string input = first + "\n";
   for (auto& [cmd, _] : cases) input += cmd + "\n";
   input += last + "\n";
-  auto r = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, input, kFixtureEnv);
+  auto r = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, input, env);
   EXPECT_EQ(r.status, 0) << r.err;
   auto replies = Replies(r);
   if (replies.size() != cases.size() + 2) {
@@ -130,6 +131,37 @@ TEST(Automation, NumbersOutOfRangeAndDeepNestingAreRefusedByName) {
   auto [load, profile] = ExpectRefused(R"({"op":"load","scene":1})", cases, R"({"op":"profile"})");
   EXPECT_EQ(load["ok"], true) << load;
   EXPECT_FALSE(profile["keys"].contains("X")) << "a refused set stored something";
+}
+
+// An object named by number in a call's arguments ("#id", or {"id": n}) is read whole: a number
+// past 32 bits, or below zero, never wraps round to another object, and is refused as a bad
+// 'id' is.
+TEST(Automation, ObjectNumbersInACallNeverWrapRoundToAnotherObject) {
+  TempDir profile;
+  const std::string load = R"({"op":"load","scene":1})", findPlayer = R"({"op":"find","tag":"Player"})";
+  auto found = Replies(RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, load + "\n" + findPlayer + "\n"));
+  ASSERT_EQ(found.size(), 2u);
+  ASSERT_EQ(found[1]["objects"].size(), 1u) << found[1];
+  // Numbers that a 32-bit read turns into the player's own id, the same in every run of map 1.
+  const std::uint64_t player = found[1]["objects"][0]["id"].get<std::uint64_t>();
+  const std::string above = std::to_string(player + (std::uint64_t{1} << 32));
+  const std::string below = "-" + std::to_string((std::uint64_t{1} << 32) - player);
+  const auto equip = [](const std::string& arg) {
+    return R"({"op":"call","component":"CharacterHandleWeapon","method":"EquipWeapon","args":[)" + arg + "]}";
+  };
+  const std::vector<Refusal> cases = {
+      {R"({"op":"element","id":)" + above + "}", "no object has id " + above},
+      {equip("\"#" + above + "\""), "no object has id " + above},
+      {equip("\"#" + below + "\""), "no object has id " + below},
+      {equip(R"({"id":)" + above + "}"), "no object has id " + above},
+      {equip(R"("#99999999999999999999999")"), "no object has id 99999999999999999999999"},
+      {equip(R"("#4294967295")"), "no object has id 4294967295"},
+      {equip(R"("#+)" + std::to_string(player) + "\""), "no object has id +" + std::to_string(player)},
+      {equip(R"("#player")"), "no object has id player"},
+  };
+  auto [loaded, last] = ExpectRefused(load, cases, findPlayer, {});
+  EXPECT_EQ(loaded["ok"], true) << loaded;
+  EXPECT_EQ(last["objects"][0]["id"], player) << "the player is still there, unharmed";
 }
 
 // A full disk (here a file-size limit on the game's process; long keys fill the store before
