@@ -349,6 +349,80 @@ TEST(PersistentSettings, CompactionThatCannotInstallItsSnapshotLosesNothing) {
   EXPECT_GT(GenerationOf(OnlyFileEndingIn(dir.path(), ".log")), gen + 4);
 }
 
+// CRC-32C, as the store's file headers carry it over their first 16 bytes.
+uint32_t Crc32c(const unsigned char* p, std::size_t n) {
+  uint32_t c = ~0u;
+  for (std::size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0x82F63B78u : c >> 1;
+  }
+  return ~c;
+}
+
+// Renumbers a one-generation store's snapshot and log as generation `gen`, headers and all, as
+// if it had folded that many times.
+void Renumber(const fs::path& dir, uint64_t gen) {
+  for (const char* suffix : {".snap", ".log"}) {
+    const fs::path from = OnlyFileEndingIn(dir, suffix);
+    Bytes b = ReadBytes(from);
+    for (int i = 0; i < 8; ++i) b[8 + i] = static_cast<unsigned char>(gen >> (8 * i));
+    const uint32_t crc = Crc32c(b.data(), 16);
+    for (int i = 0; i < 4; ++i) b[16 + i] = static_cast<unsigned char>(crc >> (8 * i));
+    fs::remove(from);
+    WriteBytes(dir / ("settings-" + std::to_string(gen) + suffix), b);
+  }
+}
+
+// A store at the last generation it accepts folds in place of numbering past it: a file the next
+// start would leave alone as out of range would take every value with it.
+TEST(PersistentSettings, FoldsAtTheLastGenerationStayReadable) {
+  constexpr uint64_t kLast = PersistentSettings::kMaxGeneration;
+  struct Case {
+    const char* name;
+    uint64_t gen;       // the store's generation before it runs
+    bool damagedLog;    // a repair at the start folds, too
+  } cases[] = {
+      {"folds as it runs, at the last generation", kLast, false},
+      {"folds as it runs, up to the last generation and on", kLast - 2, false},
+      {"a repair at the start, at the last generation", kLast, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    {
+      PersistentSettings s(dir.path(), PersistentSettings::Options{.compactAfterLogBytes = 0, .compactLogToLiveRatio = 0});
+      for (int i = 0; i < 20; ++i) s.SetInt("snap" + std::to_string(i), i);
+    }
+    {
+      PersistentSettings s(dir.path());
+      for (int i = 0; i < 20; ++i) s.SetInt("log" + std::to_string(i), i);
+    }
+    Renumber(dir.path(), c.gen);
+    if (c.damagedLog) {
+      Bytes log = ReadBytes(OnlyFileEndingIn(dir.path(), ".log"));
+      log.insert(log.end(), 100, 0xEE);
+      WriteBytes(OnlyFileEndingIn(dir.path(), ".log"), log);
+    }
+    LogCapture capture;
+    {
+      // Every set folds.
+      PersistentSettings s(dir.path(), PersistentSettings::Options{.compactAfterLogBytes = 0, .compactLogToLiveRatio = 0});
+      for (int i = 0; i < 5; ++i) s.SetInt("after" + std::to_string(i), i);
+    }
+    capture.Warnings();
+    for (int reopen = 0; reopen < 2; ++reopen) {
+      PersistentSettings s(dir.path());
+      int read = 0;
+      for (int i = 0; i < 20; ++i) read += (s.GetInt("snap" + std::to_string(i)) == i) + (s.GetInt("log" + std::to_string(i)) == i);
+      for (int i = 0; i < 5; ++i) read += s.GetInt("after" + std::to_string(i)) == i;
+      EXPECT_EQ(read, 45);
+      for (const std::string& l : capture.Warnings()) ADD_FAILURE() << l;
+    }
+    EXPECT_EQ(GenerationOf(OnlyFileEndingIn(dir.path(), ".log")), kLast);
+    EXPECT_EQ(GenerationOf(OnlyFileEndingIn(dir.path(), ".snap")), kLast);
+  }
+}
+
 // The process's file-size limit at `bytes` for its lifetime: writes past it fail (EFBIG) as on
 // a full disk, with the signal that would end the process ignored.
 class FileSizeLimit {
@@ -940,8 +1014,9 @@ struct Ack {
   }
 }
 
-TEST(PersistentSettingsKill, KilledWriterNeverLosesAnAcknowledgedSet) {
-  TempFolder dir;
+// Rounds of a writer killed at random moments in `dir`, each followed by a check that every
+// acknowledged set reads back.
+void KillWriterRounds(const fs::path& dir, int rounds) {
   std::mt19937 rng(20240611);
   std::map<int, Stored> model;  // what the store must hold
   uint32_t next = 1;
@@ -950,8 +1025,7 @@ TEST(PersistentSettingsKill, KilledWriterNeverLosesAnAcknowledgedSet) {
       {.compactAfterLogBytes = 2048, .compactLogToLiveRatio = 1},  // every few dozen sets
       {},                                                          // as the game runs
   };
-  constexpr int kRounds = 36;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const auto& options = modes[round % 3];
     const uint32_t target = round % 6 == 5 ? 0 : std::uniform_int_distribution<uint32_t>(1, round % 3 == 0 ? 150 : 2500)(rng);
@@ -963,7 +1037,7 @@ TEST(PersistentSettingsKill, KilledWriterNeverLosesAnAcknowledgedSet) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(fds[0]);
-      RunWriter(dir.path(), options, next, fds[1]);
+      RunWriter(dir, options, next, fds[1]);
     }
     ::close(fds[1]);
 
@@ -1007,7 +1081,7 @@ TEST(PersistentSettingsKill, KilledWriterNeverLosesAnAcknowledgedSet) {
 
     LogCapture capture;
     {
-      PersistentSettings s(dir.path());
+      PersistentSettings s(dir);
       const auto warnings = capture.Warnings();
       EXPECT_TRUE(warnings.empty()) << "after " << acks.size() << " acks: " << (warnings.empty() ? "" : warnings.front());
       for (int k = 0; k < kKillKeys; ++k) {
@@ -1027,8 +1101,23 @@ TEST(PersistentSettingsKill, KilledWriterNeverLosesAnAcknowledgedSet) {
     ++next;  // never reuse the in-flight set: its value may already be on disk
     if (testing::Test::HasFailure()) break;
   }
-  EXPECT_TRUE(DamagedCopies(dir.path()).empty());
+  EXPECT_TRUE(DamagedCopies(dir).empty());
   EXPECT_GT(next, 5000u) << "the writer barely ran";
+}
+
+TEST(PersistentSettingsKill, KilledWriterNeverLosesAnAcknowledgedSet) {
+  TempFolder dir;
+  KillWriterRounds(dir.path(), 36);
+}
+
+// At the last generation every compaction rewrites it in place: a kill anywhere in one still
+// leaves every acknowledged set readable.
+TEST(PersistentSettingsKill, KilledWriterAtTheLastGenerationNeverLosesAnAcknowledgedSet) {
+  TempFolder dir;
+  { PersistentSettings empty(dir.path()); }
+  Renumber(dir.path(), PersistentSettings::kMaxGeneration);
+  KillWriterRounds(dir.path(), 36);
+  EXPECT_EQ(GenerationOf(OnlyFileEndingIn(dir.path(), ".log")), PersistentSettings::kMaxGeneration);
 }
 
 // ---------------------------------------------------------------------------------------------

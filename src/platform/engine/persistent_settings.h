@@ -37,6 +37,10 @@ class PersistentSettings {
 
   // Longest key accepted by SetInt/SetFloat (std::invalid_argument beyond it).
   static constexpr std::size_t kMaxKeyBytes = 2048;
+  // The highest generation a store file may carry; one numbered past it is not the store's and is
+  // left alone. Generations count compactions, one at most every few hundred sets, so use never
+  // comes near it; a store that does compacts at it in place instead of numbering past it.
+  static constexpr uint64_t kMaxGeneration = uint64_t{1} << 60;
 
   // Opens or creates the store in `directory` (created with its parents if missing). Damaged
   // files are reported through LogWarning and kept aside; only an unusable folder throws
@@ -90,6 +94,13 @@ class PersistentSettings {
   // it. Throws if nothing changed; false when the snapshot could not be installed, so older
   // generations must stay.
   bool Compact(uint64_t gen);
+  // The generation the next compaction writes: the next one, or this one again at the last.
+  uint64_t NextGeneration() const;
+  // Writes the snapshot of everything and an empty log of `gen` as synced temporaries; returns the
+  // log's descriptor. Throws, with nothing left behind, when the disk refuses.
+  int WriteFoldTemporaries(uint64_t gen);
+  // Appends go to `fd`, the new empty log of `gen`, from now on.
+  void SwitchLog(int fd, uint64_t gen);
   void RemoveGenerationsBefore(uint64_t gen);
   void MaybeCompact();
   void OpenLogForAppend(uint64_t gen);
