@@ -3,6 +3,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "../test_support.h"
@@ -195,6 +198,41 @@ TEST(Automation, ASetTheDiskRefusesIsReportedNotAcknowledged) {
   EXPECT_GT(refused, 0);
   // The game says on its way out that values were lost, rather than failing silently.
   EXPECT_NE(r.err.find("could not be written"), std::string::npos);
+}
+
+// A profile that needs a repair (a damaged log) on a full disk: the game starts with what it
+// read and says it cannot save, and the next start, with room again, still reads everything.
+TEST(Automation, AProfileThatNeedsARepairStartsOnAFullDisk) {
+  TempDir profile;
+  constexpr int kKeys = 60;
+  const auto key = [](int i) { return std::string(300, 'k') + std::to_string(i); };
+  std::string sets;
+  for (int i = 0; i < kKeys; ++i) sets += R"({"op":"set_profile","key":")" + key(i) + R"(","int":)" + std::to_string(i) + "}\n";
+  ASSERT_EQ(RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, sets, kFixtureEnv).status, 0);
+  for (const auto& e : std::filesystem::directory_iterator(profile.path()))
+    if (e.path().extension() == ".log") std::ofstream(e.path(), std::ios::app | std::ios::binary) << std::string(100, '\xEE');
+
+  // The repair's snapshot (some 25 KB) is past the limit; the replies and the log are not.
+  auto full = RunGame({"--headless", "--automation", "--profile-dir", profile.str()},
+                      R"({"op":"set_profile","key":"Dinheiro","int":7})" "\n" R"({"op":"time"})" "\n", kFixtureEnv, [] {
+                        ::signal(SIGXFSZ, SIG_IGN);
+                        rlimit small{};
+                        ::getrlimit(RLIMIT_FSIZE, &small);
+                        small.rlim_cur = 16 * 1024;
+                        ::setrlimit(RLIMIT_FSIZE, &small);
+                      });
+  auto replies = Replies(full);
+  ASSERT_EQ(replies.size(), 2u) << full.err;
+  EXPECT_NE(replies[0].value("error", "").find("the profile could not be written"), std::string::npos) << replies[0];
+  EXPECT_EQ(replies[1]["ok"], true) << replies[1];
+  EXPECT_NE(full.err.find("could not be written"), std::string::npos) << full.err;
+  EXPECT_EQ(full.status, 1) << "the value it could not save is said at the end";
+
+  auto again = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, R"({"op":"profile"})" "\n", kFixtureEnv);
+  ASSERT_EQ(again.status, 0) << again.err;
+  replies = Replies(again);
+  ASSERT_EQ(replies.size(), 1u);
+  for (int i = 0; i < kKeys; ++i) EXPECT_EQ(replies[0]["keys"][key(i)]["value"], i) << i;
 }
 
 TEST(Automation, SpawnGathersACrowdOnTheFreeCellsAroundThePlayer) {

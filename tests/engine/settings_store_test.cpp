@@ -481,6 +481,107 @@ TEST(PersistentSettings, AWriteTheDiskRefusesIsReportedAndWrittenLater) {
   EXPECT_EQ(prefs.GetInt("kept"), 2);
 }
 
+// Every file of the folder but the lock, with its bytes.
+std::map<std::string, Bytes> StoreFiles(const fs::path& dir) {
+  std::map<std::string, Bytes> files;
+  for (const std::string& name : FileNames(dir))
+    if (name != "settings.lock") files[name] = ReadBytes(dir / name);
+  return files;
+}
+
+// A profile the store must write before it can take sets (a fresh folder; a repair: a damaged
+// log, or generations left by a kill in the middle of a compaction), on a disk that refuses
+// every write: the store opens with everything that could be read and says why it cannot save,
+// the files stay as they were so the next start reads the same, and once there is room again the
+// next set writes the repair and everything that waited.
+TEST(PersistentSettings, AProfileTheDiskRefusesToCreateOrRepairOpensWithWhatWasRead) {
+  enum class Start { FreshFolder, DamagedLog, LeftoverGenerations };
+  struct Case {
+    const char* name;
+    Start start;
+    int keys;  // of the 20 in the snapshot and the 20 after it
+  } cases[] = {
+      {"a fresh folder", Start::FreshFolder, 0},
+      {"a damaged log", Start::DamagedLog, 40},
+      {"generations left by a kill in a compaction", Start::LeftoverGenerations, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    if (c.start != Start::FreshFolder) {
+      const PersistentSettings::Options everySet{.compactAfterLogBytes = 0, .compactLogToLiveRatio = 0};
+      {
+        PersistentSettings s(dir.path(), everySet);
+        for (int i = 0; i < 20; ++i) s.SetInt("snap" + std::to_string(i), i);
+      }
+      // Folders on the next snapshots' names stop each compaction once its log is in: a
+      // generation a set, as kills between the two installs would leave them.
+      std::vector<fs::path> squatters;
+      const uint64_t gen = GenerationOf(OnlyFileEndingIn(dir.path(), ".snap"));
+      for (uint64_t g = gen + 1; c.start == Start::LeftoverGenerations && g <= gen + 30; ++g) {
+        squatters.push_back(dir.path() / ("settings-" + std::to_string(g) + ".snap"));
+        fs::create_directory(squatters.back());
+      }
+      {
+        PersistentSettings s(dir.path(), squatters.empty() ? PersistentSettings::Options{} : everySet);
+        for (int i = 0; i < 20; ++i) s.SetInt("late" + std::to_string(i), i);
+      }
+      for (const fs::path& squatter : squatters) fs::remove(squatter);
+      const auto names = FileNames(dir.path());
+      const auto logs = std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".log"); });
+      ASSERT_EQ(logs > 1, c.start == Start::LeftoverGenerations) << logs << " logs";
+    }
+    if (c.start == Start::DamagedLog) {
+      const fs::path log = OnlyFileEndingIn(dir.path(), ".log");
+      Bytes b = ReadBytes(log);
+      b.insert(b.end(), 100, 0xEE);
+      WriteBytes(log, b);
+    }
+    const auto before = StoreFiles(dir.path());
+    const auto readsEverything = [&](const PersistentSettings& s) {
+      int read = 0;
+      for (int i = 0; i < 20; ++i) read += (s.GetInt("snap" + std::to_string(i)) == i) + (s.GetInt("late" + std::to_string(i)) == i);
+      return read;
+    };
+    LogCapture capture;
+    for (int start = 0; start < 3; ++start) {
+      SCOPED_TRACE("start " + std::to_string(start));
+      std::optional<PersistentSettings> store;
+      std::optional<ScrambledSettings> prefs;
+      {
+        FileSizeLimit full(0);
+        try {
+          store.emplace(dir.path());
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << "the store does not open: " << e.what();
+          break;
+        }
+        prefs.emplace(*store, "k");
+        EXPECT_EQ(readsEverything(*store), c.keys);
+        EXPECT_FALSE(prefs->lastWriteError().empty()) << "the screen's notice says the profile cannot be saved";
+        const auto lines = capture.Warnings();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+          return l.find(dir.path().string()) != std::string::npos && l.find("could not be written") != std::string::npos;
+        })) << "the log says the profile cannot be saved";
+        EXPECT_FALSE(store->HasKey("waited")) << "a set the disk refused was written";
+        EXPECT_THROW(store->SetInt("waited", start), std::system_error);
+        EXPECT_EQ(store->GetInt("waited"), start);
+        for (const auto& [name, bytes] : before) EXPECT_EQ(ReadBytes(dir.path() / name), bytes) << name << " changed";
+      }
+      if (start < 2) continue;
+      // Room again: the next set writes the repair and what waited.
+      EXPECT_NO_THROW(store->SetInt("after", 1));
+      EXPECT_TRUE(prefs->lastWriteError().empty());
+    }
+    capture.Warnings();
+    PersistentSettings s(dir.path());
+    EXPECT_TRUE(capture.Warnings().empty()) << "the repair was written";
+    EXPECT_EQ(readsEverything(s), c.keys);
+    EXPECT_EQ(s.GetInt("waited"), 2);
+    EXPECT_EQ(s.GetInt("after"), 1);
+  }
+}
+
 // A store file gone, standing in as something else, numbered past any generation, or grown
 // huge: the store opens, says in the log what is missing, and keeps everything else.
 TEST(PersistentSettings, MissingOrUnusableStoreFilesAreReportedAndTheRestLoads) {

@@ -538,7 +538,7 @@ void PersistentSettings::Open() {
 
   const uint64_t newest = gens.empty() ? 0 : gens.rbegin()->first;
   if (gens.empty()) {
-    Compact(1);
+    FoldAtStart();
     tell();
     return;
   }
@@ -562,13 +562,25 @@ void PersistentSettings::Open() {
                       " readable records; " +
                       (aside ? "damaged copy kept as " + aside->filename().string() : "could not keep a damaged copy"));
   }
-  try {
-    if (Compact(NextGeneration())) RemoveGenerationsBefore(generation_);
-  } catch (const std::exception& e) {
-    throw std::runtime_error(where + " is not writable: " + e.what());
-  }
+  FoldAtStart();
   for (const std::string& r : reports) LogWarning(r);
   tell();
+}
+
+void PersistentSettings::FoldAtStart() {
+  try {
+    Fold();
+  } catch (const std::system_error& e) {
+    // The files stay as they were, so the next start reads what this one did; the values read
+    // are in memory, and the next set writes them all.
+    writeError_ = e.what();
+    LogError("the profile in " + directory_.string() + " could not be written (" + writeError_ +
+             "): the game goes on with what it read, and writes it with the next change");
+  }
+}
+
+void PersistentSettings::Fold() {
+  if (Compact(NextGeneration())) RemoveGenerationsBefore(generation_);
 }
 
 void PersistentSettings::OpenLogForAppend(uint64_t gen) {
@@ -615,6 +627,7 @@ int PersistentSettings::WriteFoldTemporaries(uint64_t gen) {
 }
 
 void PersistentSettings::SwitchLog(int fd, uint64_t gen) {
+  ++writes_;
   CloseLog();
   logFd_ = fd;
   logSize_ = kHeaderBytes;
@@ -687,7 +700,7 @@ void PersistentSettings::RemoveGenerationsBefore(uint64_t gen) {
 void PersistentSettings::MaybeCompact() {
   if (!CompactionDue()) return;
   try {
-    if (Compact(NextGeneration())) RemoveGenerationsBefore(generation_);
+    Fold();
   } catch (const std::exception& e) {
     LogError(std::string("settings compaction failed, will retry later: ") + e.what());
     nextCompactionAt_ = logSize_ + std::max<uint64_t>(options_.compactAfterLogBytes, kMinCompactionBackoff);
@@ -723,7 +736,7 @@ void PersistentSettings::Set(std::string_view key, uint32_t bits, bool isFloat) 
   }
   auto it = values_.find(key);
   const bool same = it != values_.end() && it->second.bits == bits && it->second.isFloat == isFloat;
-  if (same && unsaved_.empty()) return;
+  if (same && unsaved_.empty() && logFd_ >= 0) return;
   if (it == values_.end()) {
     it = values_.emplace(std::string(key), Slot{bits, isFloat}).first;
     liveBytes_ += kRecordHeaderBytes + key.size();
@@ -733,8 +746,21 @@ void PersistentSettings::Set(std::string_view key, uint32_t bits, bool isFloat) 
   // The value stands in memory whatever the disk says; one that could not be written waits for
   // the next set (or a sync) to be written again, and the failure goes to the caller.
   unsaved_.insert(it->first);
-  WriteUnsaved();
+  WriteWaiting();
   MaybeCompact();
+}
+
+void PersistentSettings::WriteWaiting() {
+  try {
+    // No log yet: the fold the start could not write (the folder's first files, or its repair)
+    // comes first, and its snapshot takes every value.
+    if (logFd_ < 0) Fold();
+    WriteUnsaved();
+  } catch (const std::system_error& e) {
+    writeError_ = e.what();
+    throw;
+  }
+  writeError_.clear();
 }
 
 bool PersistentSettings::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -774,8 +800,10 @@ std::vector<PersistentSettings::Entry> PersistentSettings::Entries() const {
 }
 
 void PersistentSettings::Sync() {
-  WriteUnsaved();
-  if (logFd_ >= 0 && ::fdatasync(logFd_) != 0) {
+  // Nothing waits for a fold that could not be written: the files read as they did.
+  if (logFd_ < 0 && unsaved_.empty()) return;
+  WriteWaiting();
+  if (::fdatasync(logFd_) != 0) {
     ThrowErrno("cannot sync " + (directory_ / NameOf(generation_, false)).string(), errno);
   }
 }
