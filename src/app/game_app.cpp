@@ -161,15 +161,19 @@ int Main(int argc, char** argv) {
     if (bot) bot->Finish(*world);
 #endif
   }
-  world->options().Flush();
+  // What could not be written is said in one line each, and fails the run.
+  bool saved = world->options().Flush();
+  if (!saved)
+    std::fprintf(stderr, "wavebreak: the options could not be written to %s: %s\n", world->options().path().c_str(),
+                 world->options().lastWriteError().c_str());
   world.reset();
   try {
     store->Sync();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "wavebreak: %zu profile values could not be written: %s\n", store->unsavedCount(), e.what());
-    return status == 0 ? 1 : status;
+    saved = false;
   }
-  return status;
+  return saved || status != 0 ? status : 1;
 }
 
 }  // namespace app

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -233,6 +235,50 @@ TEST(Automation, AProfileThatNeedsARepairStartsOnAFullDisk) {
   replies = Replies(again);
   ASSERT_EQ(replies.size(), 1u);
   for (int i = 0; i < kKeys; ++i) EXPECT_EQ(replies[0]["keys"][key(i)]["value"], i) << i;
+}
+
+// An options change the disk refuses is kept for the run, and said at the end: one line on
+// standard error naming the file and the reason, and a failed run, as for the profile.
+TEST(Automation, OptionsThatCouldNotBeWrittenAreSaidAtTheEnd) {
+  const auto fileSizeLimit = [] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 512;  // bytes: the profile's first files and the game's lines, not the options
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  };
+  struct Case {
+    const char* name;
+    std::string commands;
+    std::vector<std::string> env;
+    bool full;  // a file-size limit on a fresh profile, else a folder in the way of the options'
+                // temporary once they are written
+    const char* reason;
+  } cases[] = {
+      {"a first start's options on a full disk", R"({"op":"time"})", kFixtureEnv, true, "File too large"},
+      {"a change on the options screen", R"({"op":"load","scene":0})" "\n"
+                                         R"({"op":"call","component":"OptionsPanelScript","method":"Toggle","args":["blood"]})",
+       {}, false, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir profile;
+    if (!c.full) {
+      ASSERT_EQ(RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, R"({"op":"time"})" "\n", c.env).status, 0);
+      std::filesystem::create_directory(profile.path() / "options.json.tmp");
+    }
+    auto r = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, c.commands + "\n", c.env,
+                     c.full ? std::function<void()>(fileSizeLimit) : std::function<void()>());
+    for (const json& reply : Replies(r)) EXPECT_EQ(reply["ok"], true) << reply;
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string said = "wavebreak: the options could not be written to " + (profile.path() / "options.json").string() + ": ";
+    std::vector<std::string> lines;
+    std::istringstream err(r.err);
+    for (std::string l; std::getline(err, l);)
+      if (l.rfind(said, 0) == 0) lines.push_back(l);
+    EXPECT_EQ(lines.size(), 1u) << r.err;
+    for (const std::string& l : lines) EXPECT_NE(l.find(c.reason), std::string::npos) << l;
+  }
 }
 
 TEST(Automation, SpawnGathersACrowdOnTheFreeCellsAroundThePlayer) {
