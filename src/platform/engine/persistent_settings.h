@@ -96,7 +96,8 @@ class PersistentSettings {
   bool CompactionDue() const;
   // Writes generation `gen` (an empty log, then a snapshot of everything) and switches appends to
   // it. Throws if nothing changed; false when the snapshot could not be installed, so older
-  // generations must stay.
+  // generations must stay. `gen` the current generation (only at kMaxGeneration) rewrites it in
+  // place, the snapshot first.
   bool Compact(uint64_t gen);
   // The generation the next compaction writes: the next one, or this one again at the last.
   uint64_t NextGeneration() const;

@@ -344,7 +344,6 @@ void OptionsStore::Open(const std::string& folder) {
 
 bool OptionsStore::Read() {
   std::error_code ec;
-  std::string text;
   const std::uintmax_t size = fs::file_size(path_, ec);
   if (ec || size > kMaxFileBytes) {
     problems_.push_back(ec ? "it cannot be read (" + ec.message() + ")"
