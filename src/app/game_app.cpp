@@ -1,14 +1,17 @@
 #include "app/game_app.h"
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,46 @@ engine::Language SystemLanguage() {
   return engine::Language::English;
 }
 
+// A bot's profile when no folder is named for it: a fresh folder under the system's temporary
+// one, removed with everything in it when the game ends, so a bot never plays in the player's.
+class ThrowawayProfile {
+ public:
+  ThrowawayProfile() {
+    std::error_code ec;
+    fs::path temp = fs::temp_directory_path(ec);
+    if (ec) temp = "/tmp";
+    std::string pattern = (temp / "wavebreak-bot-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot make a throwaway profile folder in " + temp.string() + ": " + std::strerror(errno));
+    path_ = pattern;
+  }
+  ~ThrowawayProfile() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  ThrowawayProfile(const ThrowawayProfile&) = delete;
+  ThrowawayProfile& operator=(const ThrowawayProfile&) = delete;
+  std::string path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+// The window, unless a headless run is asked for or no display can show one; the fallback to a
+// bot's game is said in one line.
+bool ChooseWindow(const Options& o) {
+  if (o.automation || o.headless) return false;
+  const char* where = o.profileDir.empty() ? ", in a throwaway profile" : "";
+#ifdef WAVEBREAK_HAVE_SDL
+  std::string why;
+  if (frontend::WindowAvailable(&why)) return true;
+  std::fprintf(stderr, "wavebreak: no display (%s); running --headless --autoplay instead%s\n", why.c_str(), where);
+#else
+  std::fprintf(stderr, "wavebreak: built without a window; running --headless --autoplay instead%s\n", where);
+#endif
+  return false;
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -74,16 +117,16 @@ int Main(int argc, char** argv) {
     return 0;
   }
 
-  // The window, unless a headless run is asked for or no display can show one.
-  bool window = false;
-  if (!o.automation && !o.headless) {
-#ifdef WAVEBREAK_HAVE_SDL
-    std::string why;
-    window = frontend::WindowAvailable(&why);
-    if (!window) std::fprintf(stderr, "wavebreak: no display (%s); running --headless --autoplay instead\n", why.c_str());
-#else
-    std::fprintf(stderr, "wavebreak: built without a window; running --headless --autoplay instead\n");
-#endif
+  const bool window = ChooseWindow(o);
+  // Declared before the world and the store, so it goes after them.
+  std::optional<ThrowawayProfile> throwaway;
+  if (o.profileDir.empty() && !o.automation && (o.autoplay || !window)) {
+    try {
+      throwaway.emplace();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "wavebreak: %s\n", e.what());
+      return 1;
+    }
   }
 
   game::RegisterAllComponents();
@@ -101,7 +144,7 @@ int Main(int argc, char** argv) {
   world->device().screenWidth = o.width;
   world->device().screenHeight = o.height;
 
-  std::string profileDir = o.profileDir.empty() ? DefaultProfileDir() : o.profileDir;
+  const std::string profileDir = throwaway ? throwaway->path() : o.profileDir.empty() ? DefaultProfileDir() : o.profileDir;
   std::unique_ptr<engine::PersistentSettings> store;
   try {
     store = std::make_unique<engine::PersistentSettings>(profileDir);
@@ -161,15 +204,19 @@ int Main(int argc, char** argv) {
     if (bot) bot->Finish(*world);
 #endif
   }
-  world->options().Flush();
+  // What could not be written is said in one line each, and fails the run.
+  bool saved = world->options().Flush();
+  if (!saved)
+    std::fprintf(stderr, "wavebreak: the options could not be written to %s: %s\n", world->options().path().c_str(),
+                 world->options().lastWriteError().c_str());
   world.reset();
   try {
     store->Sync();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "wavebreak: %zu profile values could not be written: %s\n", store->unsavedCount(), e.what());
-    return status == 0 ? 1 : status;
+    saved = false;
   }
-  return status;
+  return saved || status != 0 ? status : 1;
 }
 
 }  // namespace app

@@ -74,6 +74,9 @@ struct PlayerOptions {
   // Reads what it can from a file's JSON; every entry it drops or replaces is named in `problems`
   // ("'sound.music' must be a whole number from 0 to 100 (it was \"loud\"); the default 100 is used").
   static PlayerOptions FromJson(const nlohmann::json& j, std::vector<std::string>& problems);
+  // The same from a file's text, where a number beyond a double (1e400) is a bad entry like any
+  // other; throws JsonTextError for text that is not JSON at all.
+  static PlayerOptions FromText(std::string_view text, std::vector<std::string>& problems);
   bool operator==(const PlayerOptions&) const = default;
 };
 
@@ -90,7 +93,8 @@ class OptionsStore {
   OptionsStore() = default;
   // Reads `folder`/options.json; a missing file is written with the defaults. A file that cannot
   // be read as options, or that had entries dropped, is kept aside as options.json.damaged-<time>
-  // and written again as read; `problems()` says what happened.
+  // and written again as read; a link in its place that leads to no file is moved aside under
+  // that name. `problems()` says what happened.
   void Open(const std::string& folder);
   bool isOpen() const { return !path_.empty(); }
   const std::string& path() const { return path_; }
@@ -118,6 +122,8 @@ class OptionsStore {
  private:
   void Touched();
   bool Write();
+  // Reads the file into options_, naming its problems; false when it could not be read as options.
+  bool Read();
 
   PlayerOptions options_;
   std::string path_;
