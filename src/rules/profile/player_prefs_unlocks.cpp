@@ -14,22 +14,9 @@ namespace {
 
 namespace keys = profile_keys;
 
-constexpr int kCharacterPrice = 5000;
-constexpr int kMapPrice = 40000;
-constexpr int kFirstBoughtCharacter = 2;  // 0 and 1 are owned from the start
+constexpr int kFirstBoughtCharacter = kOwnedCharacters;  // those before it are owned from the start
 constexpr float kUnlockSmokeSeconds = 0.5f;   // game time from the smoke to the character
 constexpr float kUnlockShowSeconds = 2.5f;    // game time the buttons stay locked after it
-
-struct BuyableMap {
-  int map;
-  int PlayerPrefsManagerScript::*flag;
-  std::string_view key;
-};
-constexpr BuyableMap kBuyableMaps[] = {
-    {7, &PlayerPrefsManagerScript::MAP7, keys::kMap7},    {8, &PlayerPrefsManagerScript::MAP8, keys::kMap8},
-    {9, &PlayerPrefsManagerScript::MAP9, keys::kMap9},    {12, &PlayerPrefsManagerScript::MAP12, keys::kMap12},
-    {14, &PlayerPrefsManagerScript::MAP14, keys::kMap14},
-};
 
 }  // namespace
 
@@ -98,13 +85,15 @@ void PlayerPrefsManagerScript::ChangePrefab(int _prefab) {
 }
 
 void PlayerPrefsManagerScript::BuyMap(int map) {
-  if (Dinheiro < kMapPrice) return;
-  Dinheiro -= kMapPrice;
+  // Only a map on sale is sold: the money is never taken for nothing.
+  const MapRow* row = FindMap(map);
+  if (!row || row->opens != MapOpening::Price || Dinheiro < row->by) return;
+  Dinheiro -= row->by;
   CallMenu("PlaySoundUnlockSkill");
   CallMenu("UpdateMoney");
   Store().SetInt(keys::kMoney, Dinheiro);
-  for (const BuyableMap& m : kBuyableMaps)
-    if (m.map == map) {
+  for (const MapFlag& m : MapFlags())
+    if (m.key == row->profileKey) {
       Store().SetInt(m.key, 1);
       this->*m.flag = 1;
     }
