@@ -66,6 +66,13 @@ def maps():
                 _whole(MAPS_FILE, where + ": opens: price", opens["price"], 1)
             if "profileKey" not in m:
                 fail(MAPS_FILE, where + ": profileKey", "a map that opens needs the profile key that keeps it open")
+            earned = "price" not in opens
+            lock = m.get("lock")
+            if earned and not (isinstance(lock, dict) and all(isinstance(lock.get(k), str) and lock[k]
+                                                              for k in ("english", "portuguese"))):
+                fail(MAPS_FILE, where + ": lock", "an earned map says how to earn it: {\"english\": ..., \"portuguese\": ...}")
+            if not earned and "lock" in m:
+                fail(MAPS_FILE, where + ": lock", "a map on sale shows its buy button, not a lock text")
         key = m.get("profileKey")
         if key is not None:
             if not isinstance(key, str) or not key.startswith("MAP") or not key[3:].isdigit():

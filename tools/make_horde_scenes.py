@@ -554,9 +554,13 @@ def player_templates():
 
 
 def texts():
-    """The texts the tables give: each weapon's name and each map's, in both languages."""
+    """The texts the tables give: each weapon's name, each map's and what an earned map's lock
+    says, in both languages."""
     out = horde_weapons.texts()
-    out.update({"menu.map_%d" % m["number"]: {"english": m["english"], "portuguese": m["portuguese"]} for m in MAPS})
+    for m in MAPS:
+        out["menu.map_%d" % m["number"]] = {"english": m["english"], "portuguese": m["portuguese"]}
+        if "lock" in m:
+            out["menu.lock_%d" % m["number"]] = {"english": m["lock"]["english"], "portuguese": m["lock"]["portuguese"]}
     return out
 
 

@@ -12,8 +12,8 @@ inline constexpr std::string_view kLevel = "menu.level";             // {0} the 
 inline constexpr std::string_view kBank = "menu.bank";               // {0} the money
 inline constexpr std::string_view kUnlockPrice = "menu.unlock_price";  // the character price, affordable
 inline constexpr std::string_view kNoMoney = "menu.no_money";          // the character price, not affordable
-inline constexpr std::string_view kMapName = "menu.map_";   // followed by the map number
-inline constexpr std::string_view kMapLock = "menu.lock_";  // followed by the map number (2, 3, 4, 11)
+inline constexpr std::string_view kMapName = "menu.map_";   // followed by the map number (the map table's names)
+inline constexpr std::string_view kMapLock = "menu.lock_";  // followed by the number of an earned map
 
 inline constexpr std::string_view kAll[] = {kPointsLeft, kLevel, kBank, kUnlockPrice, kNoMoney};
 
