@@ -1,4 +1,4 @@
-"""The shop's 51 weapons: the one table of them. Each row gives a weapon's names in both languages,
+"""The shop's weapons: the one table of them. Each row gives a weapon's names in both languages,
 its kind (and so its shop group, sound and projectile), its stats, its look and its shop entry
 (price, ammunition and the two rating bars). tools/make_horde_scenes.py writes from it the kit
 weapon templates with their inventory and ammunition items (assets/templates/weapons.json), the
@@ -228,7 +228,7 @@ def catalogue_cpp():
             "inline constexpr CatalogueRow kCatalogueRows[] = {\n" + "\n".join(rows) + "\n};\n\n"
             "// By ammunition number: the shop's words and the picture of its first item.\n"
             "inline constexpr AmmunitionKind kAmmunitionTable[] = {\n" + "\n".join(kinds) + "\n};\n\n"
-            "// The blades from here on: no ammunition, so the ammunition line shows \"---\".\n"
+            "// The first blade: the blades were numbered last.\n"
             "inline constexpr int kFirstMeleeItem = %d;\n\n}  // namespace game\n" % first_blade)
 
 

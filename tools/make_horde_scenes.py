@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the horde maps' scene files and their shared templates from the map grids.
+"""Writes every generated file: the horde maps' scene files (one a row of the map table,
+assets/config/maps.json, from its grid) and their shared templates, the menu's scene (through
+tools/make_menu_scene.py), the tables' texts (assets/texts/tables.json) and the C++ rows the rules
+and the window read the weapon, map and character tables by (src/rules/.../*.inc).
 
-The scenes are data; this script only keeps the fourteen of them consistent (the same HUD, the
-same manager wiring, spawn points where the grid has S). Run it after changing a grid or the
-shared layout:  python3 tools/make_horde_scenes.py
-With --out DIR it writes them under DIR (templates/, scenes/) instead, for checking that the
-committed files are what it makes.
+The scenes are data; this script only keeps them consistent (the same HUD, the same manager
+wiring, spawn points where the grid has S). Run it after changing a table, a grid or the shared
+layout:  python3 tools/make_horde_scenes.py
+With --out DIR it writes them under DIR (assets/, src/) instead, for checking that the committed
+files are what it makes.
 """
 import argparse
 import os
@@ -45,8 +48,8 @@ def panel_anim():
 
 # The shop's category groups, each with its items in order of price.
 CATEGORIES = horde_weapons.categories()
-# The ammunition pictures by the catalogue's picture index.
-AMMO_PICTURES = 12
+# The ammunition pictures by the catalogue's picture index: every kind's and the no-ammunition one.
+AMMO_PICTURES = max(max(picture for _, _, picture, _ in horde_weapons.AMMO), horde_weapons.NO_AMMO_PICTURE) + 1
 SHOP_W, SHOP_H = 1180, 620
 ITEM_COLUMNS = 4
 # The item and category buttons, and the one chosen of each.
@@ -353,7 +356,7 @@ def horde_scene(m, hud):
         "RewardsDoubledDeath": "HUD/Death_Panel/RewardsDoubledDeath",
         "Last_Wave": "warning", "LevelUp": "level_up",
         "SHOP_WEAPON_BUTTONS": ["HUD/SHOP/Group_%d" % g for g in range(len(CATEGORIES))],
-        "Weapon_Image": "HUD/SHOP/Weapon_Image", "WeaponImages": ["weapon_%d" % n for n in range(51)],
+        "Weapon_Image": "HUD/SHOP/Weapon_Image", "WeaponImages": ["weapon_%d" % w.item for w in horde_weapons.WEAPONS],
         "AmmoImage": "HUD/SHOP/AmmoImage", "AmmoImages": ["ammo_%d" % k for k in range(AMMO_PICTURES)],
         "WeaponsInfo": ["HUD/SHOP/Bar1", "HUD/SHOP/Bar1_Back", "HUD/SHOP/Bar2"],
         "Weapon_Price": "HUD/SHOP/Weapon_Button/Weapon_Price", "Ammo_Price": "HUD/SHOP/Ammo_Button/Ammo_Price",

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the main menu's scene (scene 0): the play and quit buttons, the play panel with the map
-choice, the stage with the 25 survivor models, the character chooser and the unlock screen, the
+choice, the stage with a model of every playable character, the character chooser and the unlock screen, the
 tab panels (survivor, skills, options, controls, about), the rating prompt and the loading cover.
 
 tools/make_horde_scenes.py calls it, so one run writes every generated scene."""

@@ -24,6 +24,9 @@ struct CatalogueRow {
   float bar1, bar2;        // the rating bars' horizontal scales (1 is a full bar)
   std::string_view look;   // its kit weapon's look, which the window draws it by
   bool automatic;          // fires while the trigger is held
+
+  // A blade's purchase brings no ammunition, so its ammunition line shows "---".
+  constexpr bool SellsAmmunition() const { return quantity > 0; }
 };
 
 struct AmmunitionKind {
