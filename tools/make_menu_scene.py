@@ -262,6 +262,13 @@ def unlock_screen():
     ], colour="#a0b0c8", anim_state="CloseUnlock")
 
 
+def buy_map_button(r):
+    """The map screen's buy button, hidden until a map on sale is shown; its words name that
+    map's price (the rules write them)."""
+    b = text_button("BUY_MAP_BUTTON", r, "", [menu("BuyMapFunc")], BUY_COLOUR, 28, "BUY_MAP_BUTTON_Label")
+    return {"name": b["name"], "active": False, "components": b["components"], "children": b["children"]}
+
+
 def play_panel():
     maps = []
     for i, n in enumerate(m["number"] for m in MAPS):
@@ -281,8 +288,7 @@ def play_panel():
         image("Locked_Map_Image", rect(TOP_LEFT, [right + 196, -84], [120, 120], [0, 1]), "lock", "#ffffffe8",
               active=False),
         text("Map_Name", rect(TOP_LEFT, [right, -322], [512, 84], [0, 1]), TUTORIAL["english"], 30, WHITE, bold=True),
-        button("BUY_MAP_BUTTON", rect(TOP_LEFT, [right + 56, -416], [400, 64], [0, 1]), "menu.buy_map",
-               [menu("BuyMapFunc")], active=False, color=BUY_COLOUR),
+        buy_map_button(rect(TOP_LEFT, [right + 56, -416], [400, 64], [0, 1])),
         button("START_BUTTON", rect([0, 0], [right, 24], [330, 90], [0, 0]), "menu.start",
                [{"target": "MenuManager", "component": "LevelManagerScript", "method": "LoadHordeMap"}], color=PLAY_COLOUR),
         image("LOCK_START", rect([0, 0], [right + 28, 44], [50, 50], [0, 0]), "lock", WHITE, active=False),

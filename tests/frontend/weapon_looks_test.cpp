@@ -40,7 +40,8 @@ TEST(WeaponLooks, EveryShopWeaponIsDrawnByItsTemplatesLook) {
 }
 
 TEST(WeaponLooks, ANameIsALookOrNothing) {
-  for (const char* name : {"pistol", "assault", "magnum", "flame", "claws", "fists", "ammo_3", "weapon_51", ""})
+  const std::string past = "weapon_" + std::to_string(game::kCatalogueItems);  // no such item
+  for (const std::string name : {"pistol", "assault", "magnum", "flame", "claws", "fists", "ammo_3", past.c_str(), ""})
     EXPECT_EQ(frontend::WeaponItemForName(name), -1) << name;
   EXPECT_EQ(frontend::WeaponItemForName("grenade_launcher"), frontend::WeaponItemForName("rocket_launcher"));
 }

@@ -14,10 +14,12 @@
 #include "platform/engine/text_table.h"
 #include "platform/engine/world.h"
 #include "rules/horde/zombie_looks.h"
+#include "rules/menu/main_menu_manager_script.h"
 #include "rules/profile/characters.h"
 #include "rules/profile/map_table.h"
 #include "rules/registration.h"
 #include "rules/shop/weapon_catalogue.h"
+#include "rules_harness.h"
 #include "test_support.h"
 
 namespace {
@@ -92,6 +94,23 @@ TEST(MapTable, EveryMapHasItsSceneNameAndFlagsUnderItsKey) {
   EXPECT_EQ(game::FindMap(0), nullptr);
   EXPECT_EQ(game::FindMap(game::kMapCount + 1), nullptr);
   EXPECT_NE(game::FindMap(game::kTutorialMap), nullptr);
+}
+
+TEST(MapTable, TheBuyButtonNamesThePriceOfTheMapShownInTheDevicesLanguage) {
+  for (engine::Language language : {engine::Language::English, engine::Language::Portuguese}) {
+    rules_test::Game g(language);
+    g.world().LoadScene(0);
+    g.Run(1);
+    for (const game::MapRow& m : game::kMapTable) {
+      if (m.opens != game::MapOpening::Price) continue;
+      SCOPED_TRACE(m.number);
+      g.Only<game::MainMenuManagerScript>().ChangeMap(m.number);
+      ASSERT_TRUE(g.Shown("Canvas/Mask/BUY_MAP_BUTTON"));
+      const std::string price = std::to_string(m.by);
+      EXPECT_EQ(g.Text("Canvas/Mask/BUY_MAP_BUTTON/BUY_MAP_BUTTON_Label"),
+                (language == engine::Language::English ? "BUY MAP: " : "COMPRAR MAPA: ") + price + " $");
+    }
+  }
 }
 
 TEST(CharacterTable, EveryCharacterHasItsPlayerTemplateAndItsWords) {

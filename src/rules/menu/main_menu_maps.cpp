@@ -54,8 +54,11 @@ void MainMenuManagerScript::HandleAnimationMapAndText() {
   int MainMenuManagerScript::*flag = FlagOf(_map);
   if (!flag || this->*flag != 0) return;
   if (m->opens == MapOpening::Price) {
-    // On sale: the buy button, and a nameless map hides its name until it is bought.
+    // On sale: the buy button with the map's price, and a nameless map hides its name until it
+    // is bought.
     if (m->nameless) SetText(Map_Name, "");
+    if (engine::Object* buy = BUY_MAP_BUTTON.Get())
+      if (auto* words = buy->GetInChildren<engine::Text>()) words->text = Words(menu_texts::kBuyMap, {std::to_string(m->by)});
     Show(BUY_MAP_BUTTON, true);
   } else {
     // Earned: the words say how.
