@@ -30,7 +30,7 @@ class PlayerPrefsManagerScript : public engine::Component {
   bool Owns(int n) const;
 
   // ---- the profile's working copy (the values before loading are the scene's)
-  int _player_prefab_index = 0;  // chosen character, 0-24
+  int _player_prefab_index = 0;  // chosen character, 0 to kCharacters - 1
   int MaxZ = 6;                  // zombie cap; kept on the first run
   int _favourite_map = 5;
   float _XP = 0;

@@ -28,7 +28,7 @@ void PlayerPrefsManagerScript::ShowUnlockEntry(int character, bool on) {
 
 void PlayerPrefsManagerScript::BuyRandomCharacter() {
   if (Dinheiro < kCharacterPrice) return;
-  // Only 2 to 24 are ever bought (0 and 1 are owned), so those are the ones that must have room:
+  // Only the characters past the owned ones are ever bought, so those are the ones that must have room:
   // the money is never taken for nobody.
   bool anyFree = false;
   for (int c = kFirstBoughtCharacter; c < kCharacters; ++c) anyFree = anyFree || !Owns(c);
