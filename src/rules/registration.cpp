@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "rules/horde/horde_manager_script.h"
+#include "rules/horde/zombie_looks.h"
 #include "rules/kit_rules/health.h"
 #include "rules/kit_rules/item_picker.h"
 #include "rules/kit_rules/level_manager.h"
@@ -45,6 +46,7 @@
 namespace game {
 
 void RegisterGameComponents() {
+  RegisterLookCheck();
   RegisterPlayerPrefsManagerScript();
   RegisterHordeManagerScript();
   RegisterHealthRules();
