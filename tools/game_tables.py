@@ -108,12 +108,17 @@ def characters():
                 fail(CHARACTERS_FILE, "character %d: innate: %s" % (i, w), "no such skill (%s)" % ", ".join(sorted(words)))
             _whole(CHARACTERS_FILE, "character %d: innate: %s" % (i, w), level, 1, MAX_INNATE)
         c["fast"] = SPEED in innate
+        if "words" in c and not isinstance(c["words"], str):
+            fail(CHARACTERS_FILE, "character %d: words" % i, "must be the menu's text")
     return price, owned, rows
 
 
-def innate_words(innate):
-    """The menu's words for a character's innate skills: "++fighter +berserk"."""
-    return " ".join("+" * level + word for word, level in innate.items())
+def innate_words(character):
+    """The menu's words for a character's innate skills: "++fighter +berserk", or the row's own
+    "words" where the menu has always written them otherwise."""
+    if "words" in character:
+        return character["words"]
+    return " ".join("+" * level + word for word, level in character["innate"].items())
 
 
 # ---------------------------------------------------------------- the C++ rows the rules read
@@ -187,7 +192,7 @@ def characters_cpp():
     lines = []
     for n, c in enumerate(rows):
         levels = ", ".join(str(c["innate"].get(word, 0)) for word, _ in INNATE_FIELDS)
-        lines.append('    {{%s}, "%s"},  // %d' % (levels, innate_words(c["innate"]), n))
+        lines.append('    {{%s}, "%s"},  // %d' % (levels, innate_words(c), n))
     return ("namespace game {\n\n"
             "// By character number: the innate levels (%s) and the\n"
             "// menu's words for them.\n"

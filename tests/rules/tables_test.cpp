@@ -135,6 +135,11 @@ TEST(CharacterTable, EveryCharacterHasItsPlayerTemplateAndItsWords) {
   }
   EXPECT_GT(game::kOwnedCharacters, 0);
   EXPECT_LT(game::kOwnedCharacters, game::kCharacterCount);
+  // Two characters' words were never their levels' own, and players know them so.
+  EXPECT_EQ(game::kCharacterTable[6].words, "++dealer ++Marksman");
+  EXPECT_EQ(game::kCharacterTable[11].words, "++speed ++extra pocket");
+  EXPECT_EQ(game::kCharacterTable[11].innate.extraPocket, 1);
+  EXPECT_EQ(game::kCharacterTable[3].words, "+fighter +berserk +military");
 }
 
 TEST(TableTexts, TheTablesNamesAreReadBesideTheTextsAndAKeyInBothIsRefused) {
