@@ -15,20 +15,14 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/autoplay.h"
 #include "app/cli.h"
-#include "app/game_settings.h"
+#include "app/game_session.h"
 #include "app/ops.h"
 #include "platform/engine/automation.h"
 #include "platform/engine/log.h"
-#include "platform/engine/persistent_settings.h"
 #include "platform/engine/scene_loader.h"
-#include "platform/engine/scrambled_settings.h"
-#include "platform/engine/text_table.h"
 #include "platform/engine/world.h"
-#include "rules/registration.h"
 #ifdef WAVEBREAK_HAVE_SDL
 #include "frontend/sdl/window_frontend.h"
 #endif
@@ -129,57 +123,42 @@ int Main(int argc, char** argv) {
     }
   }
 
-  game::RegisterAllComponents();
-  engine::WorldOptions wo;
-  wo.seed = o.seed;
-  wo.language = o.language.empty() ? SystemLanguage() : o.language == "pt" ? engine::Language::Portuguese : engine::Language::English;
-  wo.wallClockLoads = window;
-  std::unique_ptr<engine::World> world;
+  SessionConfig config;
+  config.seed = o.seed;
+  config.language = o.language.empty() ? SystemLanguage() : o.language == "pt" ? engine::Language::Portuguese : engine::Language::English;
+  config.wallClockLoads = window;
+  config.width = o.width;
+  config.height = o.height;
+  config.profileDir = throwaway ? throwaway->path() : o.profileDir.empty() ? DefaultProfileDir() : o.profileDir;
+  std::optional<GameSession> session;
   try {
-    world = std::make_unique<engine::World>(wo);
-  } catch (const engine::TextTableError& e) {
+    session.emplace(config);
+  } catch (const SessionError& e) {
     std::fprintf(stderr, "wavebreak: %s\n", e.what());
     return 1;
   }
-  world->device().screenWidth = o.width;
-  world->device().screenHeight = o.height;
-
-  const std::string profileDir = throwaway ? throwaway->path() : o.profileDir.empty() ? DefaultProfileDir() : o.profileDir;
-  std::unique_ptr<engine::PersistentSettings> store;
-  try {
-    store = std::make_unique<engine::PersistentSettings>(profileDir);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "wavebreak: cannot open the profile in %s: %s\n", profileDir.c_str(), e.what());
-    return 1;
-  }
-  world->options().Open(profileDir);
-  nlohmann::json settings = ReadSettings(world->assetsDir());
-  engine::ScrambledSettings prefs(*store, ScrambleKey(settings));
-  world->SetSettings(&prefs);
-  ApplySettings(settings, world->device());
+  engine::World& world = session->world();
 
   int status = 0;
   if (o.automation) {
-    engine::Automation automation(*world);
-    AddGameOps(automation, *world);
     if (o.scene) {
       try {
-        world->LoadScene(*o.scene);
-        world->Step();
+        world.LoadScene(*o.scene);
+        world.Step();
       } catch (const engine::SceneError& e) {
         std::fprintf(stderr, "wavebreak: %s\n", e.what());
         return 1;
       }
     }
-    status = engine::RunAutomation(automation, std::cin, std::cout);
+    status = engine::RunAutomation(session->automation(), std::cin, std::cout);
   } else if (!window) {
-    status = RunAutoplay(*world, o.scene.value_or(1), std::cout);
+    status = RunAutoplay(world, o.scene.value_or(1), std::cout);
   } else {
 #ifdef WAVEBREAK_HAVE_SDL
     // The bot plays a horde map; a player starts where the game starts.
-    const int scene = o.scene.value_or(o.autoplay ? 1 : StartScene(*world));
+    const int scene = o.scene.value_or(o.autoplay ? 1 : StartScene(world));
     try {
-      world->LoadScene(scene);
+      world.LoadScene(scene);
     } catch (const engine::SceneError& e) {
       std::fprintf(stderr, "wavebreak: %s\n", e.what());
       return 1;
@@ -200,23 +179,14 @@ int Main(int argc, char** argv) {
         return ++shownFor < kEndPanelFrames;
       };
     }
-    status = frontend::RunWindow(*world, wopt);
-    if (bot) bot->Finish(*world);
+    status = frontend::RunWindow(world, wopt);
+    if (bot) bot->Finish(world);
 #endif
   }
   // What could not be written is said in one line each, and fails the run.
-  bool saved = world->options().Flush();
-  if (!saved)
-    std::fprintf(stderr, "wavebreak: the options could not be written to %s: %s\n", world->options().path().c_str(),
-                 world->options().lastWriteError().c_str());
-  world.reset();
-  try {
-    store->Sync();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "wavebreak: %zu profile values could not be written: %s\n", store->unsavedCount(), e.what());
-    saved = false;
-  }
-  return saved || status != 0 ? status : 1;
+  const std::vector<std::string> unsaved = session->Close();
+  for (const std::string& line : unsaved) std::fprintf(stderr, "wavebreak: %s\n", line.c_str());
+  return unsaved.empty() || status != 0 ? status : 1;
 }
 
 }  // namespace app
