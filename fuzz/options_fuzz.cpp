@@ -12,6 +12,7 @@
 
 #include "platform/engine/json_text.h"
 #include "platform/engine/player_options.h"
+#include "rules/options/game_actions.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ void OneActionPerInput(const engine::PlayerOptions& o, engine::BindingDevice d) 
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  game::RegisterGameActions();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> problems;

@@ -18,6 +18,7 @@
 #include "rules/profile/player_prefs_manager_script.h"
 #include "rules/bosses/clown_boss_script.h"
 #include "rules/options/bindings_line.h"
+#include "rules/options/game_actions.h"
 #include "rules/options/options_panel_script.h"
 #include "rules/services/ad_button_label.h"
 #include "rules/services/ad_manager_script.h"
@@ -46,6 +47,7 @@
 namespace game {
 
 void RegisterGameComponents() {
+  RegisterGameActions();
   RegisterLookCheck();
   RegisterPlayerPrefsManagerScript();
   RegisterHordeManagerScript();

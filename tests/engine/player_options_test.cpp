@@ -12,6 +12,23 @@
 #include "platform/engine/world.h"
 #include "test_support.h"
 
+namespace {
+
+// The bindable actions the engine is tested with: a game's table of them, registered before any
+// options are made, as a game registers its own.
+const bool kActionsRegistered = [] {
+  engine::RegisterBindableActions({
+      {"move_up", "W", "", true},    {"move_down", "S", "", true}, {"move_left", "A", "", true},
+      {"move_right", "D", "", true}, {"fire", "Mouse Left", "RT"}, {"reload", "R", "X"},
+      {"grenade", "G", "Y"},         {"medkit", "H", "B"},         {"shop", "E", "Back"},
+      {"slot1", "1", ""},            {"slot2", "2", ""},           {"slot3", "3", ""},
+      {"slot4", "4", ""},            {"slot_prev", "", "LB"},      {"slot_next", "", "RB"},
+  });
+  return true;
+}();
+
+}  // namespace
+
 // Options as their file holds them, in failure messages.
 namespace engine {
 inline void PrintTo(const PlayerOptions& o, std::ostream* os) { *os << o.ToJson().dump(); }

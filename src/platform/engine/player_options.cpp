@@ -149,21 +149,28 @@ void ReadBindings(const Json* group, const char* name, BindingDevice device, Pla
 
 }  // namespace
 
-const std::vector<BindableAction>& BindableActions() {
-  static const std::vector<BindableAction> actions = {
-      {"move_up", "W", ""},       {"move_down", "S", ""},     {"move_left", "A", ""},   {"move_right", "D", ""},
-      {"fire", "Mouse Left", "RT"}, {"reload", "R", "X"},     {"grenade", "G", "Y"},    {"medkit", "H", "B"},
-      {"shop", "E", "Back"},      {"slot1", "1", ""},         {"slot2", "2", ""},       {"slot3", "3", ""},
-      {"slot4", "4", ""},         {"slot_prev", "", "LB"},    {"slot_next", "", "RB"},
-  };
+namespace {
+std::vector<BindableAction>& ActionTable() {
+  static std::vector<BindableAction> actions;
   return actions;
 }
+}  // namespace
+
+void RegisterBindableActions(const std::vector<BindableAction>& actions) {
+  std::vector<BindableAction>& table = ActionTable();
+  for (const BindableAction& a : actions) {
+    auto it = std::find_if(table.begin(), table.end(), [&](const BindableAction& b) { return b.name == a.name; });
+    if (it == table.end()) table.push_back(a);
+    else *it = a;
+  }
+}
+
+const std::vector<BindableAction>& BindableActions() { return ActionTable(); }
 
 bool IsBindableAction(std::string_view action, BindingDevice device) {
-  // The sticks move on a gamepad: movement has no pad buttons.
-  if (device == BindingDevice::Gamepad && action.starts_with("move_")) return false;
   const auto& a = BindableActions();
-  return std::any_of(a.begin(), a.end(), [&](const BindableAction& b) { return b.name == action; });
+  auto it = std::find_if(a.begin(), a.end(), [&](const BindableAction& b) { return b.name == action; });
+  return it != a.end() && !(device == BindingDevice::Gamepad && it->stickOnPad);
 }
 
 const std::vector<std::string_view>& BindableKeyNames() {
@@ -213,7 +220,7 @@ void PlayerOptions::ResetBindings(BindingDevice d) {
   auto& map = Bindings(d);
   map.clear();
   for (const auto& a : BindableActions())
-    if (IsBindableAction(a.name, d)) map[std::string(a.name)] = std::string(d == BindingDevice::Gamepad ? a.gamepad : a.keyboard);
+    if (IsBindableAction(a.name, d)) map[a.name] = d == BindingDevice::Gamepad ? a.gamepad : a.keyboard;
 }
 
 std::string PlayerOptions::InputOf(BindingDevice d, std::string_view action) const {
@@ -252,7 +259,7 @@ Json PlayerOptions::ToJson() const {
   Json kb = Json::object(), pad = Json::object();
   for (const auto& a : BindableActions()) {
     kb[std::string(a.name)] = InputOf(BindingDevice::KeyboardMouse, a.name);
-    if (IsBindableAction(a.name, BindingDevice::Gamepad)) pad[std::string(a.name)] = InputOf(BindingDevice::Gamepad, a.name);
+    if (IsBindableAction(a.name, BindingDevice::Gamepad)) pad[a.name] = InputOf(BindingDevice::Gamepad, a.name);
   }
   j["controls"] = {{"aim_assist", aimAssist}, {"keyboard", kb}, {"gamepad", pad}};
   j["window"] = {{"fullscreen", fullscreen}, {"vsync", vsync}, {"fps_counter", fpsCounter}};

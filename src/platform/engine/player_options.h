@@ -25,11 +25,16 @@ enum class TextSize { Normal, Large, Largest };
 
 // One action a player binds, with its defaults ("" where a device has none by default).
 struct BindableAction {
-  std::string_view name;  // as the input names it: "reload", "slot1", "move_up"...
-  std::string_view keyboard, gamepad;
+  std::string name;  // as the input names it: "reload", "slot1", "move_up"...
+  std::string keyboard, gamepad;
+  bool stickOnPad = false;  // the pad does it with a stick (walking): no pad button to bind
 };
 
-// Every bindable action, in the order the options list them.
+// The game's bindable actions, in the order the options list them: the game registers them
+// before any options are made (the engine knows none of its own). A second registration of a
+// name replaces the first's defaults and keeps its place.
+void RegisterBindableActions(const std::vector<BindableAction>& actions);
+// Every registered action.
 const std::vector<BindableAction>& BindableActions();
 // Whether the action is bound on that device (movement is the left stick's on a gamepad).
 bool IsBindableAction(std::string_view action, BindingDevice device);
