@@ -11,6 +11,7 @@ With --out DIR it writes them under DIR (assets/, src/) instead, for checking th
 files are what it makes.
 """
 import argparse
+import json
 import os
 
 import game_tables
@@ -559,7 +560,10 @@ def player_templates():
 def texts():
     """The texts the tables give: each weapon's name, each map's and what an earned map's lock
     says, in both languages."""
-    out = horde_weapons.texts()
+    # The languages are the hand-written table's: the names are given in each of them.
+    with open(os.path.join(REPO, "assets", "texts", "texts.json"), encoding="utf-8") as f:
+        out = {"languages": json.load(f)["languages"]}
+    out.update(horde_weapons.texts())
     for m in MAPS:
         out["menu.map_%d" % m["number"]] = {"english": m["english"], "portuguese": m["portuguese"]}
         if "lock" in m:

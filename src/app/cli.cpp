@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -35,7 +36,7 @@ std::string UsageText() {
          "                       profile (removed at the end) unless --profile-dir names one\n"
          "  --scene N            start on scene N (0 the main menu, 1-" + std::to_string(game::kMapCount) + " the horde maps)\n"
          "  --profile-dir DIR    keep the profile in DIR instead of $XDG_DATA_HOME/wavebreak\n"
-         "  --language en|pt     the game's language (default: from the system locale)\n"
+         "  --language CODE      the game's language, en or pt (default: from the system locale)\n"
          "  --seed N             seed of the game's random numbers (default 1)\n"
          "  --screenshot FILE    write a PNG of the window to FILE ...\n"
          "  --after SECONDS      ... after that many seconds of play (default 0), then exit\n"
@@ -78,7 +79,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.profileDir = v;
     } else if (a == "--language") {
       if (!value(i, a, v)) break;
-      if (v != "en" && v != "pt") r.error = "--language takes en or pt, not '" + v + "'";
+      // A language's code; whether the texts speak it is the game's to say once they are read.
+      if (v.empty() || v.size() > 8 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        r.error = "--language takes a language's code such as en or pt, not '" + v + "'";
       o.language = v;
     } else if (a == "--seed") {
       if (!value(i, a, v)) break;

@@ -15,7 +15,7 @@ struct Options {
   bool autoplay = false;
   std::optional<int> scene;
   std::string profileDir;
-  std::string language;  // "", "en" or "pt"
+  std::string language;  // a language's code; "" for the system's
   std::uint64_t seed = 1;
   bool seedGiven = false;
   std::string screenshot;

@@ -39,16 +39,6 @@ std::string DefaultProfileDir() {
   return "wavebreak-profile";
 }
 
-engine::Language SystemLanguage() {
-  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
-    const char* v = std::getenv(var);
-    if (!v || !*v) continue;
-    std::string s = v;
-    return s.rfind("pt", 0) == 0 ? engine::Language::Portuguese : engine::Language::English;
-  }
-  return engine::Language::English;
-}
-
 // A bot's profile when no folder is named for it: a fresh folder under the system's temporary
 // one, removed with everything in it when the game ends, so a bot never plays in the player's.
 class ThrowawayProfile {
@@ -74,17 +64,17 @@ class ThrowawayProfile {
   fs::path path_;
 };
 
-// The window, unless a headless run is asked for or no display can show one; the fallback to a
-// bot's game is said in one line.
-bool ChooseWindow(const Options& o) {
+// The window, unless a headless run is asked for or no display can show one; `fallback` is the
+// line that says a bot plays instead, to be printed once the game has started.
+bool ChooseWindow(const Options& o, std::string& fallback) {
   if (o.automation || o.headless) return false;
-  const char* where = o.profileDir.empty() ? ", in a throwaway profile" : "";
+  const std::string where = o.profileDir.empty() ? ", in a throwaway profile" : "";
 #ifdef WAVEBREAK_HAVE_SDL
   std::string why;
   if (frontend::WindowAvailable(&why)) return true;
-  std::fprintf(stderr, "wavebreak: no display (%s); running --headless --autoplay instead%s\n", why.c_str(), where);
+  fallback = "wavebreak: no display (" + why + "); running --headless --autoplay instead" + where;
 #else
-  std::fprintf(stderr, "wavebreak: built without a window; running --headless --autoplay instead%s\n", where);
+  fallback = "wavebreak: built without a window; running --headless --autoplay instead" + where;
 #endif
   return false;
 }
@@ -111,7 +101,8 @@ int Main(int argc, char** argv) {
     return 0;
   }
 
-  const bool window = ChooseWindow(o);
+  std::string fallback;
+  const bool window = ChooseWindow(o, fallback);
   // Declared before the world and the store, so it goes after them.
   std::optional<ThrowawayProfile> throwaway;
   if (o.profileDir.empty() && !o.automation && (o.autoplay || !window)) {
@@ -125,7 +116,7 @@ int Main(int argc, char** argv) {
 
   SessionConfig config;
   config.seed = o.seed;
-  config.language = o.language.empty() ? SystemLanguage() : o.language == "pt" ? engine::Language::Portuguese : engine::Language::English;
+  config.language = o.language;
   config.wallClockLoads = window;
   config.width = o.width;
   config.height = o.height;
@@ -133,10 +124,14 @@ int Main(int argc, char** argv) {
   std::optional<GameSession> session;
   try {
     session.emplace(config);
+  } catch (const UnknownLanguage& e) {
+    std::fprintf(stderr, "wavebreak: %s\n", e.what());
+    return 2;
   } catch (const SessionError& e) {
     std::fprintf(stderr, "wavebreak: %s\n", e.what());
     return 1;
   }
+  if (!fallback.empty()) std::fprintf(stderr, "%s\n", fallback.c_str());
   engine::World& world = session->world();
 
   int status = 0;

@@ -1,6 +1,9 @@
 #include "app/game_session.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <exception>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -14,16 +17,43 @@
 
 namespace app {
 
+namespace {
+
+constexpr const char* kFallbackLanguage = "en";
+
+// The system's language as the locale names it (pt_BR.UTF-8 is "pt"), when the texts speak it.
+engine::Language SystemLanguage(const engine::TextTable& texts) {
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
+    const char* v = std::getenv(var);
+    if (!v || !*v) continue;
+    std::string code;
+    for (const char* c = v; std::isalpha(static_cast<unsigned char>(*c)); ++c)
+      code += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    return texts.Speaks(code) ? code : kFallbackLanguage;
+  }
+  return kFallbackLanguage;
+}
+
+}  // namespace
+
 GameSession::GameSession(const SessionConfig& config) : profileDir_(config.profileDir) {
   game::RegisterAllComponents();
   engine::WorldOptions wo;
   wo.seed = config.seed;
-  wo.language = config.language;
+  wo.language = config.language.empty() ? kFallbackLanguage : config.language;
   wo.wallClockLoads = config.wallClockLoads;
   try {
     world_ = std::make_unique<engine::World>(wo);
   } catch (const engine::TextTableError& e) {
     throw SessionError(e.what());
+  }
+  const engine::TextTable& texts = world_->texts();
+  if (config.language.empty()) {
+    world_->device().language = SystemLanguage(texts);
+  } else if (!texts.Speaks(config.language)) {
+    std::string known;
+    for (const std::string& code : texts.Languages()) known += (known.empty() ? "" : " or ") + code;
+    throw UnknownLanguage("--language takes " + known + ", not '" + config.language + "'");
   }
   world_->device().screenWidth = config.width;
   world_->device().screenHeight = config.height;

@@ -21,7 +21,7 @@ namespace app {
 
 struct SessionConfig {
   std::uint64_t seed = 1;
-  engine::Language language = engine::Language::English;
+  engine::Language language;     // a code the text table speaks; empty: the system's, else English
   bool wallClockLoads = false;  // the window's: a background load is due once its read is done
   int width = 1280, height = 720;  // the screen the world lays its canvas out for, in pixels
   std::string profileDir;          // where the profile and the options live
@@ -31,6 +31,11 @@ struct SessionConfig {
 class SessionError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+// A language asked for that the game's texts do not speak: a bad value, named with the good ones.
+class UnknownLanguage : public SessionError {
+ public:
+  using SessionError::SessionError;
 };
 
 class GameSession {

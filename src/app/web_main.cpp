@@ -42,7 +42,7 @@ Page& OnPage() {
 
 extern "C" {
 
-// Starts the game in `language` ("en" or "pt") with `seed`, its profile in `profileDir`, on the
+// Starts the game in `language` (a code the texts speak, "en" or "pt"; "" for English) with `seed`, its profile in `profileDir`, on the
 // main menu. 0 when it runs; 1 with the reason in the log.
 EMSCRIPTEN_KEEPALIVE int wavebreak_start(const char* language, double seed, const char* profileDir) {
   Page& p = OnPage();
@@ -50,7 +50,7 @@ EMSCRIPTEN_KEEPALIVE int wavebreak_start(const char* language, double seed, cons
   try {
     app::SessionConfig config;
     config.seed = std::isfinite(seed) && seed >= 0 ? static_cast<std::uint64_t>(seed) : 1;
-    config.language = std::string(language ? language : "") == "pt" ? engine::Language::Portuguese : engine::Language::English;
+    config.language = language ? language : "";
     config.profileDir = profileDir ? profileDir : "/profile";
     p.game = std::make_unique<app::GameSession>(config);
     p.window = std::make_unique<frontend::WebWindow>();

@@ -18,7 +18,7 @@ namespace {
 // the HUD's scene changer loads that map in the background and the bot plays on; the digest of
 // the world after each frame.
 std::vector<std::uint64_t> DigestsOfAGame(std::uint64_t seed, float seconds, int thenLoad = 0) {
-  rules_test::Game g(engine::Language::English, seed);
+  rules_test::Game g("en", seed);
   engine::World& world = g.world();
   world.LoadScene(1);
   std::vector<std::uint64_t> digests;

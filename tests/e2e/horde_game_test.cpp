@@ -75,14 +75,14 @@ TEST(HordeGame, TheHudSpeaksTheDevicesLanguage) {
     engine::Language language;
     std::vector<std::pair<const char*, const char*>> atStart, afterDeath, afterVictory;
   } cases[] = {
-      {engine::Language::English,
+      {"en",
        {{"Wave_Number_text", "wave: 1/4"}, {"LEVEL_TEXT", "Level 0"}, {"Get_Ready_Label", "GET READY!"},
         {"MaxZ_Label", "Zombie cap"}, {"Cash", "$300"}},
        {{"Death_Title", "YOU DIED"}, {"XPGAINED", "You gained: \n\n0 XP\n0 $"}, {"Death_Again_Label", "Try again"},
         {"Death_Menu_Label", "Menu"}},
        {{"Win_Title", "VICTORY!"}, {"End_Rewards", "Your prizes\n\nXP: 500\nMoney: 1000"},
         {"Win_Again_Label", "Play again"}, {"Win_Menu_Label", "Menu"}}},
-      {engine::Language::Portuguese,
+      {"pt",
        {{"Wave_Number_text", "onda: 1/4"}, {"LEVEL_TEXT", "Nível 0"}, {"Get_Ready_Label", "PREPARE-SE!"},
         {"MaxZ_Label", "Limite de zombies"}, {"Cash", "$300"}},
        {{"Death_Title", "MORRESTE"}, {"XPGAINED", "Ganhou: \n\n0 XP\n0 $"}, {"Death_Again_Label", "Tentar de novo"},

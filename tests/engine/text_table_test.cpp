@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/engine/text_table.h"
 #include "platform/engine/world.h"
@@ -32,22 +33,24 @@ TEST(TextTable, TheShippedTableHasBothWordingsOfEveryTextTheRulesShow) {
 
 TEST(TextTable, BrokenTablesAreRefusedNamingFileAndKey) {
   const std::pair<const char*, const char*> cases[] = {
-      {R"({"a.b": {"english": "Shop"}})", "t.json: text 'a.b': the portuguese wording is missing"},
-      {R"({"a.b": {"portuguese": "Loja"}})", "t.json: text 'a.b': the english wording is missing"},
-      {R"({"a.b": {"english": "Shop", "portuguese": 4}})", "t.json: text 'a.b': the portuguese wording must be a string"},
-      {R"({"a.b": "Shop"})", "t.json: text 'a.b': must be {\"english\": ..., \"portuguese\": ...}"},
-      {R"({"a.b": {"english": "Shop", "portuguese": "Loja", "french": "Boutique"}})",
+      {R"({"languages": {"en": "english", "pt": "portuguese"}, "a.b": {"english": "Shop"}})", "t.json: text 'a.b': the portuguese wording is missing"},
+      {R"({"languages": {"en": "english", "pt": "portuguese"}, "a.b": {"portuguese": "Loja"}})", "t.json: text 'a.b': the english wording is missing"},
+      {R"({"languages": {"en": "english", "pt": "portuguese"}, "a.b": {"english": "Shop", "portuguese": 4}})", "t.json: text 'a.b': the portuguese wording must be a string"},
+      {R"({"languages": {"en": "english", "pt": "portuguese"}, "a.b": "Shop"})", "t.json: text 'a.b': must be {\"english\": ..., \"portuguese\": ...}"},
+      {R"({"languages": {"en": "english", "pt": "portuguese"}, "a.b": {"english": "Shop", "portuguese": "Loja", "french": "Boutique"}})",
        "t.json: text 'a.b': unknown field 'french'"},
-      {R"({"a.b": {"english": "Level {0}", "portuguese": "Nível"}})",
+      {R"({"languages": {"en": "english", "pt": "portuguese"}, "a.b": {"english": "Level {0}", "portuguese": "Nível"}})",
        "t.json: text 'a.b': the two wordings must have the same numbered places"},
-      {R"({"a.b": {"english": "Level {x}", "portuguese": "Nível {x}"}})",
+      {R"({"languages": {"en": "english", "pt": "portuguese"}, "a.b": {"english": "Level {x}", "portuguese": "Nível {x}"}})",
        "t.json: text 'a.b', english: a '{' must open a numbered place such as {0}"},
-      {R"({"a.b": {"english": "Level 0}", "portuguese": "Nível 0}"}})",
+      {R"({"languages": {"en": "english", "pt": "portuguese"}, "a.b": {"english": "Level 0}", "portuguese": "Nível 0}"}})",
        "t.json: text 'a.b', english: a '}' closes no numbered place"},
-      {R"({"a.b": {"english": "Shop", "portuguese": "Loja"}, "a.b": {"english": "Shop", "portuguese": "Loja"}})",
+      {R"({"languages": {"en": "english", "pt": "portuguese"}, "a.b": {"english": "Shop", "portuguese": "Loja"}, "a.b": {"english": "Shop", "portuguese": "Loja"}})",
        "t.json: text 'a.b' is given twice"},
       {R"(["Shop"])", "t.json: the top level must map keys to texts"},
-      {R"({"a.b": )", "t.json: is not valid JSON"},
+      {R"({"languages": {"en": "english", "pt": "portuguese"}, "a.b": )", "t.json: is not valid JSON"},
+      {R"({"a.b": {"english": "Shop", "portuguese": "Loja"}})", "t.json: text 'a.b': the file has no \"languages\""},
+      {R"({"languages": ["en"], "a.b": {"english": "Shop"}})", "t.json: \"languages\" must map each code to its wording's field"},
   };
   for (auto& [text, expected] : cases) {
     std::string error;
@@ -63,7 +66,7 @@ TEST(TextTable, BrokenTablesAreRefusedNamingFileAndKey) {
 TEST(TextTable, AWorldWithABrokenTableIsNotMade) {
   testing_support::TempDir assets;
   std::filesystem::create_directories(std::filesystem::path(assets.str()) / "texts");
-  std::ofstream(std::filesystem::path(assets.str()) / TextTable::kFile) << R"({"hud.skip": {"english": "SKIP"}})";
+  std::ofstream(std::filesystem::path(assets.str()) / TextTable::kFile) << R"({"languages": {"en": "english", "pt": "portuguese"}, "hud.skip": {"english": "SKIP"}})";
   WorldOptions options;
   options.assetsDir = assets.str();
   try {
@@ -76,7 +79,7 @@ TEST(TextTable, AWorldWithABrokenTableIsNotMade) {
 
 TEST(TextTable, TextsShowInTheWorldsLanguageWithTheirPlacesFilled) {
   const TextTable table =
-      TextTable::Parse(R"({"wave": {"english": "wave: {0}/{1}", "portuguese": "onda: {0}/{1}"},
+      TextTable::Parse(R"({"languages": {"en": "english", "pt": "portuguese"}, "wave": {"english": "wave: {0}/{1}", "portuguese": "onda: {0}/{1}"},
                            "order": {"english": "{1} of {0}", "portuguese": "{0}: {1}"}})",
                        "t.json");
   struct Case {
@@ -86,17 +89,30 @@ TEST(TextTable, TextsShowInTheWorldsLanguageWithTheirPlacesFilled) {
     const char* second;  // null: one value only
     const char* shown;
   } cases[] = {
-      {"wave", Language::English, "2", "6", "wave: 2/6"},
-      {"wave", Language::Portuguese, "2", "6", "onda: 2/6"},
-      {"order", Language::English, "a", "b", "b of a"},
-      {"order", Language::Portuguese, "a", "b", "a: b"},
-      {"wave", Language::English, "2", nullptr, "wave: 2/{1}"},  // a place without a value stays
+      {"wave", "en", "2", "6", "wave: 2/6"},
+      {"wave", "pt", "2", "6", "onda: 2/6"},
+      {"order", "en", "a", "b", "b of a"},
+      {"order", "pt", "a", "b", "a: b"},
+      {"wave", "en", "2", nullptr, "wave: 2/{1}"},  // a place without a value stays
   };
   for (const Case& c : cases) {
     const std::string pattern = table.Get(c.key, c.language);
     EXPECT_EQ(c.second ? Fill(pattern, {c.first, c.second}) : Fill(pattern, {c.first}), c.shown) << c.key;
   }
-  EXPECT_EQ(table.Get("nothing", Language::English), "nothing");
+  EXPECT_EQ(table.Get("nothing", "en"), "nothing");
+}
+
+// The languages are the file's to say: a third one is one more field of every text.
+TEST(TextTable, AFileSpeaksTheLanguagesItDeclares) {
+  const TextTable table = TextTable::Parse(
+      R"({"languages": {"en": "english", "fr": "french", "pt": "portuguese"},
+          "hud.skip": {"english": "SKIP", "french": "PASSER", "portuguese": "SALTAR"}})",
+      "t.json");
+  EXPECT_EQ(table.Languages(), (std::vector<std::string>{"en", "fr", "pt"}));
+  EXPECT_TRUE(table.Speaks("fr"));
+  EXPECT_FALSE(table.Speaks("de"));
+  EXPECT_EQ(table.Get("hud.skip", "fr"), "PASSER");
+  EXPECT_EQ(table.Get("hud.skip", "de"), "SKIP") << "a language it does not speak shows its first";
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ TEST_F(WorldTest, RandomRangesKeepTheirBounds) {
 
 TEST_F(WorldTest, BackgroundLoadKeepsTheOldSceneUntilTheNewOneIsReady) {
   // A window's loads finish when the read does, on whichever frame that is.
-  World w({std::string(WAVEBREAK_TEST_FIXTURES) + "/assets", 1, Language::English, true});
+  World w({std::string(WAVEBREAK_TEST_FIXTURES) + "/assets", 1, "en", true});
   w.LoadScene(1);
   w.LoadSceneAsync(2);
   EXPECT_TRUE(w.isLoading());
@@ -271,7 +271,7 @@ TEST_F(WorldTest, BackgroundLoadKeepsTheOldSceneUntilTheNewOneIsReady) {
 }
 
 TEST_F(WorldTest, HeadlessBackgroundLoadCompletesAtTheEndOfTheNextFrame) {
-  World w({std::string(WAVEBREAK_TEST_FIXTURES) + "/assets", 1, Language::English});
+  World w({std::string(WAVEBREAK_TEST_FIXTURES) + "/assets", 1, "en"});
   w.LoadScene(1);
   w.LoadSceneAsync(2);  // between frames
   w.Step();

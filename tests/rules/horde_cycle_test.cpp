@@ -24,11 +24,11 @@ TEST(HordeStartUp, ReadsTheProfileAndSetsUpTheScreen) {
     const char* waveLine;
     const char* levelLine;
   } cases[] = {
-      {Language::English, 0, 4, 600, 20, 0.35f, "wave: 1/4", "Level 7"},
-      {Language::Portuguese, 0, 4, 600, 20, 0.35f, "onda: 1/4", "Nível 7"},
-      {Language::English, 1, 6, 500, 35, 0.4f, "wave: 1/6", "Level 7"},
-      {Language::English, 2, 8, 400, 40, 0.3f, "wave: 1/8", "Level 7"},
-      {Language::English, 3, 5, 77, 11, 0.5f, "wave: 1/5", "Level 7"},  // unknown: the scene's values
+      {"en", 0, 4, 600, 20, 0.35f, "wave: 1/4", "Level 7"},
+      {"pt", 0, 4, 600, 20, 0.35f, "onda: 1/4", "Nível 7"},
+      {"en", 1, 6, 500, 35, 0.4f, "wave: 1/6", "Level 7"},
+      {"en", 2, 8, 400, 40, 0.3f, "wave: 1/8", "Level 7"},
+      {"en", 3, 5, 77, 11, 0.5f, "wave: 1/5", "Level 7"},  // unknown: the scene's values
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.waveLine);
@@ -71,7 +71,7 @@ TEST(HordeStartUp, ReadsTheProfileAndSetsUpTheScreen) {
     EXPECT_EQ(h.Item_Price, 100);
     EXPECT_EQ(g.Text("HUD/SHOP/AmmoName"), "9 mm");
     EXPECT_TRUE(h.is_selling);
-    EXPECT_EQ(g.Text("HUD/SHOP/Weapon_Price"), c.language == Language::English ? "Sell: 70 $" : "Vender: 70 $");
+    EXPECT_EQ(g.Text("HUD/SHOP/Weapon_Price"), c.language == "en" ? "Sell: 70 $" : "Vender: 70 $");
     EXPECT_TRUE(h._in_wave);
     EXPECT_EQ(h.Player, g.Object("Player").ref());
     for (const char* hidden : {"HUD/HIDESCREEN", "HUD/SHOP", "HUD/WinPanel", "HUD/DOUBLE_PRIZE", "Shop_Particles",

@@ -80,10 +80,10 @@ TEST(HordeEnd, DeathPanelReportsAndPaysTheGains) {
     int money;
     const char* text;
   } cases[] = {
-      {Language::English, 340, 1200, "You gained: \n\n340 XP\n1200 $"},
-      {Language::Portuguese, 340, 1200, "Ganhou: \n\n340 XP\n1200 $"},
-      {Language::English, 12.5f, 0, "You gained: \n\n12.5 XP\n0 $"},
-      {Language::English, 0.1f, 7, "You gained: \n\n0.1 XP\n7 $"},
+      {"en", 340, 1200, "You gained: \n\n340 XP\n1200 $"},
+      {"pt", 340, 1200, "Ganhou: \n\n340 XP\n1200 $"},
+      {"en", 12.5f, 0, "You gained: \n\n12.5 XP\n0 $"},
+      {"en", 0.1f, 7, "You gained: \n\n0.1 XP\n7 $"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -111,11 +111,11 @@ TEST(HordeEnd, VictoryPaysThePrizeAndOpensMaps) {
     int money;
     bool map1, map2, map3, map11;
   } cases[] = {
-      {1, 9, Language::Portuguese, "Seus prémios\n\nXP: 1000\nMoney: 2000", 1000, 2000, false, false, true, false},
-      {2, 2, Language::English, "Your prizes\n\nXP: 2000\nMoney: 5000", 2000, 5000, false, true, false, true},
-      {0, 1, Language::English, "Your prizes\n\nXP: 500\nMoney: 1000", 500, 1000, true, false, false, false},
-      {2, 1, Language::Portuguese, "Seus prémios\n\nXP: 2000\nMoney: 5000", 2000, 5000, true, false, false, true},
-      {3, 6, Language::English, nullptr, 0, 0, false, false, false, false},  // the scene's 5 waves
+      {1, 9, "pt", "Seus prémios\n\nXP: 1000\nMoney: 2000", 1000, 2000, false, false, true, false},
+      {2, 2, "en", "Your prizes\n\nXP: 2000\nMoney: 5000", 2000, 5000, false, true, false, true},
+      {0, 1, "en", "Your prizes\n\nXP: 500\nMoney: 1000", 500, 1000, true, false, false, false},
+      {2, 1, "pt", "Seus prémios\n\nXP: 2000\nMoney: 5000", 2000, 5000, true, false, false, true},
+      {3, 6, "en", nullptr, 0, 0, false, false, false, false},  // the scene's 5 waves
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "duration " << c.duration << " map " << c.map);

@@ -122,7 +122,7 @@ TEST(HordeSpawning, BossWaveBringsOneBossAndCountsTheThirdAsTen) {
   bool sawHorde = false, sawOther = false;
   for (std::uint64_t seed = 1; seed <= 8; ++seed) {
     SCOPED_TRACE(seed);
-    Game g(engine::Language::English, seed);
+    Game g("en", seed);
     auto& h = StartHordeMap(g);
     ASSERT_TRUE(rules_test::PlayToBossWave(g, h));
     g.RunSeconds(0.1f);

@@ -63,7 +63,7 @@ TEST(LevelRule, ProfileManagerInTheMenu) {
 
 TEST(LevelRule, HordeManagerInPlay) {
   for (const Case& c : kCases) {
-    for (Language language : {Language::English, Language::Portuguese}) {
+    for (Language language : {"en", "pt"}) {
       SCOPED_TRACE(c.what);
       Game g(language);
       PrepareStore(g, c);
@@ -88,7 +88,7 @@ TEST(LevelRule, HordeManagerInPlay) {
         EXPECT_EQ(sounds[0].volume, 0.5f);
         // The level-up line is written without the start-up line's accent.
         EXPECT_EQ(g.Text("HUD/LEVEL_TEXT"),
-                  (language == Language::Portuguese ? "Nivel " : "Level ") + std::to_string(c.levelAfter));
+                  (language == "pt" ? "Nivel " : "Level ") + std::to_string(c.levelAfter));
       } else {
         EXPECT_TRUE(sounds.empty());
         EXPECT_EQ(g.Text("HUD/LEVEL_TEXT"), lineBefore);

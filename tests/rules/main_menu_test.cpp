@@ -28,7 +28,7 @@ constexpr const char* kStart = "Canvas/Mask/START_BUTTON";
 constexpr const char* kSelect = "Canvas/CharacterMask/Chooser_Panel/LOCK_BUTTON";
 
 struct Menu {
-  explicit Menu(Language language = Language::English, const std::function<void(engine::ScrambledSettings&)>& profile = {})
+  explicit Menu(Language language = "en", const std::function<void(engine::ScrambledSettings&)>& profile = {})
       : g(language) {
     if (profile) profile(g.prefs());
     g.world().LoadScene(0);
@@ -113,7 +113,7 @@ TEST(MainMenu, StartUpFollowsTheProfile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Menu s(Language::English, [&](engine::ScrambledSettings& st) {
+    Menu s("en", [&](engine::ScrambledSettings& st) {
       for (auto [k, v] : c.keys) st.SetInt(k, v);
     });
     c.check(s);
@@ -182,7 +182,7 @@ TEST(MainMenu, BackClosesThePanelOnTop) {
 }
 
 TEST(MainMenu, BrowsingShowsEachModelOnceWithItsLockAndArrows) {
-  Menu s(Language::English, [](engine::ScrambledSettings& st) { st.SetInt("Char5QV", 1); });
+  Menu s("en", [](engine::ScrambledSettings& st) { st.SetInt("Char5QV", 1); });
   MainMenuManagerScript& m = s.m();
   m.HandleAnimationCharacterNButtons();
   std::vector<int> seen;
@@ -214,7 +214,7 @@ TEST(MainMenu, BrowsingShowsEachModelOnceWithItsLockAndArrows) {
 }
 
 TEST(MainMenu, ChoosingCharacter23StoresItAndItsInnateLevels) {
-  Menu s(Language::English, [](engine::ScrambledSettings& st) { st.SetInt("Char23QV", 1); });
+  Menu s("en", [](engine::ScrambledSettings& st) { st.SetInt("Char23QV", 1); });
   MainMenuManagerScript& m = s.m();
   m.HandleAnimationCharacterNButtons();
   for (int i = 0; i < 23; ++i) m.ChangePlayerModel(1);
@@ -231,7 +231,7 @@ TEST(MainMenu, ChoosingCharacter23StoresItAndItsInnateLevels) {
 }
 
 TEST(MainMenu, TheUnlockScreenCannotBeLeftOrUsedWhileANewCharacterShows) {
-  Menu s(Language::English, [](engine::ScrambledSettings& st) { st.SetInt("Dinheiro", 5000); });
+  Menu s("en", [](engine::ScrambledSettings& st) { st.SetInt("Dinheiro", 5000); });
   s.m().HandleAnimationCharacterNButtons();
   s.m().HandleAnimationUnlockAndCharacter();
   EXPECT_EQ(s.g.Text("Canvas/UnlockCharacter/UnlockCharText"), "Unlock: 5000 $");
@@ -262,14 +262,14 @@ TEST(MainMenu, TheMapScreenSaysHowToOpenAClosedMapInEitherLanguage) {
     bool open, buy;
   };
   const Case cases[] = {
-      {2, Language::English, "Survive Ruined City to unlock", "map_2", false, false},
-      {2, Language::Portuguese, "Sobreviva 'Cidade Destruída' para desbloquear", "map_2", false, false},
-      {4, Language::Portuguese, "Sobreviva um cenário em dificuldade 'Médio' para desbloquear", "map_4", false, false},
-      {11, Language::English, "Survive a 'Insane' game to unlock", "map_11", false, false},
-      {12, Language::English, "", "map_12", false, true},
-      {9, Language::English, "Desert City", "map_9", false, true},
-      {3, Language::Portuguese, "Base no Deserto", "map_3", false, false},
-      {6, Language::English, "Woods", "map_6", true, false},
+      {2, "en", "Survive Ruined City to unlock", "map_2", false, false},
+      {2, "pt", "Sobreviva 'Cidade Destruída' para desbloquear", "map_2", false, false},
+      {4, "pt", "Sobreviva um cenário em dificuldade 'Médio' para desbloquear", "map_4", false, false},
+      {11, "en", "Survive a 'Insane' game to unlock", "map_11", false, false},
+      {12, "en", "", "map_12", false, true},
+      {9, "en", "Desert City", "map_9", false, true},
+      {3, "pt", "Base no Deserto", "map_3", false, false},
+      {6, "en", "Woods", "map_6", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.map);
@@ -293,7 +293,7 @@ TEST(MainMenu, TheMapScreenSaysHowToOpenAClosedMapInEitherLanguage) {
 TEST(MainMenu, BuyingAMapNeedsFortyThousand) {
   for (int money : {39999, 40000}) {
     SCOPED_TRACE(money);
-    Menu s(Language::English, [&](engine::ScrambledSettings& st) { st.SetInt("Dinheiro", money); });
+    Menu s("en", [&](engine::ScrambledSettings& st) { st.SetInt("Dinheiro", money); });
     s.m().ChangeMap(9);
     EXPECT_FALSE(s.ButtonAt("Canvas/Mask/BUY_MAP_BUTTON").Press()) << "the play panel is closed";
     s.m().HandleAnimationPlayNButtons();
@@ -315,10 +315,10 @@ TEST(MainMenu, ThePriceLabelAndTheBankSpeakTheDevicesLanguageAlsoAfterAPurchase)
     const char* price;
     bool green;
   };
-  const Case cases[] = {{Language::English, 4999, "Bank: 4999 $", "No Money: 5000 $", false},
-                        {Language::English, 5000, "Bank: 5000 $", "Unlock: 5000 $", true},
-                        {Language::Portuguese, 5000, "Banco: 5000 $", "Desbloquear: 5000 $", true},
-                        {Language::Portuguese, 4999, "Banco: 4999 $", "Sem Dinheiro: 5000 $", false}};
+  const Case cases[] = {{"en", 4999, "Bank: 4999 $", "No Money: 5000 $", false},
+                        {"en", 5000, "Bank: 5000 $", "Unlock: 5000 $", true},
+                        {"pt", 5000, "Banco: 5000 $", "Desbloquear: 5000 $", true},
+                        {"pt", 4999, "Banco: 4999 $", "Sem Dinheiro: 5000 $", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.price);
     Menu s(c.language, [&](engine::ScrambledSettings& st) { st.SetInt("Dinheiro", c.money); });
@@ -329,14 +329,14 @@ TEST(MainMenu, ThePriceLabelAndTheBankSpeakTheDevicesLanguageAlsoAfterAPurchase)
     EXPECT_EQ(IsRed(s.Colour("Canvas/UnlockCharacter/Round_Unlock_Color")), !c.green);
   }
   // A Portuguese player's purchase keeps the Portuguese words.
-  Menu s(Language::Portuguese, [](engine::ScrambledSettings& st) { st.SetInt("Dinheiro", 10000); });
+  Menu s("pt", [](engine::ScrambledSettings& st) { st.SetInt("Dinheiro", 10000); });
   s.p().BuyRandomCharacter();
   EXPECT_EQ(s.g.Text("Canvas/Bank_Text"), "Banco: 5000 $");
   EXPECT_EQ(s.g.Text("Canvas/UnlockCharacter/UnlockCharText"), "Desbloquear: 5000 $");
 }
 
 TEST(MainMenu, SpendingPointsShowsMarksAndTheLabelFollowsThePointsLeft) {
-  Menu s(Language::English, [](engine::ScrambledSettings& st) {
+  Menu s("en", [](engine::ScrambledSettings& st) {
     st.SetInt("PointsToSpend", 2);
     st.SetInt("MedicSkill", 1);
   });
@@ -357,7 +357,7 @@ TEST(MainMenu, SpendingPointsShowsMarksAndTheLabelFollowsThePointsLeft) {
 }
 
 TEST(MainMenu, TheExperienceBarIsTheShareOfTheLevelDone) {
-  Menu s(Language::Portuguese, [](engine::ScrambledSettings& st) {
+  Menu s("pt", [](engine::ScrambledSettings& st) {
     st.SetInt("PlayerLevel", 6);
     st.SetFloat("PlayerXP", 1000);
   });
@@ -419,7 +419,7 @@ TEST(MainMenu, DamagedProfileValuesReadAsTheNearestPlayableOnes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Menu s(Language::English, [&](engine::ScrambledSettings& st) {
+    Menu s("en", [&](engine::ScrambledSettings& st) {
       for (auto [k, v] : c.keys) st.SetInt(k, v);
     });
     c.check(s);
@@ -488,7 +488,7 @@ TEST(MainMenu, TheMusicButtonMutesTheMenuMusicAndItsLabelFollows) {
   EXPECT_TRUE(IsRed(s.Colour(label)));
   EXPECT_EQ(music.volume, 0);
   EXPECT_EQ(s.g.prefs().GetInt("ZMainSound"), 0);
-  Menu again(Language::English, [](engine::ScrambledSettings& st) { st.SetInt("ZMainSound", 0); });
+  Menu again("en", [](engine::ScrambledSettings& st) { st.SetInt("ZMainSound", 0); });
   EXPECT_EQ(again.g.Text(label), "Música Off");
   EXPECT_EQ(again.g.Object("Music").Get<engine::AudioSource>()->volume, 0);
 }
@@ -497,7 +497,7 @@ TEST(MainMenu, TheRatingPromptOpensTheStorePageOnceAndNeverReturns) {
   for (bool rate : {true, false}) {
     SCOPED_TRACE(rate ? "rate" : "never");
     std::vector<std::string> opened;
-    Menu s(Language::English, [](engine::ScrambledSettings& st) { st.SetInt("ZTimes", 0); });
+    Menu s("en", [](engine::ScrambledSettings& st) { st.SetInt("ZTimes", 0); });
     s.g.world().device().openUrl = [&](const std::string& url) { opened.push_back(url); };
     s.m().rate = "https://example.org/store";
     ASSERT_TRUE(s.g.Shown("Canvas/RATED_panel"));
@@ -520,7 +520,7 @@ TEST(MainMenu, TheRatingPromptOpensTheStorePageOnceAndNeverReturns) {
   }
   // An address that is not plain http or https is never handed to the system.
   std::vector<std::string> opened;
-  Menu s(Language::English, [](engine::ScrambledSettings& st) { st.SetInt("ZTimes", 0); });
+  Menu s("en", [](engine::ScrambledSettings& st) { st.SetInt("ZTimes", 0); });
   s.g.world().device().openUrl = [&](const std::string& url) { opened.push_back(url); };
   s.m().rate = "file:///etc/passwd";
   s.m().RateGame();

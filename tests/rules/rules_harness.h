@@ -30,7 +30,7 @@ inline engine::WorldOptions Options(engine::Language language, std::uint64_t see
 
 class Game {
  public:
-  explicit Game(engine::Language language = engine::Language::English, std::uint64_t seed = 1)
+  explicit Game(engine::Language language = "en", std::uint64_t seed = 1)
       : store_(dir_.path()), prefs_(store_, "rules-test"), world_(Options(language, seed)) {
     world_.SetSettings(&prefs_);
   }

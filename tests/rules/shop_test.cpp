@@ -72,14 +72,14 @@ TEST(ShopSelection, FillsThePanelFromTheCatalogue) {
     const char *price, *ammoPrice, *ammoName, *cash;
     int itemPrice, ammoNumber, ammoUnitPrice, quantity;
   } cases[] = {
-      {Language::English, 0, 10, "Buy: 1400 $", "Buy Ammo: 12 $", "9 mm", "Cash: 300 $", 1400, 2, 12, 20},
-      {Language::Portuguese, 0, 10, "Comprar: 1400 $", "Buy Ammo: 12 $", "9 mm", "Dinheiro: 300 $", 1400, 2, 12, 20},
-      {Language::English, 2, 12, "Buy: 1840 $", "Buy Ammo: 20 $", "Shotgun Slug", "Cash: 300 $", 1840, 3, 20, 12},
+      {"en", 0, 10, "Buy: 1400 $", "Buy Ammo: 12 $", "9 mm", "Cash: 300 $", 1400, 2, 12, 20},
+      {"pt", 0, 10, "Comprar: 1400 $", "Buy Ammo: 12 $", "9 mm", "Dinheiro: 300 $", 1400, 2, 12, 20},
+      {"en", 2, 12, "Buy: 1840 $", "Buy Ammo: 20 $", "Shotgun Slug", "Cash: 300 $", 1840, 3, 20, 12},
       // Item 0 is the starting handgun, in the list: offered for sale at 70 % of 80.
-      {Language::English, 5, 0, "Sell: 56 $", "Buy Ammo: 10 $", "9 mm", "Cash: 300 $", 80, 0, 10, 12},
-      {Language::Portuguese, 5, 0, "Vender: 56 $", "Buy Ammo: 10 $", "9 mm", "Dinheiro: 300 $", 80, 0, 10, 12},
-      {Language::English, 0, 46, "Buy: 100 $", "---", "---", "Cash: 300 $", 100, 12, 0, 0},
-      {Language::English, 0, 42, "Buy: 8000 $", "Buy Ammo: 99 $", "---", "Cash: 300 $", 8000, 12, 99, 2},
+      {"en", 5, 0, "Sell: 56 $", "Buy Ammo: 10 $", "9 mm", "Cash: 300 $", 80, 0, 10, 12},
+      {"pt", 5, 0, "Vender: 56 $", "Buy Ammo: 10 $", "9 mm", "Dinheiro: 300 $", 80, 0, 10, 12},
+      {"en", 0, 46, "Buy: 100 $", "---", "---", "Cash: 300 $", 100, 12, 0, 0},
+      {"en", 0, 42, "Buy: 8000 $", "Buy Ammo: 99 $", "---", "Cash: 300 $", 8000, 12, 99, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.item) + " at dealer level " + std::to_string(c.dealer));

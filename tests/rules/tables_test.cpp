@@ -97,7 +97,7 @@ TEST(MapTable, EveryMapHasItsSceneNameAndFlagsUnderItsKey) {
 }
 
 TEST(MapTable, TheBuyButtonNamesThePriceOfTheMapShownInTheDevicesLanguage) {
-  for (engine::Language language : {engine::Language::English, engine::Language::Portuguese}) {
+  for (engine::Language language : {"en", "pt"}) {
     rules_test::Game g(language);
     g.world().LoadScene(0);
     g.Run(1);
@@ -108,7 +108,7 @@ TEST(MapTable, TheBuyButtonNamesThePriceOfTheMapShownInTheDevicesLanguage) {
       ASSERT_TRUE(g.Shown("Canvas/Mask/BUY_MAP_BUTTON"));
       const std::string price = std::to_string(m.by);
       EXPECT_EQ(g.Text("Canvas/Mask/BUY_MAP_BUTTON/BUY_MAP_BUTTON_Label"),
-                (language == engine::Language::English ? "BUY MAP: " : "COMPRAR MAPA: ") + price + " $");
+                (language == "en" ? "BUY MAP: " : "COMPRAR MAPA: ") + price + " $");
     }
   }
 }
@@ -150,9 +150,10 @@ TEST(TableTexts, TheTablesNamesAreReadBesideTheTextsAndAKeyInBothIsRefused) {
   testing_support::TempDir assets;
   std::filesystem::create_directories(std::filesystem::path(assets.str()) / "texts");
   std::ofstream(std::filesystem::path(assets.str()) / TextTable::kFile)
-      << R"({"weapon.0": {"english": "Pistol", "portuguese": "Pistola"}})";
+      << R"({"languages": {"en": "english", "pt": "portuguese"}, "weapon.0": {"english": "Pistol", "portuguese": "Pistola"}})";
   std::ofstream(std::filesystem::path(assets.str()) / TextTable::kTablesFile)
-      << R"({"generated_by": "a script", "weapon.0": {"english": "Pistol", "portuguese": "Pistola"}})";
+      << R"({"generated_by": "a script", "languages": {"en": "english", "pt": "portuguese"},
+            "weapon.0": {"english": "Pistol", "portuguese": "Pistola"}})";
   try {
     TextTable::Read(assets.str());
     ADD_FAILURE() << "a key in both files was taken";

@@ -37,7 +37,7 @@ TEST(Tutorial, EveryCallerAdvancesAStepWhateverTheStepExpects) {
 }
 
 TEST(Tutorial, APortugueseDeviceReadsEveryStepInPortuguese) {
-  Game g(engine::Language::Portuguese);
+  Game g("pt");
   HordeManagerScript& h = OpenTutorial(g);
   h.ChangeTutorialText();
   EXPECT_EQ(g.Text("TutorialUI/Dialog/TUTORIAL_TEXT"),

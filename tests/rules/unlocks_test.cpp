@@ -91,7 +91,7 @@ TEST(Unlocks, TheDrawReachesEveryBuyableCharacterTheLastOneToo) {
   // (the fallback to the lowest free number never applies to a first purchase).
   std::set<int> drawn;
   for (std::uint64_t seed = 1; seed <= 300; ++seed) {
-    Game g(engine::Language::English, seed);
+    Game g("en", seed);
     PlayerPrefsManagerScript& p = OpenMenu(g, 5000);
     p.BuyRandomCharacter();
     drawn.insert(p.last_unlocked);

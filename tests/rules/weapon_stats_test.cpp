@@ -171,8 +171,8 @@ TEST_F(WeaponStats, EveryItemIsAWeaponOfItsFamilyWithTheCataloguesAmmunition) {
     EXPECT_EQ(r.entry->targetInventory, "WeaponInventory");
     EXPECT_EQ(r.entry->maxStack, 1);
     EXPECT_TRUE(r.entry->equipOnPick);
-    EXPECT_EQ(world.texts().Get("weapon." + std::to_string(r.item), engine::Language::English), r.entry->name);
-    EXPECT_FALSE(world.texts().Get("weapon." + std::to_string(r.item), engine::Language::Portuguese).empty());
+    EXPECT_EQ(world.texts().Get("weapon." + std::to_string(r.item), "en"), r.entry->name);
+    EXPECT_FALSE(world.texts().Get("weapon." + std::to_string(r.item), "pt").empty());
     EXPECT_EQ(r.weapon->weaponID, r.entry->name);
     EXPECT_EQ(r.weapon->look, f.look);
     EXPECT_EQ(r.weapon->useSound, f.sound);

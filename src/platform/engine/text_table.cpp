@@ -1,5 +1,6 @@
 #include "platform/engine/text_table.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -57,10 +58,37 @@ TextTable TextTable::Read(const std::string& assetsDir) {
 }
 
 void TextTable::Merge(TextTable other) {
+  if (other.languages_ != languages_ && !other.texts_.empty())
+    throw TextTableError(other.file_ + ": its languages are not those of " + file_);
   for (auto& [key, wording] : other.texts_)
     if (!texts_.emplace(key, std::move(wording)).second)
       throw TextTableError(other.file_ + ": text '" + key + "' is given in " + file_ + " too");
 }
+
+namespace {
+
+// The languages a file declares: its "languages" entry, code to wording field.
+std::vector<std::pair<std::string, std::string>> DeclaredLanguages(const Json& root, const std::string& file) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!root.contains("languages")) return out;
+  const Json& l = root["languages"];
+  if (!l.is_object() || l.empty()) throw TextTableError(file + ": \"languages\" must map each code to its wording's field");
+  for (auto& [code, field] : l.items()) {
+    if (!field.is_string() || field.get<std::string>().empty())
+      throw TextTableError(file + ": language '" + code + "' must name its wording's field");
+    out.emplace_back(code, field.get<std::string>());
+  }
+  return out;
+}
+
+// The shape of an entry, for messages: {"english": ..., "portuguese": ...}.
+std::string EntryShape(const std::vector<std::pair<std::string, std::string>>& languages) {
+  std::string s = "{";
+  for (const auto& [code, field] : languages) s += (s.size() > 1 ? ", \"" : "\"") + field + "\": ...";
+  return s + "}";
+}
+
+}  // namespace
 
 TextTable TextTable::Parse(const std::string& text, const std::string& file) {
   // The standard reading keeps the last of two equal keys; the first would be lost unseen.
@@ -81,16 +109,21 @@ TextTable TextTable::Parse(const std::string& text, const std::string& file) {
   if (!twice.empty()) throw TextTableError(file + ": text '" + twice + "' is given twice");
   TextTable table;
   table.file_ = file;
+  table.languages_ = DeclaredLanguages(root, file);
   for (auto& [key, entry] : root.items()) {
-    if (key == "generated_by" && entry.is_string()) continue;
+    if ((key == "generated_by" && entry.is_string()) || key == "languages") continue;
     const std::string where = file + ": text '" + key + "'";
-    if (!entry.is_object()) throw TextTableError(where + ": must be {\"english\": ..., \"portuguese\": ...}");
+    if (table.languages_.empty()) throw TextTableError(where + ": the file has no \"languages\" to say what its wordings are");
+    if (!entry.is_object()) throw TextTableError(where + ": must be " + EntryShape(table.languages_));
     for (auto& [field, value] : entry.items())
-      if (field != "english" && field != "portuguese") throw TextTableError(where + ": unknown field '" + field + "'");
-    Wording w{WordingOf(entry, "english", where), WordingOf(entry, "portuguese", where)};
-    const std::set<char> places = Places(w.english, where + ", english");
-    if (Places(w.portuguese, where + ", portuguese") != places)
-      throw TextTableError(where + ": the two wordings must have the same numbered places");
+      if (std::none_of(table.languages_.begin(), table.languages_.end(), [&](const auto& l) { return l.second == field; }))
+        throw TextTableError(where + ": unknown field '" + field + "'");
+    Wording w;
+    for (const auto& [code, field] : table.languages_) w.push_back(WordingOf(entry, field.c_str(), where));
+    const std::set<char> places = Places(w[0], where + ", " + table.languages_[0].second);
+    for (std::size_t i = 1; i < w.size(); ++i)
+      if (Places(w[i], where + ", " + table.languages_[i].second) != places)
+        throw TextTableError(where + (w.size() == 2 ? ": the two wordings" : ": the wordings") + " must have the same numbered places");
     table.texts_.emplace(key, std::move(w));
   }
   return table;
@@ -98,13 +131,25 @@ TextTable TextTable::Parse(const std::string& text, const std::string& file) {
 
 bool TextTable::Has(std::string_view key) const { return texts_.find(key) != texts_.end(); }
 
-std::string TextTable::Get(std::string_view key, Language language) const {
+bool TextTable::Speaks(std::string_view language) const {
+  return std::any_of(languages_.begin(), languages_.end(), [&](const auto& l) { return l.first == language; });
+}
+
+std::vector<std::string> TextTable::Languages() const {
+  std::vector<std::string> out;
+  for (const auto& [code, field] : languages_) out.push_back(code);
+  return out;
+}
+
+std::string TextTable::Get(std::string_view key, std::string_view language) const {
   auto it = texts_.find(key);
   if (it == texts_.end()) {
     LogError(file_ + " has no text '" + std::string(key) + "'");
     return std::string(key);
   }
-  return language == Language::Portuguese ? it->second.portuguese : it->second.english;
+  for (std::size_t i = 0; i < languages_.size(); ++i)
+    if (languages_[i].first == language) return it->second[i];
+  return it->second.front();
 }
 
 std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> values) {

@@ -34,13 +34,14 @@ class Rigidbody;
 class SceneBuilder;
 struct SceneData;
 
-enum class Language { English, Portuguese };
+// A language by its code in the text table ("en", "pt"); the table says which it speaks.
+using Language = std::string;
 
 // The kind of device the player used last; a hint may name its controls.
 enum class InputDevice { KeyboardMouse, Gamepad, Touch };
 
 struct Device {
-  Language language = Language::English;
+  Language language = "en";
   InputDevice lastInput = InputDevice::KeyboardMouse;
   int screenWidth = 1280;   // pixels
   int screenHeight = 720;   // pixels
@@ -56,7 +57,6 @@ struct Device {
   // The options screen waits for the next press of a key, mouse or pad button to bind: the
   // frontend hands that press over as InputState::bound instead of acting on it.
   std::optional<BindingDevice> bindingCapture;
-  bool Portuguese() const { return language == Language::Portuguese; }
 };
 
 // One uniform generator for the whole game, seeded once; the same seed and input replay the
@@ -119,7 +119,7 @@ struct EffectEvent {
 struct WorldOptions {
   std::string assetsDir;  // empty: the built-in assets folder
   std::uint64_t seed = 1;
-  Language language = Language::English;
+  Language language = "en";
   // How a background scene load completes. False (tests, headless and automation runs): at the
   // end of the frame after the one that asked for it, waiting for the read if need be, so the
   // same input replays the same frames. True (a window): at the end of the first frame after
