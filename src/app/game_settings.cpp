@@ -30,12 +30,15 @@ std::string ScrambleKey(const nlohmann::json& settings) {
 
 
 void ApplySettings(const nlohmann::json& settings, engine::Device& device) {
-  if (settings.contains("store_page_url") && settings["store_page_url"].is_string())
-    device.storePage = settings["store_page_url"].get<std::string>();
+  // Every string the file gives is a setting of the game's, by name; a section's by "section.name".
+  for (const auto& [name, value] : settings.items()) {
+    if (value.is_string() && name != "settings_scramble_key") device.gameSettings[name] = value.get<std::string>();
+    if (!value.is_object()) continue;
+    for (const auto& [inner, v] : value.items())
+      if (v.is_string()) device.gameSettings[name + "." + inner] = v.get<std::string>();
+  }
   if (settings.contains("rewarded_video") && settings["rewarded_video"].is_object()) {
     const auto& v = settings["rewarded_video"];
-    if (v.contains("app_id") && v["app_id"].is_string()) device.videoAppId = v["app_id"].get<std::string>();
-    if (v.contains("ad_unit") && v["ad_unit"].is_string()) device.videoAdUnit = v["ad_unit"].get<std::string>();
     if (v.contains("fail_loads") && v["fail_loads"].is_boolean()) device.videoLoadsFail = v["fail_loads"].get<bool>();
   }
 }

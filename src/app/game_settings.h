@@ -16,7 +16,8 @@ namespace app {
 nlohmann::json ReadSettings(const std::string& assetsDir);
 // The profile's scrambling key (obfuscation only): $WAVEBREAK_SCRAMBLE_KEY, else the settings'.
 std::string ScrambleKey(const nlohmann::json& settings);
-// The store page and the video service's settings into the device.
+// The game's settings into the device, by name (the store page, the video service's identifiers),
+// and whether the stand-in video service's loads fail.
 void ApplySettings(const nlohmann::json& settings, engine::Device& device);
 
 }  // namespace app

@@ -513,7 +513,7 @@ TEST(MainMenu, TheRatingPromptOpensTheStorePageOnceAndNeverReturns) {
   // The address comes from the game's settings unless the scene names one.
   {
     Game g;
-    g.world().device().storePage = "https://example.org/from-settings";
+    g.world().device().gameSettings["store_page_url"] = "https://example.org/from-settings";
     g.world().LoadScene(0);
     g.Run(1);
     EXPECT_EQ(g.Only<MainMenuManagerScript>().rate, "https://example.org/from-settings");

@@ -4,6 +4,7 @@
 // trigger broad phase are members of their own (routine_scheduler.h, trigger_broad_phase.h).
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <future>
 #include <memory>
 #include <optional>
@@ -49,10 +50,15 @@ struct Device {
   bool quitRequested = false;
   // Hands a checked web address to the platform (the window frontend opens a browser).
   std::function<void(const std::string&)> openUrl;
-  std::string storePage;  // the game's store page, from the game's settings (the rating prompt opens it)
-  // The rewarded-video service's identifiers, and whether its loads fail (no network), from the
-  // game's settings.
-  std::string videoAppId, videoAdUnit;
+  // The game's own settings by name ("store_page_url", "rewarded_video.ad_unit"), from its
+  // settings file: the engine carries them for the game and reads none.
+  std::map<std::string, std::string, std::less<>> gameSettings;
+  // The game's setting of that name, "" when it has none.
+  std::string Setting(std::string_view name) const {
+    auto it = gameSettings.find(name);
+    return it == gameSettings.end() ? std::string() : it->second;
+  }
+  // The stand-in rewarded-video service's loads fail (no network).
   bool videoLoadsFail = false;
   // The options screen waits for the next press of a key, mouse or pad button to bind: the
   // frontend hands that press over as InputState::bound instead of acting on it.

@@ -49,7 +49,7 @@ void MainMenuManagerScript::StoreInt(std::string_view key, int value) {
 void MainMenuManagerScript::Awake() {
   world().ClaimUnique(*this);
   // The store page comes from the game's settings unless the scene names one.
-  if (rate.empty()) rate = world().device().storePage;
+  if (rate.empty()) rate = world().device().Setting("store_page_url");
 }
 
 void MainMenuManagerScript::Start() {

@@ -21,8 +21,8 @@ void AdManagerScript::Awake() {
 }
 
 void AdManagerScript::Start() {
-  if (appID.empty()) appID = world().device().videoAppId;
-  if (rewardedAd.empty()) rewardedAd = world().device().videoAdUnit;
+  if (appID.empty()) appID = world().device().Setting("rewarded_video.app_id");
+  if (rewardedAd.empty()) rewardedAd = world().device().Setting("rewarded_video.ad_unit");
   engine::RewardedVideoService* s = engine::RewardedVideoService::Of(world());
   if (s) {
     _rewardVideo = s->RefTo(s);
