@@ -24,12 +24,14 @@
 namespace app {
 
 void AddGameOps(engine::Automation& automation, engine::World& world) {
-  automation.AddOp("teleport", [&automation](const nlohmann::json& c) {
+  automation.AddOp("teleport", "an object by \"id\", \"path\", \"name\" or \"tag\" moved to \"position\" [x, y, z]",
+                   [&automation](const nlohmann::json& c) {
     engine::Object* o = automation.Target(c, true);
     kit::Teleport(*o, engine::PlaceArg(c, "position"));
     return nlohmann::json{{"id", o->id()}};
   });
-  automation.AddOp("damage", [&automation](const nlohmann::json& c) {
+  automation.AddOp("damage", "an object by \"id\" hit for \"amount\" (its health and whether it died)",
+                   [&automation](const nlohmann::json& c) {
     if (!c.contains("id")) throw engine::AutomationError("missing argument 'id'");
     engine::Object* o = automation.Target(c);
     const int amount = static_cast<int>(engine::WholeArg(c, "amount", INT32_MIN, INT32_MAX, "a whole number"));
@@ -40,7 +42,8 @@ void AddGameOps(engine::Automation& automation, engine::World& world) {
   });
   // The stand-in video service without a network, or with it again: every load from now on
   // fails (this scene's service, and the ones of scenes loaded later).
-  automation.AddOp("video_fail", [&world](const nlohmann::json& c) {
+  automation.AddOp("video_fail", "{\"fail\": true|false}: the stand-in video service's loads fail from now on, or work again",
+                   [&world](const nlohmann::json& c) {
     if (!c.contains("fail") || !c["fail"].is_boolean()) throw engine::AutomationError("missing argument 'fail' (true or false)");
     const bool fail = c["fail"].get<bool>();
     world.device().videoLoadsFail = fail;
@@ -49,7 +52,8 @@ void AddGameOps(engine::Automation& automation, engine::World& world) {
   });
   // A crowd for pictures and benchmarks: `count` copies of a template on the walkable cells
   // around the player, from 3 m out, nearest cells first, one a cell.
-  automation.AddOp("spawn", [&world](const nlohmann::json& c) {
+  automation.AddOp("spawn", "{\"template\": name, \"count\": N}: copies of a template on the free cells around the player",
+                   [&world](const nlohmann::json& c) {
     if (!c.contains("template") || !c["template"].is_string()) throw engine::AutomationError("missing argument 'template'");
     const std::string name = c["template"].get<std::string>();
     const engine::Object* t = world.FindTemplate(name);
@@ -80,7 +84,8 @@ void AddGameOps(engine::Automation& automation, engine::World& world) {
     return nlohmann::json{{"spawned", count}};
   });
 #ifdef WAVEBREAK_HAVE_SDL
-  automation.AddOp("screenshot", [&world](const nlohmann::json& c) {
+  automation.AddOp("screenshot", "{\"path\": file}: a PNG of the screen as the window would draw it now",
+                   [&world](const nlohmann::json& c) {
     if (!c.contains("path") || !c["path"].is_string()) throw engine::AutomationError("missing argument 'path'");
     std::string path = c["path"].get<std::string>();
     int w = world.device().screenWidth, h = world.device().screenHeight;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../automation_session.h"
 #include "../test_support.h"
 
 using nlohmann::json;
@@ -84,6 +85,20 @@ TEST(Automation, BadCommandsGetAClearErrorAndTheProcessGoesOn) {
   auto [first, last] = ExpectRefused(R"({"op":"time"})", cases, R"({"op":"time"})");
   EXPECT_EQ(first["ok"], true);
   EXPECT_EQ(last["ok"], true);
+}
+
+// The op table is its own documentation: every op the game answers says what it takes and gives.
+TEST(Automation, TheOpsOpListsEveryOpWithWhatItTakes) {
+  TempDir profile;
+  testing_support::AutomationSession s(profile.str());
+  const json ops = s.Do({{"op", "ops"}})["ops"];
+  for (const char* op : {"load", "run", "time", "find", "element", "click", "slide", "state", "call", "input", "options",
+                         "profile", "set_profile", "sounds", "log", "quit", "teleport", "damage", "video_fail", "spawn",
+                         "screenshot", "ops"}) {
+    ASSERT_TRUE(ops.contains(op)) << op;
+    EXPECT_FALSE(ops[op].get<std::string>().empty()) << op;
+  }
+  EXPECT_NE(ops["load"].get<std::string>().find("\"scene\""), std::string::npos);
 }
 
 TEST(Automation, ScenesElementsClicksAndSliders) {

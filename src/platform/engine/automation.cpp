@@ -114,226 +114,286 @@ Vec3 PlaceArg(const Json& c, const char* name) {
   return p;
 }
 
-Automation::Automation(World& world) : world_(world) {
-  AddOp("load", [this](const Json& c) {
-    const int n = static_cast<int>(WholeArg(c, "scene", 0, INT32_MAX, "a scene number"));
-    try {
-      world_.LoadScene(n);
-    } catch (const SceneError& e) {
-      throw AutomationError(e.what());
-    }
-    world_.Step();
-    return Json{{"scene", n}, {"frame", world_.frame()}};
-  });
-  AddOp("run", [this](const Json& c) {
-    std::int64_t frames;
-    constexpr const char* kTooLong = "a run may cover at most one hour of play at a time";
-    if (c.contains("frames")) {
-      const Json& f = c["frames"];
-      if (!f.is_number_integer() && !f.is_number_unsigned()) throw AutomationError("'frames' must be a whole number from 0 up");
-      if (f.is_number_unsigned() ? f.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxRunFrames)
-                                 : f.get<std::int64_t>() > kMaxRunFrames)
-        throw AutomationError(kTooLong);
-      frames = f.get<std::int64_t>();
-      if (frames < 0) throw AutomationError("'frames' must be a whole number from 0 up");
-    } else if (c.contains("seconds")) {
-      double s = NumberArg(c, "seconds");
-      if (!(s >= 0)) throw AutomationError("'seconds' must be 0 or more");
-      // Checked before it becomes frames: 1e18 seconds would overflow the count.
-      if (s > static_cast<double>(kMaxRunFrames) / kFramesPerSecond) throw AutomationError(kTooLong);
-      frames = std::llround(s * kFramesPerSecond);
-    } else {
-      throw AutomationError("missing argument 'seconds' or 'frames'");
-    }
-    if (frames > kMaxRunFrames) throw AutomationError(kTooLong);
-    for (std::int64_t i = 0; i < frames && !world_.device().quitRequested; ++i) world_.Step();
-    return Json{{"frame", world_.frame()}, {"time", world_.time()}, {"unscaledTime", world_.unscaledTime()}};
-  });
-  AddOp("time", [this](const Json&) {
-    return Json{{"frame", world_.frame()},
-                {"time", world_.time()},
-                {"unscaledTime", world_.unscaledTime()},
-                {"timeScale", world_.timeScale()},
-                {"scene", world_.currentScene()}};
-  });
-  AddOp("find", [this](const Json& c) {
-    Json list = Json::array();
-    if (c.contains("component")) {
-      std::string t = StringArg(c, "component");
-      if (!Registry::Instance().Find(t)) throw AutomationError("unknown component '" + t + "'");
-      for (Object* o : world_.FindByComponentName(t, true)) list.push_back(ObjectSummary(*o));
-    } else if (c.contains("tag")) {
-      std::string t = StringArg(c, "tag");
-      for (Object* o : world_.objects())
-        if (o->tag == t) list.push_back(ObjectSummary(*o));
-    } else if (c.contains("name")) {
-      std::string n = StringArg(c, "name");
-      for (Object* o : world_.objects())
-        if (o->name == n) list.push_back(ObjectSummary(*o));
-    } else {
-      throw AutomationError("missing argument 'name', 'tag' or 'component'");
-    }
-    return Json{{"objects", list}};
-  });
-  AddOp("element", [this](const Json& c) {
-    Object* o = Target(c);
-    Json r = ObjectSummary(*o);
-    r["localScale"] = Vec3Json(o->localScale);
-    if (auto* t = o->Get<Text>()) {
-      r["text"] = t->text;
-      r["color"] = Codec<Color>::Encode(t->color);
-    }
-    if (auto* i = o->Get<Image>()) {
-      r["sprite"] = i->sprite;
-      if (!r.contains("color")) r["color"] = Codec<Color>::Encode(i->color);
-    }
-    if (auto* b = o->Get<Button>()) r["interactable"] = b->interactable;
-    if (auto* s = o->Get<Slider>()) {
-      r["value"] = s->value;
-      r["interactable"] = s->interactable;
-    }
-    if (auto* a = o->Get<Animator>()) {
-      Json bools = Json::object(), triggers = Json::array();
-      for (auto& [k, v] : a->bools) bools[k] = v;
-      for (auto& t : a->triggers) triggers.push_back(t);
-      r["animator"] = Json{{"state", a->state}, {"bools", bools}, {"triggers", triggers}};
-    }
-    if (auto* rt = o->Get<RectTransform>()) {
-      ScreenRect s = rt->PixelRect();
-      r["rect"] = Json::array({s.x, s.y, s.w, s.h});
-    }
-    return r;
-  });
-  AddOp("click", [this](const Json& c) {
-    Object* o = Target(c);
-    auto* b = o->Get<Button>();
-    if (!b) throw AutomationError("'" + o->path() + "' is not a button");
-    std::string why;
-    if (!b->Press(&why)) throw AutomationError("cannot click '" + o->path() + "': " + why);
-    return Json::object();
-  });
-  AddOp("slide", [this](const Json& c) {
-    Object* o = Target(c);
-    auto* s = o->Get<Slider>();
-    if (!s) throw AutomationError("'" + o->path() + "' is not a slider");
-    if (!o->activeInHierarchy()) throw AutomationError("cannot slide '" + o->path() + "': the slider is hidden");
-    if (!s->interactable) throw AutomationError("cannot slide '" + o->path() + "': the slider is not interactable");
-    s->SetValue(FloatArg(c, "value"));
-    return Json{{"value", s->value}};
-  });
-  auto component = [this](const Json& c) -> Component* {
-    std::string type = StringArg(c, "component");
-    const TypeInfo* t = Registry::Instance().Find(type);
-    if (!t) throw AutomationError("unknown component '" + type + "'");
-    std::vector<Object*> candidates;
-    if (c.contains("name") || c.contains("id") || c.contains("path"))
-      candidates.push_back(Target(c));
-    else
-      candidates = world_.FindByComponentName(type, true);
-    for (Object* o : candidates)
-      for (auto& comp : o->components())
-        if (comp->type() == t) return comp.get();
-    throw AutomationError("no object has a " + type + (candidates.size() == 1 ? " at '" + candidates[0]->path() + "'" : ""));
-  };
-  AddOp("state", [component](const Json& c) {
-    Component* comp = component(c);
-    return Json{{"id", comp->object().id()}, {"fields", DescribeState(*comp)}};
-  });
-  AddOp("call", [this, component](const Json& c) {
-    Component* comp = component(c);
-    std::string method = StringArg(c, "method");
-    Json args = c.contains("args") ? c["args"] : Json::array();
-    if (!args.is_array()) throw AutomationError("'args' must be a list");
-    DecodeContext ctx{[this](const std::string& s) -> ObjectRef {
-      if (!s.empty() && s[0] == '#') {
-        if (Object* o = ObjectNumbered(world_, std::string_view(s).substr(1))) return o->ref();
-        throw ValueError(NoObjectWithId(s.substr(1)));
-      }
-      if (Object* o = world_.FindByPath(s)) return o->ref();
-      if (Object* t = world_.FindTemplate(s)) return t->ref();
-      throw ValueError("refers to nothing: no object '" + s + "'");
-    }};
-    try {
-      return Json{{"result", InvokeMethod(*comp, method, args, ctx)}};
-    } catch (const ValueError& e) {
-      throw AutomationError(e.what());
-    }
-  });
-  AddOp("input", [this](const Json& c) {
-    InputState& in = world_.pendingInput();
-    if (c.contains("move")) in.move = Vec2Arg(c, "move");
-    if (c.contains("aim")) in.aim = Vec2Arg(c, "aim");
-    if (c.contains("fire")) {
-      if (!c["fire"].is_boolean()) throw AutomationError("'fire' must be true or false");
-      in.fire = c["fire"].get<bool>();
-    }
-    if (c.contains("buttons")) {
-      const Json& b = c["buttons"];
-      if (!b.is_array()) throw AutomationError("'buttons' must be a list of button names");
-      std::set<std::string> held;
-      for (const Json& x : b) {
-        if (!x.is_string()) throw AutomationError("'buttons' must be a list of button names");
-        held.insert(x.get<std::string>());
-      }
-      in.held = std::move(held);
-    }
-    // A press handed to the options screen's capture: {"device": "keyboard"|"gamepad", "name": "G"};
-    // an empty name cancels, as Escape does.
-    if (c.contains("bind")) {
-      const Json& b = c["bind"];
-      if (!b.is_object()) throw AutomationError("'bind' must be {\"device\": \"keyboard\" or \"gamepad\", \"name\": an input}");
-      const std::string device = StringArg(b, "device");
-      if (device != "keyboard" && device != "gamepad") throw AutomationError("'bind.device' must be \"keyboard\" or \"gamepad\"");
-      in.bound = InputState::Bound{device == "gamepad" ? BindingDevice::Gamepad : BindingDevice::KeyboardMouse, StringArg(b, "name")};
-    }
-    return Json::object();
-  });
-  AddOp("options", [this](const Json&) {
-    const OptionsStore& o = world_.options();
-    return Json{{"options", o.get().ToJson()}, {"file", o.path()}, {"problems", o.problems()},
-                {"capturing", world_.device().bindingCapture.has_value()}};
-  });
-  AddOp("profile", [this](const Json&) {
-    if (!world_.settings()) throw AutomationError("no profile is open");
-    Json keys = Json::object();
-    for (const auto& e : world_.settings()->Entries())
-      keys[e.key] = e.isFloat ? Json{{"type", "float"}, {"value", e.floatValue}} : Json{{"type", "int"}, {"value", e.intValue}};
-    return Json{{"keys", keys}};
-  });
-  AddOp("set_profile", [this](const Json& c) {
-    if (!world_.settings()) throw AutomationError("no profile is open");
-    std::string key = StringArg(c, "key");
-    if (key.empty()) throw AutomationError("'key' must not be empty");
-    bool written;
-    if (c.contains("int")) {
-      written = world_.settings()->SetInt(key, static_cast<std::int32_t>(WholeArg(c, "int", INT32_MIN, INT32_MAX, "a 32-bit whole number")));
-    } else if (c.contains("float")) {
-      written = world_.settings()->SetFloat(key, FloatArg(c, "float"));
-    } else {
-      throw AutomationError("missing argument 'int' or 'float'");
-    }
-    if (!written)
-      throw AutomationError("the profile could not be written (" + world_.settings()->lastWriteError() +
-                            "): the value is kept in memory and written again with the next change");
-    return Json::object();
-  });
-  AddOp("sounds", [this](const Json&) {
-    Json list = Json::array();
-    for (auto& s : world_.DrainSounds()) list.push_back(Json{{"clip", s.clip}, {"volume", s.volume}, {"source", s.sourceName}});
-    return Json{{"sounds", list}};
-  });
-  AddOp("log", [](const Json&) { return Json{{"lines", DrainLog()}}; });
-  AddOp("quit", [this](const Json&) {
-    quit_ = true;
-    return Json::object();
-  });
-  for (const char* later : {"teleport", "damage", "screenshot"})
-    AddOp(later, [name = std::string(later)](const Json&) -> Json {
-      throw AutomationError("'" + name + "' is not available in this build");
-    });
+namespace {
+
+// The component a command names by "component", on the object it names or the first that has one.
+Component* ComponentOf(Automation& a, World& w, const Json& c) {
+  std::string type = StringArg(c, "component");
+  const TypeInfo* t = Registry::Instance().Find(type);
+  if (!t) throw AutomationError("unknown component '" + type + "'");
+  std::vector<Object*> candidates;
+  if (c.contains("name") || c.contains("id") || c.contains("path"))
+    candidates.push_back(a.Target(c));
+  else
+    candidates = w.FindByComponentName(type, true);
+  for (Object* o : candidates)
+    for (auto& comp : o->components())
+      if (comp->type() == t) return comp.get();
+  throw AutomationError("no object has a " + type + (candidates.size() == 1 ? " at '" + candidates[0]->path() + "'" : ""));
 }
 
-void Automation::AddOp(const std::string& name, Handler handler) { ops_[name] = std::move(handler); }
+Json OpLoad(Automation&, World& w, const Json& c) {
+  const int n = static_cast<int>(WholeArg(c, "scene", 0, INT32_MAX, "a scene number"));
+  try {
+    w.LoadScene(n);
+  } catch (const SceneError& e) {
+    throw AutomationError(e.what());
+  }
+  w.Step();
+  return Json{{"scene", n}, {"frame", w.frame()}};
+}
+
+Json OpRun(Automation&, World& w, const Json& c) {
+  std::int64_t frames;
+  constexpr const char* kTooLong = "a run may cover at most one hour of play at a time";
+  if (c.contains("frames")) {
+    const Json& f = c["frames"];
+    if (!f.is_number_integer() && !f.is_number_unsigned()) throw AutomationError("'frames' must be a whole number from 0 up");
+    if (f.is_number_unsigned() ? f.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxRunFrames)
+                               : f.get<std::int64_t>() > kMaxRunFrames)
+      throw AutomationError(kTooLong);
+    frames = f.get<std::int64_t>();
+    if (frames < 0) throw AutomationError("'frames' must be a whole number from 0 up");
+  } else if (c.contains("seconds")) {
+    double s = NumberArg(c, "seconds");
+    if (!(s >= 0)) throw AutomationError("'seconds' must be 0 or more");
+    // Checked before it becomes frames: 1e18 seconds would overflow the count.
+    if (s > static_cast<double>(kMaxRunFrames) / kFramesPerSecond) throw AutomationError(kTooLong);
+    frames = std::llround(s * kFramesPerSecond);
+  } else {
+    throw AutomationError("missing argument 'seconds' or 'frames'");
+  }
+  if (frames > kMaxRunFrames) throw AutomationError(kTooLong);
+  for (std::int64_t i = 0; i < frames && !w.device().quitRequested; ++i) w.Step();
+  return Json{{"frame", w.frame()}, {"time", w.time()}, {"unscaledTime", w.unscaledTime()}};
+}
+
+Json OpTime(Automation&, World& w, const Json&) {
+  return Json{{"frame", w.frame()},
+              {"time", w.time()},
+              {"unscaledTime", w.unscaledTime()},
+              {"timeScale", w.timeScale()},
+              {"scene", w.currentScene()}};
+}
+
+Json OpFind(Automation&, World& w, const Json& c) {
+  Json list = Json::array();
+  if (c.contains("component")) {
+    std::string t = StringArg(c, "component");
+    if (!Registry::Instance().Find(t)) throw AutomationError("unknown component '" + t + "'");
+    for (Object* o : w.FindByComponentName(t, true)) list.push_back(ObjectSummary(*o));
+  } else if (c.contains("tag")) {
+    std::string t = StringArg(c, "tag");
+    for (Object* o : w.objects())
+      if (o->tag == t) list.push_back(ObjectSummary(*o));
+  } else if (c.contains("name")) {
+    std::string n = StringArg(c, "name");
+    for (Object* o : w.objects())
+      if (o->name == n) list.push_back(ObjectSummary(*o));
+  } else {
+    throw AutomationError("missing argument 'name', 'tag' or 'component'");
+  }
+  return Json{{"objects", list}};
+}
+
+Json OpElement(Automation& a, World&, const Json& c) {
+  Object* o = a.Target(c);
+  Json r = ObjectSummary(*o);
+  r["localScale"] = Vec3Json(o->localScale);
+  if (auto* t = o->Get<Text>()) {
+    r["text"] = t->text;
+    r["color"] = Codec<Color>::Encode(t->color);
+  }
+  if (auto* i = o->Get<Image>()) {
+    r["sprite"] = i->sprite;
+    if (!r.contains("color")) r["color"] = Codec<Color>::Encode(i->color);
+  }
+  if (auto* b = o->Get<Button>()) r["interactable"] = b->interactable;
+  if (auto* s = o->Get<Slider>()) {
+    r["value"] = s->value;
+    r["interactable"] = s->interactable;
+  }
+  if (auto* anim = o->Get<Animator>()) {
+    Json bools = Json::object(), triggers = Json::array();
+    for (auto& [k, v] : anim->bools) bools[k] = v;
+    for (auto& t : anim->triggers) triggers.push_back(t);
+    r["animator"] = Json{{"state", anim->state}, {"bools", bools}, {"triggers", triggers}};
+  }
+  if (auto* rt = o->Get<RectTransform>()) {
+    ScreenRect s = rt->PixelRect();
+    r["rect"] = Json::array({s.x, s.y, s.w, s.h});
+  }
+  return r;
+}
+
+Json OpClick(Automation& a, World&, const Json& c) {
+  Object* o = a.Target(c);
+  auto* b = o->Get<Button>();
+  if (!b) throw AutomationError("'" + o->path() + "' is not a button");
+  std::string why;
+  if (!b->Press(&why)) throw AutomationError("cannot click '" + o->path() + "': " + why);
+  return Json::object();
+}
+
+Json OpSlide(Automation& a, World&, const Json& c) {
+  Object* o = a.Target(c);
+  auto* s = o->Get<Slider>();
+  if (!s) throw AutomationError("'" + o->path() + "' is not a slider");
+  if (!o->activeInHierarchy()) throw AutomationError("cannot slide '" + o->path() + "': the slider is hidden");
+  if (!s->interactable) throw AutomationError("cannot slide '" + o->path() + "': the slider is not interactable");
+  s->SetValue(FloatArg(c, "value"));
+  return Json{{"value", s->value}};
+}
+
+Json OpState(Automation& a, World& w, const Json& c) {
+  Component* comp = ComponentOf(a, w, c);
+  return Json{{"id", comp->object().id()}, {"fields", DescribeState(*comp)}};
+}
+
+Json OpCall(Automation& a, World& w, const Json& c) {
+  Component* comp = ComponentOf(a, w, c);
+  std::string method = StringArg(c, "method");
+  Json args = c.contains("args") ? c["args"] : Json::array();
+  if (!args.is_array()) throw AutomationError("'args' must be a list");
+  DecodeContext ctx{[&w](const std::string& s) -> ObjectRef {
+    if (!s.empty() && s[0] == '#') {
+      if (Object* o = ObjectNumbered(w, std::string_view(s).substr(1))) return o->ref();
+      throw ValueError(NoObjectWithId(s.substr(1)));
+    }
+    if (Object* o = w.FindByPath(s)) return o->ref();
+    if (Object* t = w.FindTemplate(s)) return t->ref();
+    throw ValueError("refers to nothing: no object '" + s + "'");
+  }};
+  try {
+    return Json{{"result", InvokeMethod(*comp, method, args, ctx)}};
+  } catch (const ValueError& e) {
+    throw AutomationError(e.what());
+  }
+}
+
+Json OpInput(Automation&, World& w, const Json& c) {
+  InputState& in = w.pendingInput();
+  if (c.contains("move")) in.move = Vec2Arg(c, "move");
+  if (c.contains("aim")) in.aim = Vec2Arg(c, "aim");
+  if (c.contains("fire")) {
+    if (!c["fire"].is_boolean()) throw AutomationError("'fire' must be true or false");
+    in.fire = c["fire"].get<bool>();
+  }
+  if (c.contains("buttons")) {
+    const Json& b = c["buttons"];
+    if (!b.is_array()) throw AutomationError("'buttons' must be a list of button names");
+    std::set<std::string> held;
+    for (const Json& x : b) {
+      if (!x.is_string()) throw AutomationError("'buttons' must be a list of button names");
+      held.insert(x.get<std::string>());
+    }
+    in.held = std::move(held);
+  }
+  // A press handed to the options screen's capture: {"device": "keyboard"|"gamepad", "name": "G"};
+  // an empty name cancels, as Escape does.
+  if (c.contains("bind")) {
+    const Json& b = c["bind"];
+    if (!b.is_object()) throw AutomationError("'bind' must be {\"device\": \"keyboard\" or \"gamepad\", \"name\": an input}");
+    const std::string device = StringArg(b, "device");
+    if (device != "keyboard" && device != "gamepad") throw AutomationError("'bind.device' must be \"keyboard\" or \"gamepad\"");
+    in.bound = InputState::Bound{device == "gamepad" ? BindingDevice::Gamepad : BindingDevice::KeyboardMouse, StringArg(b, "name")};
+  }
+  return Json::object();
+}
+
+Json OpOptions(Automation&, World& w, const Json&) {
+  const OptionsStore& o = w.options();
+  return Json{{"options", o.get().ToJson()}, {"file", o.path()}, {"problems", o.problems()},
+              {"capturing", w.device().bindingCapture.has_value()}};
+}
+
+Json OpProfile(Automation&, World& w, const Json&) {
+  if (!w.settings()) throw AutomationError("no profile is open");
+  Json keys = Json::object();
+  for (const auto& e : w.settings()->Entries())
+    keys[e.key] = e.isFloat ? Json{{"type", "float"}, {"value", e.floatValue}} : Json{{"type", "int"}, {"value", e.intValue}};
+  return Json{{"keys", keys}};
+}
+
+Json OpSetProfile(Automation&, World& w, const Json& c) {
+  if (!w.settings()) throw AutomationError("no profile is open");
+  std::string key = StringArg(c, "key");
+  if (key.empty()) throw AutomationError("'key' must not be empty");
+  bool written;
+  if (c.contains("int")) {
+    written = w.settings()->SetInt(key, static_cast<std::int32_t>(WholeArg(c, "int", INT32_MIN, INT32_MAX, "a 32-bit whole number")));
+  } else if (c.contains("float")) {
+    written = w.settings()->SetFloat(key, FloatArg(c, "float"));
+  } else {
+    throw AutomationError("missing argument 'int' or 'float'");
+  }
+  if (!written)
+    throw AutomationError("the profile could not be written (" + w.settings()->lastWriteError() +
+                          "): the value is kept in memory and written again with the next change");
+  return Json::object();
+}
+
+Json OpSounds(Automation&, World& w, const Json&) {
+  Json list = Json::array();
+  for (auto& s : w.DrainSounds()) list.push_back(Json{{"clip", s.clip}, {"volume", s.volume}, {"source", s.sourceName}});
+  return Json{{"sounds", list}};
+}
+
+Json OpLog(Automation&, World&, const Json&) {
+  return Json{{"lines", DrainLog()}};
+}
+
+Json OpQuit(Automation& a, World&, const Json&) {
+  a.RequestQuit();
+  return Json::object();
+}
+
+// Every op the engine answers, in the order the documentation lists them: its name, what it takes
+// and gives, and the function that serves it. The game adds its own (app/ops.cpp).
+struct EngineOp {
+  const char* name;
+  const char* usage;
+  Json (*serve)(Automation&, World&, const Json&);
+};
+constexpr EngineOp kEngineOps[] = {
+    {"load", "{\"scene\": N}: the scene replaced by scene N, and one frame run", OpLoad},
+    {"run", "{\"frames\": N} or {\"seconds\": S}: the world stepped (at most an hour of play)", OpRun},
+    {"time", "the frame, the game and unscaled times, the time scale and the scene", OpTime},
+    {"find", "{\"name\"|\"tag\"|\"component\": ...}: the objects that match, with their ids", OpFind},
+    {"element", "an object by \"id\", \"path\" or \"name\": its place, text, picture, button, slider, animator and rect", OpElement},
+    {"click", "a button by \"id\", \"path\" or \"name\", pressed as a tap presses it (refused when hidden or off)", OpClick},
+    {"slide", "a slider by \"id\", \"path\" or \"name\" set to \"value\", as a drag sets it", OpSlide},
+    {"state", "{\"component\": type} (and an object): every registered field of that component", OpState},
+    {"call", "{\"component\": type, \"method\": name, \"args\": [...]}: a registered operation run (\"#id\" or a path for an object)", OpCall},
+    {"input", "\"move\", \"aim\" ([x, z]), \"fire\", \"buttons\" (held) and \"bind\" (the press a binding capture waits for)", OpInput},
+    {"options", "the player's options as their file holds them, the file's problems, whether a capture waits", OpOptions},
+    {"profile", "every key of the open profile with its type and value", OpProfile},
+    {"set_profile", "{\"key\": name, \"int\"|\"float\": value}: one profile value written", OpSetProfile},
+    {"sounds", "the sounds played since the last call", OpSounds},
+    {"log", "the log's lines since the last call", OpLog},
+    {"quit", "the end of the session", OpQuit},
+};
+
+}  // namespace
+
+Automation::Automation(World& world) : world_(world) {
+  for (const EngineOp& op : kEngineOps)
+    AddOp(op.name, op.usage, [this, serve = op.serve](const Json& c) { return serve(*this, world_, c); });
+  // Served only where a layer above can: until it adds them, a clear refusal.
+  for (const char* later : {"teleport", "damage", "screenshot"})
+    AddOp(later, "a game op, served by the game's build", [name = std::string(later)](const Json&) -> Json {
+      throw AutomationError("'" + name + "' is not available in this build");
+    });
+  AddOp("ops", "every op with what it takes and gives", [this](const Json&) {
+    Json list = Json::object();
+    for (const auto& [name, op] : ops_) list[name] = op.usage;
+    return Json{{"ops", list}};
+  });
+}
+
+void Automation::AddOp(const std::string& name, std::string usage, Handler handler) {
+  ops_[name] = Op{std::move(usage), std::move(handler)};
+}
 
 Object* Automation::Target(const Json& c, bool allowTag) const {
   if (c.contains("id")) {
@@ -369,7 +429,7 @@ Json Automation::Dispatch(const Json& c) {
   std::string op = c["op"].get<std::string>();
   auto it = ops_.find(op);
   if (it == ops_.end()) throw AutomationError("unknown op '" + op + "'");
-  return it->second(c);
+  return it->second.handler(c);
 }
 
 std::string Automation::Handle(const std::string& line) {

@@ -25,20 +25,27 @@ class Automation {
   using Handler = std::function<Json(const Json& command)>;
 
   explicit Automation(World& world);
-  void AddOp(const std::string& name, Handler handler);
+  // Adds an op (or replaces one of that name); `usage` says what it takes and gives, for the
+  // list the "ops" op answers with.
+  void AddOp(const std::string& name, std::string usage, Handler handler);
 
   // One line in, one line out (without the newline). Never throws.
   std::string Handle(const std::string& line);
   bool quitRequested() const { return quit_; }
+  void RequestQuit() { quit_ = true; }
 
   // Finds an object by "id", "path" or "name" in a command (tag too where `allowTag`); throws
   // AutomationError naming what is missing.
   Object* Target(const Json& command, bool allowTag = false) const;
 
  private:
+  struct Op {
+    std::string usage;
+    Handler handler;
+  };
   Json Dispatch(const Json& command);
   World& world_;
-  std::map<std::string, Handler> ops_;
+  std::map<std::string, Op> ops_;
   bool quit_ = false;
 };
 
