@@ -7,6 +7,7 @@
 #include "frontend/sdl/figures.h"
 #include "frontend/sdl/setpiece_shapes.h"
 #include "platform/engine/hash.h"
+#include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
@@ -28,10 +29,6 @@ constexpr float kStride = 1.3f;
 
 float Unit(std::uint32_t h) { return static_cast<float>(h & 0xFFFF) / 65536.0f; }
 
-bool IsFlatShape(const std::string& s) {
-  return s == "marker" || s == "zone" || s == "spot" || s == "circle" || s == "arrow" || s == "decal";
-}
-
 // Draws a ground-plane rectangle of the object's size, turned with the object (y rotation).
 void GroundBox(Gfx& gfx, const View& v, engine::Vec3 at, engine::Vec2 forward, float sx, float sz, float lift, Rgba c) {
   SDL_FPoint s = v.ToScreen(at);
@@ -41,6 +38,146 @@ void GroundBox(Gfx& gfx, const View& v, engine::Vec3 at, engine::Vec2 forward, f
 }
 
 }  // namespace
+
+// What a plain shape's drawing reads, worked out once for the shape and its shadow.
+struct PlainPiece {
+  Gfx& gfx;
+  const View& v;
+  const engine::Object& o;
+  engine::Vec3 p;      // the object's place
+  SDL_FPoint s;        // its ground point on the screen
+  engine::Vec2 fwd;    // unit, on the ground: the way it faces
+  float sx, sz;        // metres: its scaled width and depth
+  float height;        // metres, scaled
+  float ppm;
+  float t;             // unscaled seconds: the pulses and bobs
+  Rgba base;
+};
+
+// The shapes of the world's own objects besides the set pieces: markers, pickups, blocks.
+struct WorldPainter::PlainShape {
+  std::string_view name;
+  void (*draw)(const PlainPiece&);
+  void (*shadow)(const PlainPiece&);
+};
+
+namespace {
+
+void NoShadow(const PlainPiece&) {}  // flat on the floor
+
+void GlowShadow(const PlainPiece& k) {
+  k.gfx.FillRadial(k.s.x, k.s.y + 0.1f * k.ppm, std::max(k.sx, k.sz) * 0.6f * k.ppm, Rgba{0, 0, 0, 90}, Rgba{0, 0, 0, 0});
+}
+
+void BlockShadow(const PlainPiece& k) {
+  float lift = std::min(0.6f, k.height * 0.35f) * k.ppm;
+  k.gfx.FillRadialEllipse(k.s.x + lift * 0.6f, k.s.y + lift * 0.8f, (k.sx * 0.5f + 0.25f) * k.ppm, (k.sz * 0.5f + 0.25f) * k.ppm,
+                          Rgba{0, 0, 0, 100}, Rgba{0, 0, 0, 0});
+}
+
+void DrawCircle(const PlainPiece& k) { k.gfx.FillCircle(k.s.x, k.s.y, std::max(k.sx, k.sz) * 0.5f * k.ppm, k.base); }
+
+void DrawRing(const PlainPiece& k) {
+  // A pulsing ring on the ground that says "come here".
+  float pulse = 0.5f + 0.5f * std::sin(k.t * 4);
+  float rad = std::max(k.sx, k.sz) * 0.5f * k.ppm;
+  k.gfx.FillRadial(k.s.x, k.s.y, rad, WithAlpha(k.base, 0.35f + 0.2f * pulse), WithAlpha(k.base, 0.05f));
+  k.gfx.FillArc(k.s.x, k.s.y, rad * (0.82f + 0.1f * pulse), rad * (0.92f + 0.1f * pulse), 0, kTau, WithAlpha(k.base, 0.9f));
+}
+
+void DrawZone(const PlainPiece& k) {
+  // The ring's pulse over a box of ground.
+  float pulse = 0.5f + 0.5f * std::sin(k.t * 4);
+  GroundBox(k.gfx, k.v, k.p, k.fwd, k.sx, k.sz, 0, WithAlpha(k.base, 0.18f + 0.1f * pulse));
+}
+
+void DrawArrow(const PlainPiece& k) {
+  k.gfx.SetTransform(Affine::Frame(k.s.x, k.s.y, k.fwd.x, -k.fwd.y, k.ppm * std::max(k.sx, k.sz)));
+  SDL_FPoint head[3] = {{0.5f, 0}, {0.05f, -0.35f}, {0.05f, 0.35f}};
+  k.gfx.FillConvex(head, 3, k.base);
+  k.gfx.FillRect(-0.45f, -0.14f, 0.52f, 0.28f, k.base);
+  k.gfx.ResetTransform();
+}
+
+void DrawPickup(const PlainPiece& k) {
+  // Bobbing above its shadow, with a glow so it is seen across the map.
+  Gfx& gfx = k.gfx;
+  float bob = (0.12f + 0.08f * std::sin(k.t * 3 + static_cast<float>(k.o.id()))) * k.ppm;
+  float rad = std::max(k.sx, k.sz) * 0.5f * k.ppm;
+  gfx.SetAdditive(true);
+  gfx.FillRadial(k.s.x, k.s.y - bob, rad * 2.2f, WithAlpha(k.base, 0.35f), WithAlpha(k.base, 0));
+  gfx.SetAdditive(false);
+  gfx.SetTransform(Affine::Frame(k.s.x, k.s.y - bob, std::cos(k.t * 1.5f), std::sin(k.t * 1.5f), 1));
+  gfx.FillRoundedRect(-rad, -rad, rad * 2, rad * 2, rad * 0.3f, Shade(k.base, 0.7f));
+  gfx.FillRoundedRect(-rad * 0.8f, -rad * 0.8f, rad * 1.6f, rad * 1.6f, rad * 0.25f, k.base);
+  gfx.FillRect(-rad * 0.5f, -rad * 0.12f, rad, rad * 0.24f, Hex(0xFFFFFF, 200));
+  gfx.FillRect(-rad * 0.12f, -rad * 0.5f, rad * 0.24f, rad, Hex(0xFFFFFF, 200));
+  gfx.ResetTransform();
+}
+
+void DrawStandIn(const PlainPiece& k) {
+  // A figure standing where no character is: a walker's look at the object's size.
+  FigurePose pose;
+  pose.position = k.p;
+  pose.facing = k.fwd;
+  pose.radius = std::max(k.sx, k.sz) * 0.5f;
+  DrawFigure(k.gfx, k.v, pose, "walker");
+}
+
+void DrawTree(const PlainPiece& k) {
+  float rad = std::max(k.sx, k.sz) * 0.5f * k.ppm;
+  k.gfx.FillCircle(k.s.x, k.s.y, rad, Shade(k.base, 0.6f));
+  for (int i = 0; i < 4; ++i) {
+    float a = kTau * static_cast<float>(i) / 4 + 0.3f;
+    k.gfx.FillCircle(k.s.x + std::cos(a) * rad * 0.4f, k.s.y + std::sin(a) * rad * 0.4f, rad * 0.55f, k.base);
+  }
+  k.gfx.FillCircle(k.s.x - rad * 0.2f, k.s.y - rad * 0.25f, rad * 0.35f, Shade(k.base, 1.25f));
+}
+
+// A block whose top is lifted by its height, with the south face showing below it; a crate's
+// edge is darker, with its braces across the top.
+void Block(const PlainPiece& k, bool crate) {
+  Gfx& gfx = k.gfx;
+  const float sx = k.sx, sz = k.sz;
+  float lift = std::min(0.5f, k.height * 0.3f) * k.ppm;
+  GroundBox(gfx, k.v, k.p, k.fwd, sx, sz, 0, Shade(k.base, 0.55f));
+  GroundBox(gfx, k.v, k.p, k.fwd, sx, sz, lift, k.base);
+  gfx.SetTransform(Affine::Frame(k.s.x, k.s.y - lift, k.fwd.y, k.fwd.x, k.ppm));
+  float e = std::min(sx, sz) * 0.08f;
+  gfx.FrameRect(-sx * 0.5f, -sz * 0.5f, sx, sz, e, Shade(k.base, crate ? 0.6f : 1.2f));
+  if (crate) {
+    gfx.Line(-sx * 0.45f, -sz * 0.45f, sx * 0.45f, sz * 0.45f, e * 1.2f, Shade(k.base, 0.7f));
+    gfx.Line(-sx * 0.45f, sz * 0.45f, sx * 0.45f, -sz * 0.45f, e * 1.2f, Shade(k.base, 0.7f));
+  }
+  gfx.ResetTransform();
+}
+void DrawBox(const PlainPiece& k) { Block(k, false); }
+void DrawCrate(const PlainPiece& k) { Block(k, true); }
+
+// Every plain shape by its name; a shape of no name here nor among the set pieces is drawn as
+// a box.
+constexpr WorldPainter::PlainShape kPlainShapes[] = {
+    // name     draw          shadow
+    {"box",     DrawBox,      BlockShadow},
+    {"crate",   DrawCrate,    BlockShadow},
+    {"circle",  DrawCircle,   NoShadow},
+    {"marker",  DrawRing,     NoShadow},
+    {"spot",    DrawRing,     NoShadow},
+    {"zone",    DrawZone,     NoShadow},
+    {"arrow",   DrawArrow,    NoShadow},
+    {"decal",   DrawBox,      NoShadow},  // flat, so without a shadow, but drawn as a box
+    {"pickup",  DrawPickup,   GlowShadow},
+    {"figure",  DrawStandIn,  BlockShadow},
+    {"tree",    DrawTree,     BlockShadow},
+};
+
+}  // namespace
+
+const WorldPainter::PlainShape* WorldPainter::FindPlainShape(std::string_view name) {
+  for (const PlainShape& shape : kPlainShapes)
+    if (shape.name == name) return &shape;
+  return nullptr;
+}
 
 WorldPainter::Track& WorldPainter::TrackOf(const engine::Object& o) {
   bool stale = false;
@@ -65,22 +202,31 @@ WorldPainter::Track& WorldPainter::TrackOf(const engine::Object& o) {
   return tr;
 }
 
+void WorldPainter::FindShape(Track& tr, const std::string& shape) {
+  tr.shapeName = shape;
+  tr.setPiece = FindSetPiece(shape);
+  tr.plain = tr.setPiece ? nullptr : FindPlainShape(shape);
+  if (tr.setPiece || tr.plain) return;
+  if (unknownShapes_.insert(shape).second) engine::LogWarning("no shape named '" + shape + "': it is drawn as a box");
+  tr.plain = FindPlainShape("box");
+}
+
 void WorldPainter::DrawShape(Gfx& gfx, const View& v, const engine::Object& o, const engine::Renderer& r, Track& tr,
                              Effects& effects, float now, double clock, bool shadow) {
   const engine::Vec3 p = o.position();
-  if (IsSetPieceShape(r.shape)) {
+  if (const SetPieceLook* look = tr.setPiece) {
     SetPieceMoment m;
     m.time = now;
     m.shownFor = tr.shownSince < 0 ? 0 : now - tr.shownSince;
     const engine::Vec2 motion = tr.velocity.Flat();
     // A rocket first seen above the ground is taken to be flying (a one-off picture).
-    m.moving = tr.lastAt < 0 || motion.Length() < 1e-3f ? r.shape == "rocket" && p.y > 0.3f : motion.Length() > 1;
+    m.moving = tr.lastAt < 0 || motion.Length() < 1e-3f ? look->flies && p.y > 0.3f : motion.Length() > 1;
     // The way the object's turn points; a rocket that was never turned points where it flies.
     const bool turned = o.eulerAngles.y != 0 || o.eulerAngles.x != 0 || o.eulerAngles.z != 0;
     engine::Vec2 heading = turned || motion.Length() < 1e-3f ? o.forward().Flat() : motion;
     m.heading = heading.Length() > 1e-4f ? heading.Normalized() : engine::Vec2{0, 1};
-    DrawSetPiece(gfx, v, o, r, m, shadow);
-    if (!shadow && r.shape == "rocket" && m.moving) {
+    DrawSetPiece(gfx, v, *look, o, r, m, shadow);
+    if (!shadow && look->flies && m.moving) {
       // The smoke hangs where the body was drawn, up the screen from its ground point.
       const engine::Vec2 at = p.Flat() + engine::Vec2{0, RocketLift(p.y)};
       const bool first = tr.trailAt < 0;
@@ -89,87 +235,11 @@ void WorldPainter::DrawShape(Gfx& gfx, const View& v, const engine::Object& o, c
     }
     return;
   }
-  const float sx = std::fabs(r.size.x * o.localScale.x), sz = std::fabs(r.size.z * o.localScale.z);
-  const float height = std::max(0.0f, r.size.y * o.localScale.y);
-  const float ppm = v.pixelsPerMetre;
-  const SDL_FPoint s = v.ToScreen(p);
   engine::Vec2 fwd = o.forward().Flat().Normalized();
   if (fwd.Length() < 0.5f) fwd = {0, 1};
-  const Rgba base = ToRgba(r.color);
-  const std::string& shape = r.shape;
-  const float t = static_cast<float>(clock);
-
-  if (shadow) {
-    if (IsFlatShape(shape) || shape == "pickup") {
-      if (shape == "pickup") gfx.FillRadial(s.x, s.y + 0.1f * ppm, std::max(sx, sz) * 0.6f * ppm, Rgba{0, 0, 0, 90}, Rgba{0, 0, 0, 0});
-      return;
-    }
-    float lift = std::min(0.6f, height * 0.35f) * ppm;
-    gfx.FillRadialEllipse(s.x + lift * 0.6f, s.y + lift * 0.8f, (sx * 0.5f + 0.25f) * ppm, (sz * 0.5f + 0.25f) * ppm,
-                          Rgba{0, 0, 0, 100}, Rgba{0, 0, 0, 0});
-    return;
-  }
-
-  if (shape == "circle") {
-    gfx.FillCircle(s.x, s.y, std::max(sx, sz) * 0.5f * ppm, base);
-  } else if (shape == "marker" || shape == "spot" || shape == "zone") {
-    // A pulsing ring on the ground that says "come here".
-    float pulse = 0.5f + 0.5f * std::sin(t * 4);
-    float rad = std::max(sx, sz) * 0.5f * ppm;
-    if (shape == "zone") {
-      GroundBox(gfx, v, p, fwd, sx, sz, 0, WithAlpha(base, 0.18f + 0.1f * pulse));
-    } else {
-      gfx.FillRadial(s.x, s.y, rad, WithAlpha(base, 0.35f + 0.2f * pulse), WithAlpha(base, 0.05f));
-      gfx.FillArc(s.x, s.y, rad * (0.82f + 0.1f * pulse), rad * (0.92f + 0.1f * pulse), 0, kTau, WithAlpha(base, 0.9f));
-    }
-  } else if (shape == "arrow") {
-    gfx.SetTransform(Affine::Frame(s.x, s.y, fwd.x, -fwd.y, ppm * std::max(sx, sz)));
-    SDL_FPoint head[3] = {{0.5f, 0}, {0.05f, -0.35f}, {0.05f, 0.35f}};
-    gfx.FillConvex(head, 3, base);
-    gfx.FillRect(-0.45f, -0.14f, 0.52f, 0.28f, base);
-    gfx.ResetTransform();
-  } else if (shape == "pickup") {
-    // Bobbing above its shadow, with a glow so it is seen across the map.
-    float bob = (0.12f + 0.08f * std::sin(t * 3 + static_cast<float>(o.id()))) * ppm;
-    float rad = std::max(sx, sz) * 0.5f * ppm;
-    gfx.SetAdditive(true);
-    gfx.FillRadial(s.x, s.y - bob, rad * 2.2f, WithAlpha(base, 0.35f), WithAlpha(base, 0));
-    gfx.SetAdditive(false);
-    gfx.SetTransform(Affine::Frame(s.x, s.y - bob, std::cos(t * 1.5f), std::sin(t * 1.5f), 1));
-    gfx.FillRoundedRect(-rad, -rad, rad * 2, rad * 2, rad * 0.3f, Shade(base, 0.7f));
-    gfx.FillRoundedRect(-rad * 0.8f, -rad * 0.8f, rad * 1.6f, rad * 1.6f, rad * 0.25f, base);
-    gfx.FillRect(-rad * 0.5f, -rad * 0.12f, rad, rad * 0.24f, Hex(0xFFFFFF, 200));
-    gfx.FillRect(-rad * 0.12f, -rad * 0.5f, rad * 0.24f, rad, Hex(0xFFFFFF, 200));
-    gfx.ResetTransform();
-  } else if (shape == "figure") {
-    FigurePose pose;
-    pose.position = p;
-    pose.facing = fwd;
-    pose.radius = std::max(sx, sz) * 0.5f;
-    DrawFigure(gfx, v, pose, "walker");
-  } else if (shape == "tree") {
-    float rad = std::max(sx, sz) * 0.5f * ppm;
-    gfx.FillCircle(s.x, s.y, rad, Shade(base, 0.6f));
-    for (int i = 0; i < 4; ++i) {
-      float a = kTau * static_cast<float>(i) / 4 + 0.3f;
-      gfx.FillCircle(s.x + std::cos(a) * rad * 0.4f, s.y + std::sin(a) * rad * 0.4f, rad * 0.55f, base);
-    }
-    gfx.FillCircle(s.x - rad * 0.2f, s.y - rad * 0.25f, rad * 0.35f, Shade(base, 1.25f));
-  } else {
-    // Boxes, crates, walls and any other shape: a block whose top is lifted by its height,
-    // with the south face showing below it.
-    float lift = std::min(0.5f, height * 0.3f) * ppm;
-    GroundBox(gfx, v, p, fwd, sx, sz, 0, Shade(base, 0.55f));
-    GroundBox(gfx, v, p, fwd, sx, sz, lift, base);
-    gfx.SetTransform(Affine::Frame(s.x, s.y - lift, fwd.y, fwd.x, ppm));
-    float e = std::min(sx, sz) * 0.08f;
-    gfx.FrameRect(-sx * 0.5f, -sz * 0.5f, sx, sz, e, Shade(base, shape == "crate" ? 0.6f : 1.2f));
-    if (shape == "crate") {
-      gfx.Line(-sx * 0.45f, -sz * 0.45f, sx * 0.45f, sz * 0.45f, e * 1.2f, Shade(base, 0.7f));
-      gfx.Line(-sx * 0.45f, sz * 0.45f, sx * 0.45f, -sz * 0.45f, e * 1.2f, Shade(base, 0.7f));
-    }
-    gfx.ResetTransform();
-  }
+  const PlainPiece piece{gfx, v, o, p, v.ToScreen(p), fwd, std::fabs(r.size.x * o.localScale.x), std::fabs(r.size.z * o.localScale.z),
+                         std::max(0.0f, r.size.y * o.localScale.y), v.pixelsPerMetre, static_cast<float>(clock), ToRgba(r.color)};
+  (shadow ? tr.plain->shadow : tr.plain->draw)(piece);
 }
 
 void WorldPainter::DrawPickups(Gfx& gfx, const View& v, SpriteContext& sprites, double clock, bool shadow) {
@@ -408,7 +478,8 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
     if (!o->activeInHierarchy()) continue;
     Track& tr = TrackOf(*o);
     if (tr.shownSince < 0) tr.shownSince = now;
-    if (tr.renderer && tr.renderer->shape == "rocket") {
+    if (tr.renderer && ((!tr.setPiece && !tr.plain) || tr.shapeName != tr.renderer->shape)) FindShape(tr, tr.renderer->shape);
+    if (tr.setPiece && tr.setPiece->flies) {
       const engine::Vec3 at = o->position();
       if (tr.lastAt >= 0 && now > tr.lastAt) tr.velocity = (at - tr.last) * (1 / (now - tr.lastAt));
       if (tr.lastAt < 0 || now > tr.lastAt) {

@@ -3,7 +3,9 @@
 // props and pickups, corpses, characters, projectiles, effects, health bars, the splatter overlay.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "frontend/sdl/effects.h"
@@ -12,6 +14,7 @@
 #include "frontend/sdl/gfx.h"
 #include "frontend/sdl/map_painter.h"
 #include "frontend/sdl/object_slots.h"
+#include "frontend/sdl/setpiece_shapes.h"
 #include "frontend/sdl/sprites.h"
 #include "frontend/sdl/view.h"
 #include "platform/engine/object_ref.h"
@@ -40,6 +43,9 @@ class WorldPainter {
   void Draw(Gfx& gfx, engine::World& world, const View& view, Effects& effects, MapPainter& map, SpriteContext& sprites,
             double clock, bool waitForMap);
   int drawnFigures() const { return drawnFigures_; }
+
+  // A shape of the world's own objects besides the set pieces (world_painter.cpp's table).
+  struct PlainShape;
 
  private:
   // What the painter remembers about a moving object between frames.
@@ -76,6 +82,11 @@ class WorldPainter {
     engine::Ref<engine::Animator> animator;
     std::string scaledLook;  // the look lookScale is of
     float lookScale = 1;
+    // How its renderer's shape is drawn, a set piece or a plain shape, found again when the
+    // shape changes.
+    std::string shapeName;
+    const SetPieceLook* setPiece = nullptr;
+    const PlainShape* plain = nullptr;
   };
   // A character whose object went away as it died: we keep its body a little longer ourselves.
   struct Corpse {
@@ -91,6 +102,10 @@ class WorldPainter {
     bool scream, running;
   };
   Track& TrackOf(const engine::Object& o);
+  // Finds how `shape` is drawn for the track; a shape of no known name is drawn as a box and
+  // logged, once a name.
+  void FindShape(Track& tr, const std::string& shape);
+  static const PlainShape* FindPlainShape(std::string_view name);
   void DrawShape(Gfx& gfx, const View& view, const engine::Object& o, const engine::Renderer& r, Track& tr, Effects& effects,
                  float now, double clock, bool shadow);
   static void DrawRage(Gfx& gfx, const View& view, const BossMood& b, float now);
@@ -109,6 +124,7 @@ class WorldPainter {
   std::vector<Corpse> corpses_;
   std::uint64_t frame_ = 0;
   int drawnFigures_ = 0;
+  std::unordered_set<std::string> unknownShapes_;  // shapes of no known name, logged once each
 };
 
 }  // namespace frontend
