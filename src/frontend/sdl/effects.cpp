@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 #include "platform/engine/hash.h"
@@ -416,97 +417,121 @@ void Effects::DrawDecal(Gfx& gfx, const View& v, const Decal& d, float opacity) 
   }
 }
 
+// How each kind of particle is drawn, at its ground point `s`, its radius `r` in pixels and the
+// share of its life gone `t`.
+struct Effects::Looks {
+  struct At {
+    SDL_FPoint s;
+    float r, t, ppm;
+  };
+  struct Look {
+    Kind kind;
+    bool additive;  // adds light (fire, flashes, sparks); else blends (smoke, blood)
+    void (*draw)(Gfx& gfx, const Particle& p, const At& a);
+  };
+
+  static void Spark(Gfx& gfx, const Particle& p, const At& a) {
+    float len = std::max(0.08f, p.vel.Length() * 0.035f) * a.ppm;
+    engine::Vec2 d = p.vel.Normalized();
+    gfx.LineGradient(a.s.x, a.s.y, a.s.x - d.x * len, a.s.y + d.y * len, a.r * 0.25f, 0.5f, WithAlpha(p.color, 1 - a.t),
+                     WithAlpha(p.color, 0));
+  }
+  static void Glow(Gfx& gfx, const Particle& p, const At& a) {
+    gfx.FillRadial(a.s.x, a.s.y, a.r, WithAlpha(p.color, 1 - a.t), WithAlpha(p.color, 0));
+  }
+  static void Blob(Gfx& gfx, const Particle& p, const At& a) {
+    gfx.FillRadial(a.s.x, a.s.y, a.r * (0.6f + a.t), WithAlpha(MixRgba(p.color, Hex(0xFF3000), a.t), 1 - a.t), WithAlpha(p.color, 0));
+  }
+  static void Smoke(Gfx& gfx, const Particle& p, const At& a) {
+    gfx.FillRadial(a.s.x, a.s.y, a.r * (0.7f + a.t * 1.5f), WithAlpha(p.color, (1 - a.t) * 0.8f), WithAlpha(p.color, 0));
+  }
+  static void Ring(Gfx& gfx, const Particle& p, const At& a) {
+    gfx.FillArc(a.s.x, a.s.y, std::max(0.0f, a.r - 0.25f * a.ppm), a.r, 0, kTau, WithAlpha(p.color, 1 - a.t));
+  }
+  static void Droplet(Gfx& gfx, const Particle& p, const At& a) {
+    gfx.FillCircle(a.s.x, a.s.y, a.r * (1 - 0.5f * a.t), WithAlpha(p.color, 1 - a.t * a.t));
+  }
+  static void Flash(Gfx& gfx, const Particle& p, const At& a) {
+    // One prong of fire, or a fan of three `shape` radians apart.
+    const SDL_FPoint s = a.s;
+    const float r = a.r, t = a.t;
+    const int prongs = p.shape > 0 ? 1 : 0;
+    const float wide = r * (prongs ? 0.2f : 0.32f);
+    for (int k = -prongs; k <= prongs; ++k) {
+      const float ang = p.angle + static_cast<float>(k) * p.shape, ca = std::cos(ang), sa = -std::sin(ang);
+      const float len = r * (k == 0 ? 1.0f : 0.75f) * (1 - 0.4f * t);
+      SDL_FPoint tip{s.x + ca * len, s.y + sa * len};
+      SDL_FPoint l{s.x - sa * wide, s.y + ca * wide}, rr{s.x + sa * wide, s.y - ca * wide};
+      gfx.FillTriangle(l, tip, rr, WithAlpha(p.color, (1 - t) * (prongs ? 0.8f : 1.0f)));
+    }
+    gfx.FillRadial(s.x, s.y, (prongs ? r * 0.3f : wide) * 1.4f, WithAlpha(Hex(0xFFFFFF), 1 - t), WithAlpha(p.color, 0));
+  }
+  static void Swing(Gfx& gfx, const Particle& p, const At& a) {
+    // The swing sweeps across its arc over its life, a fifth of it there on its first frame;
+    // y is flipped on screen.
+    const SDL_FPoint s = a.s;
+    const float r = a.r, t = a.t;
+    float from = -p.angle - p.sweep * 0.5f, reached = p.sweep * std::min(1.0f, 0.2f + t * 2.5f);
+    gfx.FillArc(s.x, s.y, r * (p.shape > 0 ? p.shape : 0.55f), r, from, reached, WithAlpha(p.color, 0.7f * (1 - t)));
+    if (p.shape > 0) {
+      // A heavy swing's leading edge, where the weight is.
+      const float edge = from + reached;
+      gfx.Line(s.x + std::cos(edge) * r * p.shape, s.y + std::sin(edge) * r * p.shape, s.x + std::cos(edge) * r,
+               s.y + std::sin(edge) * r, std::max(2.0f, 0.06f * a.ppm), WithAlpha(p.color, 1 - t));
+    }
+  }
+  static void Mote(Gfx& gfx, const Particle& p, const At& a) {
+    gfx.FillRadial(a.s.x, a.s.y - a.t * 0.6f * a.ppm, a.r * 1.6f, WithAlpha(p.color, 1 - a.t), WithAlpha(p.color, 0));
+  }
+  static void Tongue(Gfx& gfx, const Particle& p, const At& a) {
+    // Shoots out to its length in the first quarter of its life, each blob along it swaying
+    // on its own beat, hot yellow at the root and red at the tip.
+    const SDL_FPoint s = a.s;
+    const float r = a.r, t = a.t;
+    const float ca = std::cos(p.angle), sa = -std::sin(p.angle);
+    const float reach = r * std::min(1.0f, 0.35f + t * 3), fade = 1 - t * t;
+    constexpr int kBlobs = 5;
+    for (int i = 0; i < kBlobs; ++i) {
+      const float u = static_cast<float>(i + 1) / kBlobs;
+      const float sway = std::sin(p.shape + static_cast<float>(i) * 1.3f + p.age * 45) * 0.12f * reach * u;
+      const float x = s.x + ca * reach * u - sa * sway, y = s.y + sa * reach * u + ca * sway;
+      const Rgba c = MixRgba(Hex(0xFFE080), Hex(0xE83A10), u);
+      gfx.FillRadial(x, y, r * (0.12f + 0.16f * u), WithAlpha(c, fade * (1.1f - 0.5f * u)), WithAlpha(c, 0));
+    }
+    gfx.LineGradient(s.x, s.y, s.x + ca * reach * 0.6f, s.y + sa * reach * 0.6f, r * 0.12f, r * 0.04f,
+                     WithAlpha(Hex(0xFFF4C0), fade), WithAlpha(Hex(0xFFC060), 0));
+  }
+  static void Streak(Gfx& gfx, const Particle& p, const At& a) {
+    // A line of smoke that widens and thins out where it hangs.
+    const float ca = std::cos(p.angle), sa = -std::sin(p.angle), alpha = 0.7f * (1 - a.t);
+    const float w0 = (0.06f + 0.25f * a.t) * a.ppm, w1 = (0.12f + 0.4f * a.t) * a.ppm;
+    gfx.LineGradient(a.s.x, a.s.y, a.s.x + ca * a.r, a.s.y + sa * a.r, w0, w1, WithAlpha(p.color, alpha), WithAlpha(p.color, 0));
+  }
+
+  // In the order of Kind.
+  static constexpr Look kTable[] = {
+      {Kind::Spark, true, Spark},   {Kind::Glow, true, Glow},     {Kind::Blob, true, Blob},   {Kind::Smoke, false, Smoke},
+      {Kind::Ring, true, Ring},     {Kind::Droplet, false, Droplet}, {Kind::Flash, true, Flash}, {Kind::Swing, false, Swing},
+      {Kind::Mote, true, Mote},     {Kind::Tongue, true, Tongue}, {Kind::Streak, false, Streak},
+  };
+  static constexpr bool InOrder() {
+    for (std::size_t i = 0; i < std::size(kTable); ++i)
+      if (static_cast<std::size_t>(kTable[i].kind) != i) return false;
+    return std::size(kTable) == static_cast<std::size_t>(Kind::Streak) + 1;
+  }
+};
+
 void Effects::DrawParticles(Gfx& gfx, const View& v) const {
+  static_assert(Looks::InOrder(), "the looks are listed in the order of Kind, one for each");
   const float ppm = v.pixelsPerMetre;
   for (int pass = 0; pass < 2; ++pass) {
-    // Smoke and blood blend normally; fire, flashes and sparks add light.
+    // Smoke and blood blend normally first; fire, flashes and sparks add light over them.
     gfx.SetAdditive(pass == 1);
     for (const auto& p : particles_) {
-      bool additive = p.kind == Kind::Glow || p.kind == Kind::Spark || p.kind == Kind::Flash || p.kind == Kind::Blob ||
-                      p.kind == Kind::Mote || p.kind == Kind::Ring || p.kind == Kind::Tongue;
-      if (additive != (pass == 1)) continue;
+      const Looks::Look& look = Looks::kTable[static_cast<std::size_t>(p.kind)];
+      if (look.additive != (pass == 1)) continue;
       if (!v.Visible({p.pos.x, 0, p.pos.y}, p.size + 2)) continue;
-      const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
-      const SDL_FPoint s = Ground(v, p.pos);
-      const float r = p.size * ppm;
-      switch (p.kind) {
-        case Kind::Spark: {
-          float len = std::max(0.08f, p.vel.Length() * 0.035f) * ppm;
-          engine::Vec2 d = p.vel.Normalized();
-          gfx.LineGradient(s.x, s.y, s.x - d.x * len, s.y + d.y * len, r * 0.25f, 0.5f, WithAlpha(p.color, 1 - t),
-                           WithAlpha(p.color, 0));
-          break;
-        }
-        case Kind::Glow:
-          gfx.FillRadial(s.x, s.y, r, WithAlpha(p.color, 1 - t), WithAlpha(p.color, 0));
-          break;
-        case Kind::Blob:
-          gfx.FillRadial(s.x, s.y, r * (0.6f + t), WithAlpha(MixRgba(p.color, Hex(0xFF3000), t), 1 - t), WithAlpha(p.color, 0));
-          break;
-        case Kind::Smoke:
-          gfx.FillRadial(s.x, s.y, r * (0.7f + t * 1.5f), WithAlpha(p.color, (1 - t) * 0.8f), WithAlpha(p.color, 0));
-          break;
-        case Kind::Ring:
-          gfx.FillArc(s.x, s.y, std::max(0.0f, r - 0.25f * ppm), r, 0, kTau, WithAlpha(p.color, 1 - t));
-          break;
-        case Kind::Droplet:
-          gfx.FillCircle(s.x, s.y, r * (1 - 0.5f * t), WithAlpha(p.color, 1 - t * t));
-          break;
-        case Kind::Flash: {
-          // One prong of fire, or a fan of three `shape` radians apart.
-          const int prongs = p.shape > 0 ? 1 : 0;
-          const float wide = r * (prongs ? 0.2f : 0.32f);
-          for (int k = -prongs; k <= prongs; ++k) {
-            const float a = p.angle + static_cast<float>(k) * p.shape, ca = std::cos(a), sa = -std::sin(a);
-            const float len = r * (k == 0 ? 1.0f : 0.75f) * (1 - 0.4f * t);
-            SDL_FPoint tip{s.x + ca * len, s.y + sa * len};
-            SDL_FPoint l{s.x - sa * wide, s.y + ca * wide}, rr{s.x + sa * wide, s.y - ca * wide};
-            gfx.FillTriangle(l, tip, rr, WithAlpha(p.color, (1 - t) * (prongs ? 0.8f : 1.0f)));
-          }
-          gfx.FillRadial(s.x, s.y, (prongs ? r * 0.3f : wide) * 1.4f, WithAlpha(Hex(0xFFFFFF), 1 - t), WithAlpha(p.color, 0));
-          break;
-        }
-        case Kind::Swing: {
-          // The swing sweeps across its arc over its life, a fifth of it there on its first frame;
-          // y is flipped on screen.
-          float from = -p.angle - p.sweep * 0.5f, reached = p.sweep * std::min(1.0f, 0.2f + t * 2.5f);
-          gfx.FillArc(s.x, s.y, r * (p.shape > 0 ? p.shape : 0.55f), r, from, reached, WithAlpha(p.color, 0.7f * (1 - t)));
-          if (p.shape > 0) {
-            // A heavy swing's leading edge, where the weight is.
-            const float edge = from + reached;
-            gfx.Line(s.x + std::cos(edge) * r * p.shape, s.y + std::sin(edge) * r * p.shape, s.x + std::cos(edge) * r,
-                     s.y + std::sin(edge) * r, std::max(2.0f, 0.06f * ppm), WithAlpha(p.color, 1 - t));
-          }
-          break;
-        }
-        case Kind::Tongue: {
-          // Shoots out to its length in the first quarter of its life, each blob along it swaying
-          // on its own beat, hot yellow at the root and red at the tip.
-          const float ca = std::cos(p.angle), sa = -std::sin(p.angle);
-          const float reach = r * std::min(1.0f, 0.35f + t * 3), fade = 1 - t * t;
-          constexpr int kBlobs = 5;
-          for (int i = 0; i < kBlobs; ++i) {
-            const float u = static_cast<float>(i + 1) / kBlobs;
-            const float sway = std::sin(p.shape + static_cast<float>(i) * 1.3f + p.age * 45) * 0.12f * reach * u;
-            const float x = s.x + ca * reach * u - sa * sway, y = s.y + sa * reach * u + ca * sway;
-            const Rgba c = MixRgba(Hex(0xFFE080), Hex(0xE83A10), u);
-            gfx.FillRadial(x, y, r * (0.12f + 0.16f * u), WithAlpha(c, fade * (1.1f - 0.5f * u)), WithAlpha(c, 0));
-          }
-          gfx.LineGradient(s.x, s.y, s.x + ca * reach * 0.6f, s.y + sa * reach * 0.6f, r * 0.12f, r * 0.04f,
-                           WithAlpha(Hex(0xFFF4C0), fade), WithAlpha(Hex(0xFFC060), 0));
-          break;
-        }
-        case Kind::Streak: {
-          // A line of smoke that widens and thins out where it hangs.
-          const float ca = std::cos(p.angle), sa = -std::sin(p.angle), a = 0.7f * (1 - t);
-          const float w0 = (0.06f + 0.25f * t) * ppm, w1 = (0.12f + 0.4f * t) * ppm;
-          gfx.LineGradient(s.x, s.y, s.x + ca * r, s.y + sa * r, w0, w1, WithAlpha(p.color, a), WithAlpha(p.color, 0));
-          break;
-        }
-        case Kind::Mote:
-          gfx.FillRadial(s.x, s.y - t * 0.6f * ppm, r * 1.6f, WithAlpha(p.color, 1 - t), WithAlpha(p.color, 0));
-          break;
-      }
+      look.draw(gfx, p, {Ground(v, p.pos), p.size * ppm, std::clamp(p.age / p.life, 0.0f, 1.0f), ppm});
     }
   }
   gfx.SetAdditive(false);

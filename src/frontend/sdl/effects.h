@@ -101,8 +101,10 @@ class Effects {
     float toward;          // radians: dir's angle, or a random one without a direction
     float k;               // the event's intensity, 0.1 to 5
   };
-  // The recipes by effect name (effects.cpp); nested, so that they reach the members.
+  // The recipes by effect name, and the particles' looks by kind (effects.cpp); nested, so that
+  // they reach the members.
   struct Recipes;
+  struct Looks;
   struct Splat {
     float x, y, radius;  // fractions of the screen height
     std::uint32_t seed;
