@@ -14,7 +14,7 @@ PACKAGES=(build-essential cmake pkg-config nlohmann-json3-dev libgtest-dev libgm
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   librecast-dev libbox2d-dev xvfb xauth)
 
-CHECK_PACKAGES=(clang-tidy python3 clang libclang-rt-14-dev)
+CHECK_PACKAGES=(clang-tidy python3 pyflakes3 clang libclang-rt-14-dev)
 
 # The browser's build: the compiler, its optimiser's parser, Node to run it, Chromium to test it;
 # dpkg-dev and xz-utils unpack the Debian sources of the libraries it builds for the browser;

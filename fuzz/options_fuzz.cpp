@@ -12,6 +12,7 @@
 
 #include "platform/engine/json_text.h"
 #include "platform/engine/player_options.h"
+#include "rules/options/game_actions.h"
 
 namespace {
 
@@ -25,15 +26,19 @@ void OneActionPerInput(const engine::PlayerOptions& o, engine::BindingDevice d) 
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  game::RegisterGameActions();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  nlohmann::json j;
+  std::vector<std::string> problems;
+  engine::PlayerOptions o;
   try {
-    j = engine::ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size));
+    o = engine::PlayerOptions::FromText(std::string_view(reinterpret_cast<const char*>(data), size), problems);
   } catch (const engine::JsonTextError&) {
     return 0;
   }
-  std::vector<std::string> problems;
-  const engine::PlayerOptions o = engine::PlayerOptions::FromJson(j, problems);
   OneActionPerInput(o, engine::BindingDevice::KeyboardMouse);
   OneActionPerInput(o, engine::BindingDevice::Gamepad);
   if (o.musicVolume < 0 || o.musicVolume > 100 || o.effectsVolume < 0 || o.effectsVolume > 100 || o.interfaceVolume < 0 ||

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The house rules a compiler does not check, run by CI after the tests:
 #   1. names in the engine and the kit follow src/platform/.clang-tidy (errors, not warnings);
-#   2. the scene generator makes exactly the committed horde scenes and templates;
+#   2. the generators make exactly the committed scenes, templates, table texts and C++ table rows,
+#      and their Python passes pyflakes;
 #   3. the bot ends a game on every horde map with two seeds (a small slice of tools/sweep.py);
 #   4. the game killed while it writes keeps every acknowledged profile value (tools/crash_check.py);
 #   5. a short fuzzing of the scene loader, the profile store, the options file and the automation interface
@@ -21,15 +22,18 @@ echo "check: names in src/platform"
 find src/platform -name '*.cpp' -print0 | sort -z |
   xargs -0 -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2> >(grep -v -E '^[0-9]+ warnings? generated\.$' >&2)
 
-echo "check: the committed scenes are the generator's"
+echo "check: the tools' Python (pyflakes)"
+pyflakes3 tools/*.py
+
+echo "check: the committed generated files are the generators'"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 python3 tools/make_horde_scenes.py --out "$out"
 stale=0
 while IFS= read -r -d '' f; do
   rel=${f#"$out"/}
-  if ! cmp -s "$f" "assets/$rel"; then
-    echo "check: assets/$rel is not what tools/make_horde_scenes.py makes; run it and commit the result" >&2
+  if ! cmp -s "$f" "$rel"; then
+    echo "check: $rel is not what tools/make_horde_scenes.py makes; run it and commit the result" >&2
     stale=1
   fi
 done < <(find "$out" -type f -print0)

@@ -1,84 +1,45 @@
 #!/usr/bin/env python3
-"""Writes the horde maps' scene files and their shared templates from the map grids.
+"""Writes every generated file: the horde maps' scene files (one a row of the map table,
+assets/config/maps.json, from its grid) and their shared templates, the menu's scene (through
+tools/make_menu_scene.py), the tables' texts (assets/texts/tables.json) and the C++ rows the rules
+and the window read the weapon, map and character tables by (src/rules/.../*.inc).
 
-The scenes are data; this script only keeps the fourteen of them consistent (the same HUD, the
-same manager wiring, spawn points where the grid has S). Run it after changing a grid or the
-shared layout:  python3 tools/make_horde_scenes.py
-With --out DIR it writes them under DIR (templates/, scenes/) instead, for checking that the
-committed files are what it makes.
+The scenes are data; this script only keeps them consistent (the same HUD, the same manager
+wiring, spawn points where the grid has S). Run it after changing a table, a grid or the shared
+layout:  python3 tools/make_horde_scenes.py
+With --out DIR it writes them under DIR (assets/, src/) instead, for checking that the committed
+files are what it makes.
 """
 import argparse
-import json
 import os
 
+import game_tables
 import horde_weapons
+import make_menu_scene
+import options_panel
 import set_pieces
 import tutorial_scene
+from scene_kit import (REPO, WHITE, button, call, cell_world, find_cells, image, label, nearest_cells, read_grid,
+                       rect, stretch, text, with_click_sounds, write_cpp, write_json)
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+SCRIPT = "tools/make_horde_scenes.py"
+MAPS = game_tables.maps()
+TUTORIAL = game_tables.tutorial_map()
+CHARACTERS = game_tables.characters()[2]
 
-MAPS = [
-    (1, "ruined_city", "Ruined City"), (2, "factory", "Factory"), (3, "desert_base", "Desert Base"),
-    (4, "arena", "Arena"), (5, "tutorial", "Tutorial"), (6, "woods", "Woods"), (7, "corridor", "Corridor"),
-    (8, "hell_city", "Hell City"), (9, "desert_city", "Desert City"), (10, "village", "Village"),
-    (11, "hospital_base", "Hospital Base"), (12, "abandoned_church", "Abandoned Church"), (13, "docks", "Docks"),
-    (14, "city_3", "City III"),
-]
-
-WHITE = "#ffffff"
 # Metres of the world above and below the player on screen: close enough that the player is
 # found at a glance in a crowd, far enough to see a wave coming.
 CAMERA_HALF_HEIGHT = 9.5
 # Metres from the shop's spot within which the player may open the shop (its glow's radius).
 SHOP_ZONE_RADIUS = 2.5
-# The playable characters, and the ones whose trait is speed (metres a second, against 5).
-CHARACTERS = 25
-FAST_CHARACTERS = (11, 13, 14)
+# The walk of a character whose trait is speed, in metres a second (the others walk at 5).
 FAST_WALK_SPEED = 5.6
 # Rounds of the handgun's ammunition a game starts with: the first waves, not the whole game.
 STARTING_ROUNDS = 180
 
 
-def rect(anchor, pos, size, pivot=None):
-    r = {"anchorMin": anchor, "anchorMax": anchor, "anchoredPosition": pos, "sizeDelta": size}
-    if pivot:
-        r["pivot"] = pivot
-    return r
-
-
-def stretch(margin=0):
-    return {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0], "sizeDelta": [-2 * margin, -2 * margin]}
-
-
-def text(name, r, value, size=28, color=WHITE, align="center", active=True, bold=False):
-    comps = {"RectTransform": r, "Text": {"text": value, "fontSize": size, "color": color, "alignment": align, "bold": bold}}
-    return {"name": name, "active": active, "components": comps}
-
-
-def label(name, r, key, size=28, color=WHITE, align="center", active=True, bold=False):
-    # A fixed label: its words come from assets/texts/texts.json in the device's language.
-    comps = {"RectTransform": r, "Text": {"key": key, "fontSize": size, "color": color, "alignment": align, "bold": bold}}
-    return {"name": name, "active": active, "components": comps}
-
-
-def image(name, r, sprite="", color=WHITE, active=True, children=None):
-    o = {"name": name, "active": active, "components": {"RectTransform": r, "Image": {"sprite": sprite, "color": color}}}
-    if children:
-        o["children"] = children
-    return o
-
-
-def button(name, r, key, on_click, active=True, color="#2b6cb0"):
-    return {"name": name, "active": active,
-            "components": {"RectTransform": r, "Image": {"sprite": "button", "color": color}, "Button": {"onClick": on_click}},
-            "children": [label(name + "_Label", stretch(), key, 28, bold=True)]}
-
-
 def manager_call(method, args=None):
-    b = {"target": "HordeManager", "component": "HordeManagerScript", "method": method}
-    if args is not None:
-        b["args"] = args
-    return b
+    return call("HordeManager", "HordeManagerScript", method, args)
 
 
 def panel_anim():
@@ -86,17 +47,9 @@ def panel_anim():
                          "transitions": [{"trigger": "Open", "to": "Opened"}, {"trigger": "Close", "to": "Closed"}]}}
 
 # The shop's category groups, each with its items in order of price.
-CATEGORIES = [
-    ("shop.cat_pistols", [0, 1, 2, 4, 5, 3]),
-    ("shop.cat_smgs", [6, 27, 28, 7, 8, 9, 10, 22]),
-    ("shop.cat_shotguns", [11, 12, 29, 14, 13, 23]),
-    ("shop.cat_rifles", [15, 16, 32, 19, 18, 17, 20, 33, 31, 21, 30]),
-    ("shop.cat_snipers", [34, 35, 36, 37, 24]),
-    ("shop.cat_heavy", [40, 41, 26, 38, 25, 39, 42]),
-    ("shop.cat_melee", [46, 43, 49, 44, 48, 45, 47, 50]),
-]
-# The ammunition pictures by the catalogue's picture index.
-AMMO_PICTURES = 12
+CATEGORIES = horde_weapons.categories()
+# The ammunition pictures by the catalogue's picture index: every kind's and the no-ammunition one.
+AMMO_PICTURES = max(max(picture for _, _, picture, _ in horde_weapons.AMMO), horde_weapons.NO_AMMO_PICTURE) + 1
 SHOP_W, SHOP_H = 1180, 620
 ITEM_COLUMNS = 4
 # The item and category buttons, and the one chosen of each.
@@ -104,13 +57,6 @@ ITEM_COLOUR, CATEGORY_COLOUR, CHOSEN_COLOUR = "#2a3a4a", "#4a5568", "#b7791f"
 # The buy buttons, and either of them while the cash cannot pay.
 WEAPON_BUTTON_COLOUR, AMMO_BUTTON_COLOUR, UNAFFORDABLE_COLOUR = "#2f855a", "#2b6cb0", "#4a4a52"
 CARRIED_SLOTS = 4
-
-
-def local_call(target, component, method, args=None):
-    b = {"target": target, "component": component, "method": method}
-    if args is not None:
-        b["args"] = args
-    return b
 
 
 def item_button(n, col, row):
@@ -147,7 +93,7 @@ def shop_panel():
         {"name": "Weapon_Button",
          "components": {"RectTransform": rect(left_top, [right, -334], [312, 64], [0, 1]),
                         "Image": {"sprite": "button", "color": WEAPON_BUTTON_COLOUR},
-                        "Button": {"onClick": [local_call("SHOP/Weapon_Button", "ItemPicker", "BuyWeapon")]},
+                        "Button": {"onClick": [call("SHOP/Weapon_Button", "ItemPicker", "BuyWeapon")]},
                         "ItemPicker": {"ALL_ITEMS": weapons, "item": weapons[0], "quantity": 1, "_default_quantity": 1,
                                        "ignore_txt": True, "pickerTag": ""}},
          "children": [text("Weapon_Price", stretch(), "Sell: 70 $", 28, WHITE, bold=True)]},
@@ -158,16 +104,16 @@ def shop_panel():
         {"name": "Ammo_Button",
          "components": {"RectTransform": rect(left_top, [right, -518], [312, 64], [0, 1]),
                         "Image": {"sprite": "button", "color": AMMO_BUTTON_COLOUR},
-                        "Button": {"onClick": [local_call("SHOP/Ammo_Button", "ItemPicker", "BuyWeapon")]},
+                        "Button": {"onClick": [call("SHOP/Ammo_Button", "ItemPicker", "BuyWeapon")]},
                         "ItemPicker": {"ALL_ITEMS": ammo, "item": ammo[0], "quantity": 1, "_default_quantity": 1,
                                        "_is_ammo": True, "ignore_txt": True, "pickerTag": ""}},
          "children": [text("Ammo_Price", stretch(), "Buy Ammo: 10 $", 26, WHITE, bold=True)]},
     ]
     consumables = [
         dict(button("Grenade_Buy", rect(left_top, [232, -530], [290, 64], [0, 1]), "shop.grenade",
-                    [local_call("BombsNMeds", "BombsNMeds", "BuyBomb")], color="#744210")),
+                    [call("BombsNMeds", "BombsNMeds", "BuyBomb")], color="#744210")),
         dict(button("Medkit_Buy", rect(left_top, [532, -530], [290, 64], [0, 1]), "shop.medkit",
-                    [local_call("BombsNMeds", "BombsNMeds", "BuyMeds")], color="#9b2c2c")),
+                    [call("BombsNMeds", "BombsNMeds", "BuyMeds")], color="#9b2c2c")),
     ]
     for c in consumables:
         c["children"][0]["components"]["Text"]["fontSize"] = 24
@@ -211,14 +157,14 @@ def inventory_bar():
         comps = {"RectTransform": rect([0, 0], [c * 90 + (12 if not hand else 0), 0], [84, 70], [0, 0]),
                  "Image": {"sprite": "button", "color": "#2f855a" if hand else "#1a202ccc"}}
         if not hand:
-            comps["Button"] = {"onClick": [local_call("InventoryBar", "InventoryBar", "EquipSlot", [c - 1])]}
+            comps["Button"] = {"onClick": [call("InventoryBar", "InventoryBar", "EquipSlot", [c - 1])]}
         cells.append({"name": "Cell_%d" % c, "components": comps, "children": children})
 
     def use(name, icon, count, key, method, x):
         return {"name": name,
                 "components": {"RectTransform": rect([0, 0], [x, 0], [84, 70], [0, 0]),
                                "Image": {"sprite": "button", "color": "#1a202ccc"},
-                               "Button": {"onClick": [local_call("BombsNMeds", "BombsNMeds", method)]}},
+                               "Button": {"onClick": [call("BombsNMeds", "BombsNMeds", method)]}},
                 "children": [image("Icon", rect([0.5, 0.5], [-8, 4], [44, 44]), icon),
                              text(count, rect([1, 0], [-6, 2], [40, 26], [1, 0]), "0", 22, WHITE, "right", bold=True),
                              key_hint("InventoryBar/" + name, key, rect([0, 1], [4, -2], [76, 20], [0, 1]))]}
@@ -304,24 +250,7 @@ def pause_panel():
                           ]}]}
 
 
-def with_click_sounds(tree):
-    """Every button in the tree clicks when pressed. A template's own buttons carry it already,
-    so the overrides of a placed template are left alone."""
-    if isinstance(tree, dict):
-        comps = tree.get("components")
-        if isinstance(comps, dict) and "Button" in comps:
-            comps.setdefault("ButtonSoundScript", {"Click": "button_click"})
-        for k, v in tree.items():
-            if k != "overrides":
-                with_click_sounds(v)
-    elif isinstance(tree, list):
-        for v in tree:
-            with_click_sounds(v)
-    return tree
-
-
 def hud_template():
-    import options_panel  # it takes its element helpers from here
     top_left = [0, 1]
     top = [0.5, 1]
     top_right = [1, 1]
@@ -397,41 +326,16 @@ def hud_template():
             "children": children}
 
 
-def read_grid(n):
-    with open(os.path.join(ROOT, "maps", "map%02d.txt" % n)) as f:
-        rows = [l.rstrip("\n") for l in f if l.strip()]
-    return rows
-
-
-def cell_world(rows, col, row):
-    h = len(rows)
-    return [col + 0.5, 0, (h - 1 - row) + 0.5]
-
-
-def nearest_cells(rows, ch, to, count):
-    """The `count` cells holding `ch` nearest to the cell `to` (column, row)."""
-    cells = find_cells(rows, ch)
-    cells.sort(key=lambda c: ((c[0] - to[0]) ** 2 + (c[1] - to[1]) ** 2, c))
-    return cells[:count]
-
-
-def find_cells(rows, ch):
-    out = []
-    for r, line in enumerate(rows):
-        for c, x in enumerate(line):
-            if x == ch:
-                out.append((c, r))
-    return out
-
-
-def horde_scene(n, slug, title, hud):
-    rows = read_grid(n)
+def horde_scene(m, hud):
+    """The scene of the horde map `m` (a row of the map table)."""
+    n = m["number"]
+    rows = read_grid(m["grid"])
     spawns = find_cells(rows, "S")
     (pc, pr), = find_cells(rows, "P")
     (hc, hr), = find_cells(rows, "H")
     shop = cell_world(rows, hc, hr)
     player = cell_world(rows, pc, pr)
-    testing = n == 5
+    testing = n == TUTORIAL
     spawn_objects = [{"name": "Spawn%d" % (i + 1), "position": cell_world(rows, c, r)} for i, (c, r) in enumerate(spawns)]
     manager = {
         "_testing": testing,
@@ -452,7 +356,7 @@ def horde_scene(n, slug, title, hud):
         "RewardsDoubledDeath": "HUD/Death_Panel/RewardsDoubledDeath",
         "Last_Wave": "warning", "LevelUp": "level_up",
         "SHOP_WEAPON_BUTTONS": ["HUD/SHOP/Group_%d" % g for g in range(len(CATEGORIES))],
-        "Weapon_Image": "HUD/SHOP/Weapon_Image", "WeaponImages": ["weapon_%d" % n for n in range(51)],
+        "Weapon_Image": "HUD/SHOP/Weapon_Image", "WeaponImages": ["weapon_%d" % w.item for w in horde_weapons.WEAPONS],
         "AmmoImage": "HUD/SHOP/AmmoImage", "AmmoImages": ["ammo_%d" % k for k in range(AMMO_PICTURES)],
         "WeaponsInfo": ["HUD/SHOP/Bar1", "HUD/SHOP/Bar1_Back", "HUD/SHOP/Bar2"],
         "Weapon_Price": "HUD/SHOP/Weapon_Button/Weapon_Price", "Ammo_Price": "HUD/SHOP/Ammo_Button/Ammo_Price",
@@ -461,7 +365,7 @@ def horde_scene(n, slug, title, hud):
         "Buy_sound": "purchase", "Error_Sound": "refusal",
     }
     objects = [
-        {"name": "Map", "components": {"MapGrid": {"file": "maps/map%02d.txt" % n, "theme": slug}}},
+        {"name": "Map", "components": {"MapGrid": {"file": m["grid"], "theme": m["theme"]}}},
         {"name": "Main Camera", "tag": "MainCamera", "position": [player[0], 20, player[2]],
          "components": {"Camera": {"orthographicSize": CAMERA_HALF_HEIGHT}, "CameraFollow": {}}},
         {"name": "ProfileManager", "components": {"PlayerPrefsManagerScript": {"inMenu": False, "check_char": False}}},
@@ -476,7 +380,7 @@ def horde_scene(n, slug, title, hud):
         {"name": "LevelManager", "position": player,
          "components": {"LevelManager": {"playerTemplates": ["template:Player_Survivor"],
                                          "_PLAYER_MODELS_VORLAND": ["template:Player_Char%d" % c
-                                                                    for c in range(CHARACTERS)]}}},
+                                                                    for c in range(len(CHARACTERS))]}}},
         {"name": "HordeManager", "components": {"HordeManagerScript": manager, "AudioSource": {}}},
         # The tracks change one after another; the source loops so that a track's end meets the next.
         {"name": "Music", "components": {"AudioSource": {"loop": True, "volume": 0.07},
@@ -522,14 +426,14 @@ def horde_scene(n, slug, title, hud):
         shop_location["components"] = dict(zone, **shop_location["components"])
         hud_object["overrides"]["SHOP/Weapon_Button"] = {"components": {"ItemPicker": {"_testing": True}}}
         objects += extra
-    objects += set_pieces.pieces(n, rows)
+    objects += set_pieces.pieces(m, rows)
     for g, (_, items) in enumerate(CATEGORIES):
         hud_object["overrides"]["SHOP/Category_%d" % g] = {
             "components": {"Button": {"onClick": [manager_call("ChooseWeaponType", [g])]}}}
         for n in items:
             hud_object["overrides"]["SHOP/Group_%d/Item_%d" % (g, n)] = {
                 "components": {"Button": {"onClick": [manager_call("ChangeItemNumberAndUI", [n])]}}}
-    return {"name": title, "imports": ["templates/horde_hud.json", "templates/characters.json", "templates/weapons.json",
+    return {"name": m["english"], "imports": ["templates/horde_hud.json", "templates/characters.json", "templates/weapons.json",
                                        "templates/consumables.json", "templates/players.json",
                                        "templates/zombie_groups.json", "templates/set_pieces.json"],
             "objects": objects}
@@ -644,43 +548,50 @@ def player_templates():
          "overrides": {"MainInventory": {"components": {"Inventory": {"slots": len(horde_weapons.AMMO) + 3, "items": [
              {"name": "9 mm", "kind": "Ammunition", "quantity": STARTING_ROUNDS, "maxStack": 9999, "icon": "ammo_0"}]}}}}}]}
     # The playable characters by number: the survivor in each one's colours; a few are faster.
-    for c in range(CHARACTERS):
+    for c, character in enumerate(CHARACTERS):
         comps = {"Character": {"look": "player_%d" % c}}
-        if c in FAST_CHARACTERS:
+        if character["fast"]:
             comps["CharacterMovement"] = {"walkSpeed": FAST_WALK_SPEED}
         survivor["templates"].append({"name": "Player_Char%d" % c, "template": "Player_Survivor", "components": comps})
     return survivor
 
 
+def texts():
+    """The texts the tables give: each weapon's name, each map's and what an earned map's lock
+    says, in both languages."""
+    out = horde_weapons.texts()
+    for m in MAPS:
+        out["menu.map_%d" % m["number"]] = {"english": m["english"], "portuguese": m["portuguese"]}
+        if "lock" in m:
+            out["menu.lock_%d" % m["number"]] = {"english": m["lock"]["english"], "portuguese": m["lock"]["portuguese"]}
+    return out
+
+
 def main():
-    import make_menu_scene  # it takes its element helpers from here
-    parser = argparse.ArgumentParser(description="Writes the horde maps' scenes and shared templates.")
-    parser.add_argument("--out", default=ROOT, help="the folder to write templates/ and scenes/ into (default: assets)")
+    parser = argparse.ArgumentParser(description="Writes the horde maps' scenes, their shared templates, the menu's "
+                                                 "scene and the tables' texts and C++ rows.")
+    parser.add_argument("--out", default=REPO, help="the folder to write assets/ and src/ into (default: the repository)")
     out = parser.parse_args().out
-    for sub in ("templates", "scenes"):
-        os.makedirs(os.path.join(out, sub), exist_ok=True)
-    with open(os.path.join(out, "templates", "weapons.json"), "w") as f:
-        json.dump(horde_weapons.weapon_templates(), f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    assets = os.path.join(out, "assets")
+    write_json(assets, "templates/weapons.json", horde_weapons.weapon_templates(), SCRIPT, ensure_ascii=False)
     hud = with_click_sounds(hud_template())
-    with open(os.path.join(out, "templates", "horde_hud.json"), "w") as f:
-        json.dump({"templates": [hud]}, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-    with open(os.path.join(out, "templates", "zombie_groups.json"), "w") as f:
-        json.dump(group_templates(), f, indent=1)
-        f.write("\n")
-    with open(os.path.join(out, "templates", "set_pieces.json"), "w") as f:
-        json.dump(set_pieces.templates(), f, indent=1)
-        f.write("\n")
-    with open(os.path.join(out, "templates", "players.json"), "w") as f:
-        json.dump(player_templates(), f, indent=1)
-        f.write("\n")
-    make_menu_scene.write(out)
-    for n, slug, title in MAPS:
-        scene = with_click_sounds(horde_scene(n, slug, title, hud))
-        with open(os.path.join(out, "scenes", "%02d_%s.json" % (n, slug)), "w") as f:
-            json.dump(scene, f, indent=1, ensure_ascii=False)
-            f.write("\n")
+    write_json(assets, "templates/horde_hud.json", {"templates": [hud]}, SCRIPT, ensure_ascii=False)
+    write_json(assets, "templates/zombie_groups.json", group_templates(), SCRIPT)
+    write_json(assets, "templates/set_pieces.json", set_pieces.templates(), SCRIPT)
+    write_json(assets, "templates/players.json", player_templates(), SCRIPT)
+    write_json(assets, "texts/tables.json", texts(), SCRIPT, ensure_ascii=False)
+    make_menu_scene.write(assets)
+    for m in MAPS:
+        scene = with_click_sounds(horde_scene(m, hud))
+        write_json(assets, "scenes/%02d_%s.json" % (m["number"], m["slug"]), scene, SCRIPT, ensure_ascii=False)
+    write_cpp(out, "src/rules/shop/weapon_table.inc", horde_weapons.catalogue_cpp(), SCRIPT, "tools/horde_weapons.py")
+    write_cpp(out, "src/rules/profile/map_table.inc", game_tables.maps_cpp(MAPS), SCRIPT, "assets/" + game_tables.MAPS_FILE)
+    write_cpp(out, "src/rules/profile/map_flag_fields.inc", game_tables.profile_flags_cpp(MAPS), SCRIPT,
+              "assets/" + game_tables.MAPS_FILE)
+    write_cpp(out, "src/rules/menu/map_flag_fields.inc", game_tables.menu_flags_cpp(MAPS), SCRIPT,
+              "assets/" + game_tables.MAPS_FILE)
+    write_cpp(out, "src/rules/profile/character_table.inc", game_tables.characters_cpp(), SCRIPT,
+              "assets/" + game_tables.CHARACTERS_FILE)
 
 
 if __name__ == "__main__":

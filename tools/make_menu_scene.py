@@ -1,20 +1,20 @@
 #!/usr/bin/env python3
 """Writes the main menu's scene (scene 0): the play and quit buttons, the play panel with the map
-choice, the stage with the 25 survivor models, the character chooser and the unlock screen, the
+choice, the stage with a model of every playable character, the character chooser and the unlock screen, the
 tab panels (survivor, skills, options, controls, about), the rating prompt and the loading cover.
 
 tools/make_horde_scenes.py calls it, so one run writes every generated scene."""
-import json
 import os
 
+import game_tables
 import options_panel
-from make_horde_scenes import WHITE, button, image, label, rect, stretch, text, with_click_sounds
+from scene_kit import ASSETS, WHITE, button, image, label, rect, stretch, text, with_click_sounds, write_json
 
-CHARACTERS = 25
-FIRST_BOUGHT = 2  # 0 and 1 are owned from the start; the unlock display shows 2 to 24
-MAPS = 14
-# The map screen's pictures by picture index: the map each belongs to (picture 8 to none).
-PICTURE_OF_MAP = {1: 0, 2: 1, 3: 2, 4: 5, 5: 7, 6: 9, 7: 3, 8: 4, 9: 6, 10: 10, 11: 11, 12: 12, 13: 13, 14: 14}
+SCRIPT = "tools/make_menu_scene.py"
+CHARACTER_PRICE, FIRST_BOUGHT, _characters = game_tables.characters()  # the first FIRST_BOUGHT are owned
+CHARACTERS = len(_characters)
+MAPS = game_tables.maps()
+TUTORIAL = MAPS[game_tables.tutorial_map() - 1]  # the map the play panel shows before the profile picks one
 # The skill rows in the order the menu fills them, with their skill numbers and mark fields.
 SKILL_ROWS = [
     ("EP", "menu.skill_extra_pocket", 6),
@@ -253,7 +253,7 @@ def unlock_screen():
             group("Unlocked", stretch(), unlocked),
         ]),
         image("Round_Unlock_Color", rect([0.5, 0], [-170, 134], [30, 30]), "circle", "#ff0000"),
-        text("UnlockCharText", rect([0.5, 0], [30, 130], [360, 44]), "No Money: 5000 $", 28, "#ff0000", bold=True),
+        text("UnlockCharText", rect([0.5, 0], [30, 130], [360, 44]), "No Money: %d $" % CHARACTER_PRICE, 28, "#ff0000", bold=True),
         button("UnlockCharButton", rect([0.5, 0], [-130, 28], [240, 68], [0.5, 0]), "menu.buy_random",
                [{"target": "ProfileManager", "component": "PlayerPrefsManagerScript", "method": "BuyRandomCharacter"}],
                color=BUY_COLOUR),
@@ -262,9 +262,16 @@ def unlock_screen():
     ], colour="#a0b0c8", anim_state="CloseUnlock")
 
 
+def buy_map_button(r):
+    """The map screen's buy button, hidden until a map on sale is shown; its words name that
+    map's price (the rules write them)."""
+    b = text_button("BUY_MAP_BUTTON", r, "", [menu("BuyMapFunc")], BUY_COLOUR, 28, "BUY_MAP_BUTTON_Label")
+    return {"name": b["name"], "active": False, "components": b["components"], "children": b["children"]}
+
+
 def play_panel():
     maps = []
-    for i, n in enumerate(range(1, MAPS + 1)):
+    for i, n in enumerate(m["number"] for m in MAPS):
         col, row = i % 4, i // 4
         maps.append({"name": "Map_%d" % n,
                      "components": {"RectTransform": rect(TOP_LEFT, [24 + col * 158, -72 - row * 128], [150, 120], [0, 1]),
@@ -277,12 +284,11 @@ def play_panel():
     return panel("Mask", rect(CENTRE, [0, -10], [1220, 640]), [
         label("Heading", rect(TOP_LEFT, [24, -14], [600, 44], [0, 1]), "menu.choose_map", 34, ACCENT, "left", bold=True),
         *maps,
-        image("Map_Image", rect(TOP_LEFT, [right, -24], [512, 288], [0, 1]), "map_5"),
+        image("Map_Image", rect(TOP_LEFT, [right, -24], [512, 288], [0, 1]), "map_%d" % TUTORIAL["number"]),
         image("Locked_Map_Image", rect(TOP_LEFT, [right + 196, -84], [120, 120], [0, 1]), "lock", "#ffffffe8",
               active=False),
-        text("Map_Name", rect(TOP_LEFT, [right, -322], [512, 84], [0, 1]), "Tutorial", 30, WHITE, bold=True),
-        button("BUY_MAP_BUTTON", rect(TOP_LEFT, [right + 56, -416], [400, 64], [0, 1]), "menu.buy_map",
-               [menu("BuyMapFunc")], active=False, color=BUY_COLOUR),
+        text("Map_Name", rect(TOP_LEFT, [right, -322], [512, 84], [0, 1]), TUTORIAL["english"], 30, WHITE, bold=True),
+        buy_map_button(rect(TOP_LEFT, [right + 56, -416], [400, 64], [0, 1])),
         button("START_BUTTON", rect([0, 0], [right, 24], [330, 90], [0, 0]), "menu.start",
                [{"target": "MenuManager", "component": "LevelManagerScript", "method": "LoadHordeMap"}], color=PLAY_COLOUR),
         image("LOCK_START", rect([0, 0], [right + 28, 44], [50, 50], [0, 0]), "lock", WHITE, active=False),
@@ -310,9 +316,10 @@ def paths(prefix, names):
 def manager():
     skill_marks = {field: ["Canvas/CharacterPanel_1/Row_%s/Mark_%d" % (field, m) for m in range(MARKS)]
                    for field, _, _ in SKILL_ROWS}
-    pictures = [""] * 15
-    for m, p in PICTURE_OF_MAP.items():
-        pictures[p] = "map_%d" % m
+    # The map screen's pictures by picture index (an index no map takes stays empty).
+    pictures = [""] * (max(m["picture"] for m in MAPS) + 1)
+    for m in MAPS:
+        pictures[m["picture"]] = "map_%d" % m["number"]
     fields = {
         "Buttons": "Canvas/Buttons", "Mask": "Canvas/Mask", "CharacterMask": "Canvas/CharacterMask", "CAMERA": "CAMERA",
         "Locked_Map_Image": "Canvas/Mask/Locked_Map_Image", "UnlockCharacter": "Canvas/UnlockCharacter",
@@ -360,8 +367,9 @@ def menu_scene():
         options_tab(),
         rating_prompt(),
         options_panel.options("Canvas/"),
-        image("LoadFailed", rect([0.5, 1], [0, -150], [900, 56], [0.5, 1]), "", "#2a0b0bf0", active=False,
-              children=[label("LoadFailed_Label", stretch(), "menu.load_failed", 24, "#fed7d7", bold=True)]),
+        # Under the picked map's name, above START: where the player looks after pressing it.
+        image("LoadFailed", rect(CENTRE, [325, -138], [500, 80]), "", "#2a0b0bf0", active=False,
+              children=[label("LoadFailed_Label", stretch(8), "menu.load_failed", 22, "#fed7d7", bold=True)]),
         # An opaque shade: while it is up, taps reach nothing under it.
         {"name": "HideScreen", "active": False,
          "components": {"RectTransform": stretch(), "Image": {"sprite": "shade", "color": "#000000"}},
@@ -370,7 +378,7 @@ def menu_scene():
     return {
         "name": "Main Menu",
         "objects": [
-            {"name": "Map", "components": {"MapGrid": {"file": "maps/map01.txt", "theme": "ruined_city"}}},
+            {"name": "Map", "components": {"MapGrid": {"file": MAPS[0]["grid"], "theme": MAPS[0]["theme"]}}},
             {"name": "CAMERA", "tag": "MainCamera", "position": [36.5, 20, 35.5],
              "components": {"Camera": {"orthographicSize": 14}, "Animator": {"state": "Idle", "defaultState": "Idle"},
                             "MenuCameraShots": {"shots": [
@@ -395,7 +403,7 @@ def menu_scene():
                                                   "Canvas/CharacterMask/Chooser_Panel/Chooser_Back",
                                                   "Canvas/Mask/Play_Back"]}]},
                                               "MenuHighlight": {
-                                                  "MapButtons": ["Canvas/Mask/Map_%d" % n for n in range(1, MAPS + 1)],
+                                                  "MapButtons": ["Canvas/Mask/Map_%d" % m["number"] for m in MAPS],
                                                   "BloomButton": "Canvas/CharacterPanel_2/Bloom_Button",
                                                   "Tabs": ["Canvas/Tabs/Tab_%d" % i for i in range(5)]}},
              "children": canvas_children},
@@ -403,15 +411,14 @@ def menu_scene():
     }
 
 
-def write(out):
-    os.makedirs(os.path.join(out, "scenes"), exist_ok=True)
-    with open(os.path.join(out, "scenes", "00_main_menu.json"), "w") as f:
-        json.dump(with_click_sounds(menu_scene()), f, indent=1, ensure_ascii=False)
-        f.write("\n")
+def write(assets):
+    """Writes scenes/00_main_menu.json under the assets folder `assets`."""
+    write_json(assets, os.path.join("scenes", "00_main_menu.json"), with_click_sounds(menu_scene()), SCRIPT,
+               ensure_ascii=False)
 
 
 if __name__ == "__main__":
     import argparse
     parser = argparse.ArgumentParser(description="Writes the main menu's scene.")
-    parser.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
+    parser.add_argument("--out", default=ASSETS, help="the assets folder to write scenes/ into (default: assets)")
     write(parser.parse_args().out)

@@ -4,7 +4,7 @@ a choice or a binding button wired to the screen's OptionsPanelScript.
 
 `options(prefix)` returns the "Options" object; `prefix` is the path of its parent in the scene
 or template that holds it ("Canvas/" in the menu, "" in the HUD template)."""
-from make_horde_scenes import WHITE, image, label, rect, stretch, text
+from scene_kit import WHITE, label, rect, stretch, text
 
 ACCENT = "#f6c453"
 BOX_W, BOX_H = 1160, 660

@@ -1,12 +1,14 @@
 """The horde maps' set pieces, added to each horde scene by tools/make_horde_scenes.py: exploding
 barrels on the grid's `b` cells (every map), and where a map's theme fits, a loot spot, rocket
-strikes, vomit pools and slowly turning decorations. Also the templates they share
+strikes, vomit pools and slowly turning decorations (each map's "setPieces" in assets/config/maps.json). Also the templates they share
 (assets/templates/set_pieces.json).
 
 Places are picked from the grid alone, in a fixed order, so the scenes come out the same on every
 run: loot spots and pools on open floor, rocket targets and decorations on props, all away from
 the player's start, the shop's zone and the spawn points."""
 import math
+
+from scene_kit import cell_world, find_cells
 
 # The player's layer: the only one a vomit pool splashes (zombies walk through them unharmed).
 PLAYER_LAYER = 8
@@ -24,24 +26,6 @@ ROCKET_WARNING = 2.5      # seconds the landing place is marked before the launc
 ROCKET_TIMES = [75, 165, 255]  # seconds of game time from the map's start to each warning
 LOOT = [("Ammo", "ammo", 2, "loot_ammo"), ("Medkit", "health", 40, "loot_health"), ("Cash", "cash", 150, "loot_cash")]
 POOL_RADIUS = 1.1         # metres of the splash zone
-
-# Which pieces each map gets beside its barrels, by map number.
-THEMED = {
-    1: {"loot": 1, "rockets": 2},
-    2: {"loot": 1, "turning": ("fan", 2)},
-    3: {"loot": 1, "rockets": 3, "turning": ("radar", 1)},
-    4: {},
-    5: {},
-    6: {"loot": 1},
-    7: {"pools": 2},
-    8: {"rockets": 3, "pools": 2},
-    9: {"loot": 1, "rockets": 2},
-    10: {"loot": 1, "turning": ("windmill", 1)},
-    11: {"loot": 1, "pools": 2, "turning": ("radar", 1)},
-    12: {"pools": 2},
-    13: {"loot": 1, "pools": 1, "turning": ("crane", 1)},
-    14: {"loot": 1, "rockets": 2},
-}
 
 WALK = set(".,SPH")
 
@@ -63,14 +47,6 @@ def templates():
             "SphereCollider": {"radius": BARREL_RADIUS},
             "SolidCell": {}}},
     ]}
-
-
-def _world(rows, c, r):
-    return [c + 0.5, 0, (len(rows) - 1 - r) + 0.5]
-
-
-def _find(rows, ch):
-    return [(c, r) for r, line in enumerate(rows) for c, x in enumerate(line) if x == ch]
 
 
 def _clusters(cells):
@@ -98,9 +74,9 @@ class _Picker:
 
     def __init__(self, rows):
         self.rows = rows
-        self.start = _find(rows, "P")[0]
-        self.shop = _find(rows, "H")[0]
-        self.spawns = _find(rows, "S")
+        self.start = find_cells(rows, "P")[0]
+        self.shop = find_cells(rows, "H")[0]
+        self.spawns = find_cells(rows, "S")
         self.taken = []
 
     def walk(self, c, r):
@@ -135,9 +111,9 @@ class _Picker:
 
 def _barrels(rows):
     out = []
-    for k, group in enumerate(_clusters(_find(rows, "b"))):
+    for k, group in enumerate(_clusters(find_cells(rows, "b"))):
         name = "Barrels_%d" % (k + 1)
-        children = [{"name": "Barrel_%d" % (i + 1), "template": "Exploding_Barrel", "position": _world(rows, c, r)}
+        children = [{"name": "Barrel_%d" % (i + 1), "template": "Exploding_Barrel", "position": cell_world(rows, c, r)}
                     for i, (c, r) in enumerate(group)]
         # Only the first two of a group come back after they blew up.
         out.append({"name": name, "components": {"ExplodeBarrelsRespawnScript": {
@@ -155,7 +131,7 @@ def _loot(picker, rows):
                                 "SphereCollider": {"isTrigger": True, "radius": 0.6},
                                 "LootPickup": {"kind": kind, "amount": amount}}}
                 for i, (name, kind, amount, shape) in enumerate(LOOT)]
-    return [{"name": "LootSpot", "position": _world(rows, *p),
+    return [{"name": "LootSpot", "position": cell_world(rows, *p),
              "components": {"Renderer": {"shape": "loot_spot", "size": [1.6, 0.05, 1.6], "order": 1},
                             "RandomLootScript": {"Loot": ["LootSpot/" + name for name, _, _, _ in LOOT]}},
              "children": children}]
@@ -167,7 +143,7 @@ def _rockets(picker, rows, count, n):
         p = picker.pick(picker.prop_by_floor, 8, 34)
         if not p:
             break
-        target = _world(rows, *p)
+        target = cell_world(rows, *p)
         # Each comes in from its own side, over the map's edge.
         angle = math.radians(37 + 131 * k + 17 * n)
         launch = [round(target[0] + ROCKET_FLIGHT * math.sin(angle), 2), ROCKET_HEIGHT,
@@ -198,7 +174,7 @@ def _pools(picker, rows, count):
         p = picker.pick(picker.open_floor, 8, 34)
         if not p:
             break
-        out.append({"name": "VomitPool_%d" % (k + 1), "position": _world(rows, *p), "components": {
+        out.append({"name": "VomitPool_%d" % (k + 1), "position": cell_world(rows, *p), "components": {
             "Renderer": {"shape": "puddle", "color": "#7fae2a", "size": [2 * POOL_RADIUS + 0.2, 0.05, 2 * POOL_RADIUS + 0.2],
                          "order": 1},
             "SphereCollider": {"isTrigger": True, "radius": POOL_RADIUS},
@@ -212,7 +188,7 @@ def _turning(picker, rows, shape, count):
         p = picker.pick(picker.prop_block, 6, 40)
         if not p:
             break
-        x, _, z = _world(rows, *p)
+        x, _, z = cell_world(rows, *p)
         out.append({"name": "%s_%d" % (shape.capitalize(), k + 1), "position": [x + 0.5, 0, z - 0.5],
                     "rotation": [0, 40 * k + 15, 0],
                     "components": {"Renderer": {"shape": shape, "color": "#a0aec0", "size": [2.2, 2, 2.2], "order": 6},
@@ -220,12 +196,14 @@ def _turning(picker, rows, shape, count):
     return out
 
 
-def pieces(n, rows):
-    """The set-piece objects of horde map `n`, whose grid is `rows`."""
+def pieces(m, rows):
+    """The set-piece objects of horde map `m` (a row of the map table), whose grid is `rows`: its
+    barrels, and what its "setPieces" asks for where its theme fits."""
+    n = m["number"]
     out = _barrels(rows)
-    want = THEMED[n]
+    want = m.get("setPieces", {})
     picker = _Picker(rows)
-    picker.taken += [p for group in _clusters(_find(rows, "b")) for p in group[:1]]
+    picker.taken += [p for group in _clusters(find_cells(rows, "b")) for p in group[:1]]
     if want.get("loot"):
         out += _loot(picker, rows)
     if want.get("rockets"):

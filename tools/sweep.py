@@ -19,9 +19,12 @@ import subprocess
 import sys
 import tempfile
 
+import game_tables
+
 BOSS = re.compile(r"^boss: (.+)$", re.M)
 SUMMARY = re.compile(r"^(won|died|stopped) after (\d+):(\d\d) of game time: (\d+) kills")
-ALL_MAPS = list(range(1, 15))  # map 5 is the tutorial: the bot follows its lessons to the end
+# Every horde map of the map table; the tutorial among them: the bot follows its lessons to the end.
+ALL_MAPS = [m["number"] for m in game_tables.maps()]
 
 
 def numbers(text):

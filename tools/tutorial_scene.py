@@ -6,6 +6,7 @@ zone's box that stays off until the tutorial switches it on.
 Positions are in the HUD's reference pixels (1280 x 720, from the top left), beside the HUD's
 own buttons (tools/make_horde_scenes.py lays those out)."""
 import horde_weapons
+from scene_kit import label, stretch
 
 YELLOW, WHITE = "#f6c453", "#ffffff"
 DIALOG, DIALOG_TEXT = "#0d141bff", "#f7fafc"
@@ -24,19 +25,15 @@ def _rect(x, y, w, h, anchor="corner"):
     return {"anchorMin": at, "anchorMax": at, "pivot": [0, 1], "anchoredPosition": [x - ax, ay - y], "sizeDelta": [w, h]}
 
 
-def _stretch(margin=0):
-    return {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0], "sizeDelta": [-2 * margin, -2 * margin]}
-
-
 def _label(name, r, key, size, colour=WHITE, bold=True):
-    return {"name": name, "components": {"RectTransform": r, "Text": {"key": key, "fontSize": size, "color": colour,
-                                                                       "bold": bold}}}
+    # The tutorial's words keep the text's own alignment and the object's own activity.
+    return label(name, r, key, size, colour, align=None, active=None, bold=bold)
 
 
 def _button(name, r, key, on_click, colour="#2f855a", size=22, active=False, children=()):
     return {"name": name, "active": active,
             "components": {"RectTransform": r, "Image": {"sprite": "button", "color": colour}, "Button": {"onClick": on_click}},
-            "children": [_label("Label", _stretch(), key, size)] + list(children)}
+            "children": [_label("Label", stretch(), key, size)] + list(children)}
 
 
 def _frame(name, x, y, w, h, children=(), anchor="centre"):
@@ -64,7 +61,7 @@ def _free_ammo(marker, name, key, ammo_name):
     """A free tutorial ammunition picker, over the shop's own ammunition button."""
     ammo = next(a for a in horde_weapons.ammo_items() if a["name"] == ammo_name)
     picker = {"item": ammo, "quantity": 200, "_default_quantity": 200, "_testing": True, "ignore_txt": True, "pickerTag": ""}
-    b = _button(name, _stretch(6), key, [{"target": "TutorialUI/%s/%s" % (marker, name), "component": "ItemPicker", "method": "BuyAmmo", "args": [0]}], "#2b6cb0", 22, active=True)
+    b = _button(name, stretch(6), key, [{"target": "TutorialUI/%s/%s" % (marker, name), "component": "ItemPicker", "method": "BuyAmmo", "args": [0]}], "#2b6cb0", 22, active=True)
     b["components"]["ItemPicker"] = picker
     return b
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/hash.h"
+#include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/ui.h"
@@ -153,7 +154,7 @@ void AutoplayBot::Decide(engine::World& world) {
   if (FromMenu(world)) return;
   Horde horde = ReadHorde(world);
   if (!horde.manager) {
-    out_ << "autoplay: this scene has no horde manager\n";
+    engine::LogError("autoplay: this scene has no horde manager");
     noHorde_ = true;
     return;
   }
@@ -448,7 +449,7 @@ bool AutoplayBot::FromMenu(engine::World& world) {
   engine::Object* start = world.FindByPath("Canvas/Mask/START_BUTTON");
   auto* button = start ? start->Get<engine::Button>() : nullptr;
   if (!button) {
-    out_ << "autoplay: the menu has no start button\n";
+    engine::LogError("autoplay: the menu has no start button");
     noHorde_ = true;
   } else if (!button->interactable) {
     Press(world, "Canvas/Mask/Map_1");

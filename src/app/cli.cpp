@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
+
+#include "rules/profile/map_table.h"
 
 namespace app {
 namespace {
@@ -28,8 +31,9 @@ std::string UsageText() {
          "  --headless           run without a window or sound\n"
          "  --automation         read JSON commands on standard input, one per line (with --headless)\n"
          "  --autoplay           a bot plays one whole game and prints its progress: in the window, at\n"
-         "                       real speed, or with --headless as fast as it can\n"
-         "  --scene N            start on scene N (0 the main menu, 1-14 the horde maps)\n"
+         "                       real speed, or with --headless as fast as it can; in a throwaway\n"
+         "                       profile (removed at the end) unless --profile-dir names one\n"
+         "  --scene N            start on scene N (0 the main menu, 1-" + std::to_string(game::kMapCount) + " the horde maps)\n"
          "  --profile-dir DIR    keep the profile in DIR instead of $XDG_DATA_HOME/wavebreak\n"
          "  --language en|pt     the game's language (default: from the system locale)\n"
          "  --seed N             seed of the game's random numbers (default 1)\n"
@@ -65,7 +69,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--scene") {
       int n = 0;
       if (!value(i, a, v)) break;
-      if (!ParseNumber(v, n) || n < 0 || n > 14) r.error = "--scene takes a scene number from 0 to 14, not '" + v + "'";
+      if (!ParseNumber(v, n) || n < 0 || n > game::kMapCount)
+        r.error = "--scene takes a scene number from 0 to " + std::to_string(game::kMapCount) + ", not '" + v + "'";
       o.scene = n;
     } else if (a == "--profile-dir") {
       if (!value(i, a, v)) break;

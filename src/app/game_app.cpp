@@ -1,31 +1,28 @@
 #include "app/game_app.h"
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/autoplay.h"
 #include "app/cli.h"
-#include "app/game_settings.h"
+#include "app/game_session.h"
 #include "app/ops.h"
 #include "platform/engine/automation.h"
 #include "platform/engine/log.h"
-#include "platform/engine/persistent_settings.h"
 #include "platform/engine/scene_loader.h"
-#include "platform/engine/scrambled_settings.h"
-#include "platform/engine/text_table.h"
 #include "platform/engine/world.h"
-#include "rules/registration.h"
 #ifdef WAVEBREAK_HAVE_SDL
 #include "frontend/sdl/window_frontend.h"
 #endif
@@ -52,6 +49,46 @@ engine::Language SystemLanguage() {
   return engine::Language::English;
 }
 
+// A bot's profile when no folder is named for it: a fresh folder under the system's temporary
+// one, removed with everything in it when the game ends, so a bot never plays in the player's.
+class ThrowawayProfile {
+ public:
+  ThrowawayProfile() {
+    std::error_code ec;
+    fs::path temp = fs::temp_directory_path(ec);
+    if (ec) temp = "/tmp";
+    std::string pattern = (temp / "wavebreak-bot-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot make a throwaway profile folder in " + temp.string() + ": " + std::strerror(errno));
+    path_ = pattern;
+  }
+  ~ThrowawayProfile() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  ThrowawayProfile(const ThrowawayProfile&) = delete;
+  ThrowawayProfile& operator=(const ThrowawayProfile&) = delete;
+  std::string path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+// The window, unless a headless run is asked for or no display can show one; the fallback to a
+// bot's game is said in one line.
+bool ChooseWindow(const Options& o) {
+  if (o.automation || o.headless) return false;
+  const char* where = o.profileDir.empty() ? ", in a throwaway profile" : "";
+#ifdef WAVEBREAK_HAVE_SDL
+  std::string why;
+  if (frontend::WindowAvailable(&why)) return true;
+  std::fprintf(stderr, "wavebreak: no display (%s); running --headless --autoplay instead%s\n", why.c_str(), where);
+#else
+  std::fprintf(stderr, "wavebreak: built without a window; running --headless --autoplay instead%s\n", where);
+#endif
+  return false;
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -74,69 +111,54 @@ int Main(int argc, char** argv) {
     return 0;
   }
 
-  // The window, unless a headless run is asked for or no display can show one.
-  bool window = false;
-  if (!o.automation && !o.headless) {
-#ifdef WAVEBREAK_HAVE_SDL
-    std::string why;
-    window = frontend::WindowAvailable(&why);
-    if (!window) std::fprintf(stderr, "wavebreak: no display (%s); running --headless --autoplay instead\n", why.c_str());
-#else
-    std::fprintf(stderr, "wavebreak: built without a window; running --headless --autoplay instead\n");
-#endif
+  const bool window = ChooseWindow(o);
+  // Declared before the world and the store, so it goes after them.
+  std::optional<ThrowawayProfile> throwaway;
+  if (o.profileDir.empty() && !o.automation && (o.autoplay || !window)) {
+    try {
+      throwaway.emplace();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "wavebreak: %s\n", e.what());
+      return 1;
+    }
   }
 
-  game::RegisterAllComponents();
-  engine::WorldOptions wo;
-  wo.seed = o.seed;
-  wo.language = o.language.empty() ? SystemLanguage() : o.language == "pt" ? engine::Language::Portuguese : engine::Language::English;
-  wo.wallClockLoads = window;
-  std::unique_ptr<engine::World> world;
+  SessionConfig config;
+  config.seed = o.seed;
+  config.language = o.language.empty() ? SystemLanguage() : o.language == "pt" ? engine::Language::Portuguese : engine::Language::English;
+  config.wallClockLoads = window;
+  config.width = o.width;
+  config.height = o.height;
+  config.profileDir = throwaway ? throwaway->path() : o.profileDir.empty() ? DefaultProfileDir() : o.profileDir;
+  std::optional<GameSession> session;
   try {
-    world = std::make_unique<engine::World>(wo);
-  } catch (const engine::TextTableError& e) {
+    session.emplace(config);
+  } catch (const SessionError& e) {
     std::fprintf(stderr, "wavebreak: %s\n", e.what());
     return 1;
   }
-  world->device().screenWidth = o.width;
-  world->device().screenHeight = o.height;
-
-  std::string profileDir = o.profileDir.empty() ? DefaultProfileDir() : o.profileDir;
-  std::unique_ptr<engine::PersistentSettings> store;
-  try {
-    store = std::make_unique<engine::PersistentSettings>(profileDir);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "wavebreak: cannot open the profile in %s: %s\n", profileDir.c_str(), e.what());
-    return 1;
-  }
-  world->options().Open(profileDir);
-  nlohmann::json settings = ReadSettings(world->assetsDir());
-  engine::ScrambledSettings prefs(*store, ScrambleKey(settings));
-  world->SetSettings(&prefs);
-  ApplySettings(settings, world->device());
+  engine::World& world = session->world();
 
   int status = 0;
   if (o.automation) {
-    engine::Automation automation(*world);
-    AddGameOps(automation, *world);
     if (o.scene) {
       try {
-        world->LoadScene(*o.scene);
-        world->Step();
+        world.LoadScene(*o.scene);
+        world.Step();
       } catch (const engine::SceneError& e) {
         std::fprintf(stderr, "wavebreak: %s\n", e.what());
         return 1;
       }
     }
-    status = engine::RunAutomation(automation, std::cin, std::cout);
+    status = engine::RunAutomation(session->automation(), std::cin, std::cout);
   } else if (!window) {
-    status = RunAutoplay(*world, o.scene.value_or(1), std::cout);
+    status = RunAutoplay(world, o.scene.value_or(1), std::cout);
   } else {
 #ifdef WAVEBREAK_HAVE_SDL
     // The bot plays a horde map; a player starts where the game starts.
-    const int scene = o.scene.value_or(o.autoplay ? 1 : StartScene(*world));
+    const int scene = o.scene.value_or(o.autoplay ? 1 : StartScene(world));
     try {
-      world->LoadScene(scene);
+      world.LoadScene(scene);
     } catch (const engine::SceneError& e) {
       std::fprintf(stderr, "wavebreak: %s\n", e.what());
       return 1;
@@ -157,19 +179,14 @@ int Main(int argc, char** argv) {
         return ++shownFor < kEndPanelFrames;
       };
     }
-    status = frontend::RunWindow(*world, wopt);
-    if (bot) bot->Finish(*world);
+    status = frontend::RunWindow(world, wopt);
+    if (bot) bot->Finish(world);
 #endif
   }
-  world->options().Flush();
-  world.reset();
-  try {
-    store->Sync();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "wavebreak: %zu profile values could not be written: %s\n", store->unsavedCount(), e.what());
-    return status == 0 ? 1 : status;
-  }
-  return status;
+  // What could not be written is said in one line each, and fails the run.
+  const std::vector<std::string> unsaved = session->Close();
+  for (const std::string& line : unsaved) std::fprintf(stderr, "wavebreak: %s\n", line.c_str());
+  return unsaved.empty() || status != 0 ? status : 1;
 }
 
 }  // namespace app

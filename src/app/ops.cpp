@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -106,7 +107,7 @@ int RunAutoplay(engine::World& world, int scene, std::ostream& out) {
   try {
     world.LoadScene(scene);
   } catch (const engine::SceneError& e) {
-    out << "cannot start: " << e.what() << "\n";
+    std::cerr << "wavebreak: cannot start: " << e.what() << "\n";
     return 1;
   }
   AutoplayResult r = PlayToEnd(world, out);

@@ -12,6 +12,7 @@ namespace app {
 void AddGameOps(engine::Automation& automation, engine::World& world);
 // The scene the play command opens: the main menu when it exists, else the first horde map.
 int StartScene(engine::World& world);
-// A bot plays one whole game on `scene` and prints one line per wave and a summary.
+// A bot plays one whole game on `scene` and prints one line per wave and a summary on `out`; a
+// scene that cannot load is said on standard error.
 int RunAutoplay(engine::World& world, int scene, std::ostream& out);
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "rules/horde/horde_manager_script.h"
+#include "rules/horde/zombie_looks.h"
 #include "rules/kit_rules/health.h"
 #include "rules/kit_rules/item_picker.h"
 #include "rules/kit_rules/level_manager.h"
@@ -17,6 +18,7 @@
 #include "rules/profile/player_prefs_manager_script.h"
 #include "rules/bosses/clown_boss_script.h"
 #include "rules/options/bindings_line.h"
+#include "rules/options/game_actions.h"
 #include "rules/options/options_panel_script.h"
 #include "rules/services/ad_button_label.h"
 #include "rules/services/ad_manager_script.h"
@@ -45,6 +47,8 @@
 namespace game {
 
 void RegisterGameComponents() {
+  RegisterGameActions();
+  RegisterLookCheck();
   RegisterPlayerPrefsManagerScript();
   RegisterHordeManagerScript();
   RegisterHealthRules();

@@ -3,6 +3,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "../test_support.h"
@@ -38,12 +43,13 @@ using Refusal = std::pair<std::string, std::string>;  // a command, and a piece 
 // Sends `first`, the commands, then `last`, a line each, to one game on the fixture assets; every
 // command must be refused with its error, and the game must go on. The replies to `first` and
 // `last`.
-std::pair<json, json> ExpectRefused(const std::string& first, const std::vector<Refusal>& cases, const std::string& last) {
+std::pair<json, json> ExpectRefused(const std::string& first, const std::vector<Refusal>& cases, const std::string& last,
+                                    const std::vector<std::string>& env = kFixtureEnv) {
   TempDir profile;
   std::string input = first + "\n";
   for (auto& [cmd, _] : cases) input += cmd + "\n";
   input += last + "\n";
-  auto r = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, input, kFixtureEnv);
+  auto r = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, input, env);
   EXPECT_EQ(r.status, 0) << r.err;
   auto replies = Replies(r);
   if (replies.size() != cases.size() + 2) {
@@ -132,6 +138,37 @@ TEST(Automation, NumbersOutOfRangeAndDeepNestingAreRefusedByName) {
   EXPECT_FALSE(profile["keys"].contains("X")) << "a refused set stored something";
 }
 
+// An object named by number in a call's arguments ("#id", or {"id": n}) is read whole: a number
+// past 32 bits, or below zero, never wraps round to another object, and is refused as a bad
+// 'id' is.
+TEST(Automation, ObjectNumbersInACallNeverWrapRoundToAnotherObject) {
+  TempDir profile;
+  const std::string load = R"({"op":"load","scene":1})", findPlayer = R"({"op":"find","tag":"Player"})";
+  auto found = Replies(RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, load + "\n" + findPlayer + "\n"));
+  ASSERT_EQ(found.size(), 2u);
+  ASSERT_EQ(found[1]["objects"].size(), 1u) << found[1];
+  // Numbers that a 32-bit read turns into the player's own id, the same in every run of map 1.
+  const std::uint64_t player = found[1]["objects"][0]["id"].get<std::uint64_t>();
+  const std::string above = std::to_string(player + (std::uint64_t{1} << 32));
+  const std::string below = "-" + std::to_string((std::uint64_t{1} << 32) - player);
+  const auto equip = [](const std::string& arg) {
+    return R"({"op":"call","component":"CharacterHandleWeapon","method":"EquipWeapon","args":[)" + arg + "]}";
+  };
+  const std::vector<Refusal> cases = {
+      {R"({"op":"element","id":)" + above + "}", "no object has id " + above},
+      {equip("\"#" + above + "\""), "no object has id " + above},
+      {equip("\"#" + below + "\""), "no object has id " + below},
+      {equip(R"({"id":)" + above + "}"), "no object has id " + above},
+      {equip(R"("#99999999999999999999999")"), "no object has id 99999999999999999999999"},
+      {equip(R"("#4294967295")"), "no object has id 4294967295"},
+      {equip(R"("#+)" + std::to_string(player) + "\""), "no object has id +" + std::to_string(player)},
+      {equip(R"("#player")"), "no object has id player"},
+  };
+  auto [loaded, last] = ExpectRefused(load, cases, findPlayer, {});
+  EXPECT_EQ(loaded["ok"], true) << loaded;
+  EXPECT_EQ(last["objects"][0]["id"], player) << "the player is still there, unharmed";
+}
+
 // A full disk (here a file-size limit on the game's process; long keys fill the store before
 // the replies fill theirs): set_profile says the write failed instead of acknowledging it.
 TEST(Automation, ASetTheDiskRefusesIsReportedNotAcknowledged) {
@@ -163,6 +200,85 @@ TEST(Automation, ASetTheDiskRefusesIsReportedNotAcknowledged) {
   EXPECT_GT(refused, 0);
   // The game says on its way out that values were lost, rather than failing silently.
   EXPECT_NE(r.err.find("could not be written"), std::string::npos);
+}
+
+// A profile that needs a repair (a damaged log) on a full disk: the game starts with what it
+// read and says it cannot save, and the next start, with room again, still reads everything.
+TEST(Automation, AProfileThatNeedsARepairStartsOnAFullDisk) {
+  TempDir profile;
+  constexpr int kKeys = 60;
+  const auto key = [](int i) { return std::string(300, 'k') + std::to_string(i); };
+  std::string sets;
+  for (int i = 0; i < kKeys; ++i) sets += R"({"op":"set_profile","key":")" + key(i) + R"(","int":)" + std::to_string(i) + "}\n";
+  ASSERT_EQ(RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, sets, kFixtureEnv).status, 0);
+  for (const auto& e : std::filesystem::directory_iterator(profile.path()))
+    if (e.path().extension() == ".log") std::ofstream(e.path(), std::ios::app | std::ios::binary) << std::string(100, '\xEE');
+
+  // The repair's snapshot (some 25 KB) is past the limit; the replies and the log are not.
+  auto full = RunGame({"--headless", "--automation", "--profile-dir", profile.str()},
+                      R"({"op":"set_profile","key":"Dinheiro","int":7})" "\n" R"({"op":"time"})" "\n", kFixtureEnv, [] {
+                        ::signal(SIGXFSZ, SIG_IGN);
+                        rlimit small{};
+                        ::getrlimit(RLIMIT_FSIZE, &small);
+                        small.rlim_cur = 16 * 1024;
+                        ::setrlimit(RLIMIT_FSIZE, &small);
+                      });
+  auto replies = Replies(full);
+  ASSERT_EQ(replies.size(), 2u) << full.err;
+  EXPECT_NE(replies[0].value("error", "").find("the profile could not be written"), std::string::npos) << replies[0];
+  EXPECT_EQ(replies[1]["ok"], true) << replies[1];
+  EXPECT_NE(full.err.find("could not be written"), std::string::npos) << full.err;
+  EXPECT_EQ(full.status, 1) << "the value it could not save is said at the end";
+
+  auto again = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, R"({"op":"profile"})" "\n", kFixtureEnv);
+  ASSERT_EQ(again.status, 0) << again.err;
+  replies = Replies(again);
+  ASSERT_EQ(replies.size(), 1u);
+  for (int i = 0; i < kKeys; ++i) EXPECT_EQ(replies[0]["keys"][key(i)]["value"], i) << i;
+}
+
+// An options change the disk refuses is kept for the run, and said at the end: one line on
+// standard error naming the file and the reason, and a failed run, as for the profile.
+TEST(Automation, OptionsThatCouldNotBeWrittenAreSaidAtTheEnd) {
+  const auto fileSizeLimit = [] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 512;  // bytes: the profile's first files and the game's lines, not the options
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  };
+  struct Case {
+    const char* name;
+    std::string commands;
+    std::vector<std::string> env;
+    bool full;  // a file-size limit on a fresh profile, else a folder in the way of the options'
+                // temporary once they are written
+    const char* reason;
+  } cases[] = {
+      {"a first start's options on a full disk", R"({"op":"time"})", kFixtureEnv, true, "File too large"},
+      {"a change on the options screen", R"({"op":"load","scene":0})" "\n"
+                                         R"({"op":"call","component":"OptionsPanelScript","method":"Toggle","args":["blood"]})",
+       {}, false, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir profile;
+    if (!c.full) {
+      ASSERT_EQ(RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, R"({"op":"time"})" "\n", c.env).status, 0);
+      std::filesystem::create_directory(profile.path() / "options.json.tmp");
+    }
+    auto r = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, c.commands + "\n", c.env,
+                     c.full ? std::function<void()>(fileSizeLimit) : std::function<void()>());
+    for (const json& reply : Replies(r)) EXPECT_EQ(reply["ok"], true) << reply;
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string said = "wavebreak: the options could not be written to " + (profile.path() / "options.json").string() + ": ";
+    std::vector<std::string> lines;
+    std::istringstream err(r.err);
+    for (std::string l; std::getline(err, l);)
+      if (l.rfind(said, 0) == 0) lines.push_back(l);
+    EXPECT_EQ(lines.size(), 1u) << r.err;
+    for (const std::string& l : lines) EXPECT_NE(l.find(c.reason), std::string::npos) << l;
+  }
 }
 
 TEST(Automation, SpawnGathersACrowdOnTheFreeCellsAroundThePlayer) {

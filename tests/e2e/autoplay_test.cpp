@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../test_support.h"
 
@@ -67,6 +69,90 @@ TEST(Autoplay, PlaysTheTutorialFromAFreshProfile) {
   EXPECT_NE(run.out.find("tutorial finished"), std::string::npos) << run.out;
   auto profileKeys = RunGame({"--headless", "--automation", "--profile-dir", profile.str()}, "{\"op\":\"profile\"}\n");
   EXPECT_NE(profileKeys.out.find("\"TutorialZ\":{\"type\":\"int\",\"value\":1}"), std::string::npos) << profileKeys.out;
+}
+
+// Standard output holds only the game's own lines; what stops a bot's game is said on standard
+// error: a scene that cannot load, or one with no horde to play.
+TEST(Autoplay, WhatStopsTheBotIsSaidOnStandardError) {
+  const std::vector<std::string> fixture = {"WAVEBREAK_ASSETS=" + testing_support::FixturePath("assets")};
+  struct Case {
+    const char* scene;
+    const char* said;  // on standard error, never on standard output
+  } cases[] = {
+      {"7", "cannot start: there is no scene number 7"},
+      {"1", "this scene has no horde manager"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    TempDir profile;
+    auto run = RunGame({"--headless", "--autoplay", "--scene", c.scene, "--profile-dir", profile.str()}, "", fixture);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find(c.said), std::string::npos) << run.out;
+    for (const std::string& line : run.outLines())
+      EXPECT_EQ(line.rfind("stopped after", 0), 0u) << "not a line of the game's own: " << line;
+  }
+}
+
+// Every file of a folder (none when it is missing), with its bytes.
+std::map<std::string, std::string> FilesIn(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+    if (e.is_regular_file()) files[e.path().string()] = testing_support::ReadFile(e.path());
+  return files;
+}
+
+// The files that differ between two readings of FilesIn, by name.
+std::string Changed(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
+  std::string names;
+  for (const auto& [name, bytes] : after)
+    if (auto it = before.find(name); it == before.end() || it->second != bytes) names += " " + name;
+  for (const auto& [name, bytes] : before)
+    if (!after.count(name)) names += " " + name + " (gone)";
+  return names;
+}
+
+// A bot's game never touches the player's own profile: without --profile-dir it plays in a fresh
+// folder of its own, removed at the end (the fallback without a display says so); with one, it
+// plays there.
+TEST(Autoplay, ABotPlaysInAThrowawayProfileUnlessOneIsNamed) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    const char* said;   // on standard error
+    bool named;         // the bot's profile is the one --profile-dir names
+  } cases[] = {
+      {"a headless bot", {"--headless", "--autoplay", "--scene", "1"}, {}, "", false},
+      {"the fallback without a display", {"--scene", "1"}, {"SDL_VIDEODRIVER=dummy"},
+       "running --headless --autoplay instead, in a throwaway profile", false},
+      {"a bot with a profile of its own", {"--headless", "--autoplay", "--scene", "1", "--profile-dir"}, {}, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir home, temp, named;
+    const std::filesystem::path own = home.path() / "data" / "wavebreak";
+    std::vector<std::string> env = {"HOME=" + home.str(), "XDG_DATA_HOME=" + (home.path() / "data").string(), "TMPDIR=" + temp.str()};
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    // The player's own profile, with money of their own.
+    ASSERT_EQ(RunGame({"--headless", "--automation"}, R"({"op":"set_profile","key":"Dinheiro","int":12345})" "\n", env).status, 0);
+    const auto before = FilesIn(own);
+    ASSERT_FALSE(before.empty());
+
+    std::vector<std::string> args = c.args;
+    if (c.named) args.push_back(named.str());
+    auto run = RunGame(args, "", env);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string summary = run.outLines().empty() ? "" : run.outLines().back();
+    EXPECT_TRUE(summary.rfind("won after", 0) == 0 || summary.rfind("died after", 0) == 0) << summary;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_EQ(Changed(before, FilesIn(own)), "") << "the bot's game changed the player's profile";
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "the throwaway profile is left behind";
+    if (!c.named) continue;
+    auto kept = RunGame({"--headless", "--automation", "--profile-dir", named.str()}, R"({"op":"profile"})" "\n", env);
+    EXPECT_NE(kept.out.find(R"("PlayerXP":{"type":"float")"), std::string::npos) << "the bot's game is kept in the folder named";
+  }
 }
 
 // With a display the bot plays in the window, at real speed, and a timed screenshot ends it; the

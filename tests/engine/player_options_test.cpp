@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,28 @@
 #include "platform/engine/player_options.h"
 #include "platform/engine/world.h"
 #include "test_support.h"
+
+namespace {
+
+// The bindable actions the engine is tested with: a game's table of them, registered before any
+// options are made, as a game registers its own.
+const bool kActionsRegistered = [] {
+  engine::RegisterBindableActions({
+      {"move_up", "W", "", true},    {"move_down", "S", "", true}, {"move_left", "A", "", true},
+      {"move_right", "D", "", true}, {"fire", "Mouse Left", "RT"}, {"reload", "R", "X"},
+      {"grenade", "G", "Y"},         {"medkit", "H", "B"},         {"shop", "E", "Back"},
+      {"slot1", "1", ""},            {"slot2", "2", ""},           {"slot3", "3", ""},
+      {"slot4", "4", ""},            {"slot_prev", "", "LB"},      {"slot_next", "", "RB"},
+  });
+  return true;
+}();
+
+}  // namespace
+
+// Options as their file holds them, in failure messages.
+namespace engine {
+inline void PrintTo(const PlayerOptions& o, std::ostream* os) { *os << o.ToJson().dump(); }
+}  // namespace engine
 
 namespace {
 
@@ -203,6 +226,92 @@ TEST(OptionsStore, ADamagedFileIsKeptAsideReportedAndReplacedByWhatCouldBeRead) 
     again.Open(dir.str());
     EXPECT_TRUE(again.problems().empty());
     EXPECT_EQ(again.get(), store.get());
+  }
+}
+
+// A number the JSON reader cannot hold (beyond a double) is a bad entry like any other: only it
+// falls back to its default and is named with the number as written; the rest of the file is
+// kept, and so is the file itself, aside.
+TEST(OptionsStore, ANumberBeyondAnyDoubleCostsOnlyItsOwnEntry) {
+  struct Case {
+    const char* name;
+    std::string entry;  // the group with the number, beside the entries every case keeps
+    const char* named;  // the entry the problems name
+    const char* shown;  // how they show its value
+    std::function<void(PlayerOptions&)> kept;  // what the group's other entries set
+  };
+  const Case cases[] = {
+      {"a volume", R"("sound": {"music": 1e400, "effects": 40})", "sound.music", "1e400",
+       [](PlayerOptions& o) { o.effectsVolume = 40; }},
+      {"a negative one in a binding", R"("controls": {"keyboard": {"reload": -1.5E+999, "shop": "F"}, "aim_assist": false})",
+       "controls.keyboard.reload", "-1.5E+999", [](PlayerOptions& o) {
+         o.Bind(kKeys, "shop", "F");
+         o.aimAssist = false;
+       }},
+      {"a switch", R"("window": {"vsync": 2e308, "fullscreen": true})", "window.vsync", "2e308",
+       [](PlayerOptions& o) { o.fullscreen = true; }},
+      {"a whole number of 401 digits", R"("sound": {"interface": 1)" + std::string(400, '0') + R"(, "music": 30})",
+       "sound.interface", "10000000000", [](PlayerOptions& o) { o.musicVolume = 30; }},
+      {"a group", R"("window": [1e400, 2])", "window", "[1e400,2]", [](PlayerOptions&) {}},
+      {"an unknown entry", R"("colour": 1e400)", "colour", "", [](PlayerOptions&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    // Beside it: entries that are kept, and a string that only looks like such a number.
+    const std::string text = "{" + c.entry + R"(, "about": "1e400", "display": {"blood": false, "text_size": "large"}})";
+    WriteText(dir.path() / "options.json", text);
+    OptionsStore store;
+    store.Open(dir.str());
+    PlayerOptions expected;
+    expected.blood = false;
+    expected.textSize = engine::TextSize::Large;
+    c.kept(expected);
+    EXPECT_EQ(store.get(), expected);
+    ASSERT_EQ(store.problems().size(), 1u) << (store.problems().empty() ? "" : store.problems()[0]);
+    EXPECT_NE(store.problems()[0].find("'" + std::string(c.named) + "'"), std::string::npos) << store.problems()[0];
+    EXPECT_NE(store.problems()[0].find(c.shown), std::string::npos) << store.problems()[0];
+    const auto aside = KeptAside(dir.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), text);
+    OptionsStore again;
+    again.Open(dir.str());
+    EXPECT_TRUE(again.problems().empty());
+    EXPECT_EQ(again.get(), expected);
+  }
+}
+
+// A link in place of the file that leads nowhere (dangling, or round in a loop) is a damaged file:
+// it is named and moved aside as it is, and the defaults are written in its place.
+TEST(OptionsStore, ALinkThatLeadsNowhereIsReportedAndMovedAside) {
+  struct Case {
+    const char* name;
+    const char* target;  // of the link options.json
+  } cases[] = {
+      {"dangling", "nowhere.json"},
+      {"looping", "options.json"},
+      {"looping through another", "loop.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir.path() / "options.json";
+    fs::create_symlink(c.target, file);
+    fs::create_symlink("options.json", dir.path() / "loop.json");
+    OptionsStore store;
+    store.Open(dir.str());
+    ASSERT_EQ(store.problems().size(), 1u);
+    EXPECT_NE(store.problems()[0].find(c.target), std::string::npos) << store.problems()[0];
+    EXPECT_EQ(store.get(), PlayerOptions{});
+    const auto aside = KeptAside(dir.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(fs::is_symlink(aside[0]));
+    EXPECT_EQ(fs::read_symlink(aside[0]), c.target) << "the link is kept as it was";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(file)), PlayerOptions{}.ToJson());
+    OptionsStore again;
+    again.Open(dir.str());
+    EXPECT_TRUE(again.problems().empty());
   }
 }
 

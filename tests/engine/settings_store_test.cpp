@@ -349,6 +349,80 @@ TEST(PersistentSettings, CompactionThatCannotInstallItsSnapshotLosesNothing) {
   EXPECT_GT(GenerationOf(OnlyFileEndingIn(dir.path(), ".log")), gen + 4);
 }
 
+// CRC-32C, as the store's file headers carry it over their first 16 bytes.
+uint32_t Crc32c(const unsigned char* p, std::size_t n) {
+  uint32_t c = ~0u;
+  for (std::size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0x82F63B78u : c >> 1;
+  }
+  return ~c;
+}
+
+// Renumbers a one-generation store's snapshot and log as generation `gen`, headers and all, as
+// if it had folded that many times.
+void Renumber(const fs::path& dir, uint64_t gen) {
+  for (const char* suffix : {".snap", ".log"}) {
+    const fs::path from = OnlyFileEndingIn(dir, suffix);
+    Bytes b = ReadBytes(from);
+    for (int i = 0; i < 8; ++i) b[8 + i] = static_cast<unsigned char>(gen >> (8 * i));
+    const uint32_t crc = Crc32c(b.data(), 16);
+    for (int i = 0; i < 4; ++i) b[16 + i] = static_cast<unsigned char>(crc >> (8 * i));
+    fs::remove(from);
+    WriteBytes(dir / ("settings-" + std::to_string(gen) + suffix), b);
+  }
+}
+
+// A store at the last generation it accepts folds in place of numbering past it: a file the next
+// start would leave alone as out of range would take every value with it.
+TEST(PersistentSettings, FoldsAtTheLastGenerationStayReadable) {
+  constexpr uint64_t kLast = PersistentSettings::kMaxGeneration;
+  struct Case {
+    const char* name;
+    uint64_t gen;       // the store's generation before it runs
+    bool damagedLog;    // a repair at the start folds, too
+  } cases[] = {
+      {"folds as it runs, at the last generation", kLast, false},
+      {"folds as it runs, up to the last generation and on", kLast - 2, false},
+      {"a repair at the start, at the last generation", kLast, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    {
+      PersistentSettings s(dir.path(), PersistentSettings::Options{.compactAfterLogBytes = 0, .compactLogToLiveRatio = 0});
+      for (int i = 0; i < 20; ++i) s.SetInt("snap" + std::to_string(i), i);
+    }
+    {
+      PersistentSettings s(dir.path());
+      for (int i = 0; i < 20; ++i) s.SetInt("log" + std::to_string(i), i);
+    }
+    Renumber(dir.path(), c.gen);
+    if (c.damagedLog) {
+      Bytes log = ReadBytes(OnlyFileEndingIn(dir.path(), ".log"));
+      log.insert(log.end(), 100, 0xEE);
+      WriteBytes(OnlyFileEndingIn(dir.path(), ".log"), log);
+    }
+    LogCapture capture;
+    {
+      // Every set folds.
+      PersistentSettings s(dir.path(), PersistentSettings::Options{.compactAfterLogBytes = 0, .compactLogToLiveRatio = 0});
+      for (int i = 0; i < 5; ++i) s.SetInt("after" + std::to_string(i), i);
+    }
+    capture.Warnings();
+    for (int reopen = 0; reopen < 2; ++reopen) {
+      PersistentSettings s(dir.path());
+      int read = 0;
+      for (int i = 0; i < 20; ++i) read += (s.GetInt("snap" + std::to_string(i)) == i) + (s.GetInt("log" + std::to_string(i)) == i);
+      for (int i = 0; i < 5; ++i) read += s.GetInt("after" + std::to_string(i)) == i;
+      EXPECT_EQ(read, 45);
+      for (const std::string& l : capture.Warnings()) ADD_FAILURE() << l;
+    }
+    EXPECT_EQ(GenerationOf(OnlyFileEndingIn(dir.path(), ".log")), kLast);
+    EXPECT_EQ(GenerationOf(OnlyFileEndingIn(dir.path(), ".snap")), kLast);
+  }
+}
+
 // The process's file-size limit at `bytes` for its lifetime: writes past it fail (EFBIG) as on
 // a full disk, with the signal that would end the process ignored.
 class FileSizeLimit {
@@ -405,6 +479,107 @@ TEST(PersistentSettings, AWriteTheDiskRefusesIsReportedAndWrittenLater) {
   EXPECT_EQ(prefs.GetInt("money"), 500);
   EXPECT_EQ(prefs.GetFloat("xp"), 2.5f);
   EXPECT_EQ(prefs.GetInt("kept"), 2);
+}
+
+// Every file of the folder but the lock, with its bytes.
+std::map<std::string, Bytes> StoreFiles(const fs::path& dir) {
+  std::map<std::string, Bytes> files;
+  for (const std::string& name : FileNames(dir))
+    if (name != "settings.lock") files[name] = ReadBytes(dir / name);
+  return files;
+}
+
+// A profile the store must write before it can take sets (a fresh folder; a repair: a damaged
+// log, or generations left by a kill in the middle of a compaction), on a disk that refuses
+// every write: the store opens with everything that could be read and says why it cannot save,
+// the files stay as they were so the next start reads the same, and once there is room again the
+// next set writes the repair and everything that waited.
+TEST(PersistentSettings, AProfileTheDiskRefusesToCreateOrRepairOpensWithWhatWasRead) {
+  enum class Start { FreshFolder, DamagedLog, LeftoverGenerations };
+  struct Case {
+    const char* name;
+    Start start;
+    int keys;  // of the 20 in the snapshot and the 20 after it
+  } cases[] = {
+      {"a fresh folder", Start::FreshFolder, 0},
+      {"a damaged log", Start::DamagedLog, 40},
+      {"generations left by a kill in a compaction", Start::LeftoverGenerations, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    if (c.start != Start::FreshFolder) {
+      const PersistentSettings::Options everySet{.compactAfterLogBytes = 0, .compactLogToLiveRatio = 0};
+      {
+        PersistentSettings s(dir.path(), everySet);
+        for (int i = 0; i < 20; ++i) s.SetInt("snap" + std::to_string(i), i);
+      }
+      // Folders on the next snapshots' names stop each compaction once its log is in: a
+      // generation a set, as kills between the two installs would leave them.
+      std::vector<fs::path> squatters;
+      const uint64_t gen = GenerationOf(OnlyFileEndingIn(dir.path(), ".snap"));
+      for (uint64_t g = gen + 1; c.start == Start::LeftoverGenerations && g <= gen + 30; ++g) {
+        squatters.push_back(dir.path() / ("settings-" + std::to_string(g) + ".snap"));
+        fs::create_directory(squatters.back());
+      }
+      {
+        PersistentSettings s(dir.path(), squatters.empty() ? PersistentSettings::Options{} : everySet);
+        for (int i = 0; i < 20; ++i) s.SetInt("late" + std::to_string(i), i);
+      }
+      for (const fs::path& squatter : squatters) fs::remove(squatter);
+      const auto names = FileNames(dir.path());
+      const auto logs = std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".log"); });
+      ASSERT_EQ(logs > 1, c.start == Start::LeftoverGenerations) << logs << " logs";
+    }
+    if (c.start == Start::DamagedLog) {
+      const fs::path log = OnlyFileEndingIn(dir.path(), ".log");
+      Bytes b = ReadBytes(log);
+      b.insert(b.end(), 100, 0xEE);
+      WriteBytes(log, b);
+    }
+    const auto before = StoreFiles(dir.path());
+    const auto readsEverything = [&](const PersistentSettings& s) {
+      int read = 0;
+      for (int i = 0; i < 20; ++i) read += (s.GetInt("snap" + std::to_string(i)) == i) + (s.GetInt("late" + std::to_string(i)) == i);
+      return read;
+    };
+    LogCapture capture;
+    for (int start = 0; start < 3; ++start) {
+      SCOPED_TRACE("start " + std::to_string(start));
+      std::optional<PersistentSettings> store;
+      std::optional<ScrambledSettings> prefs;
+      {
+        FileSizeLimit full(0);
+        try {
+          store.emplace(dir.path());
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << "the store does not open: " << e.what();
+          break;
+        }
+        prefs.emplace(*store, "k");
+        EXPECT_EQ(readsEverything(*store), c.keys);
+        EXPECT_FALSE(prefs->lastWriteError().empty()) << "the screen's notice says the profile cannot be saved";
+        const auto lines = capture.Warnings();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+          return l.find(dir.path().string()) != std::string::npos && l.find("could not be written") != std::string::npos;
+        })) << "the log says the profile cannot be saved";
+        EXPECT_FALSE(store->HasKey("waited")) << "a set the disk refused was written";
+        EXPECT_THROW(store->SetInt("waited", start), std::system_error);
+        EXPECT_EQ(store->GetInt("waited"), start);
+        for (const auto& [name, bytes] : before) EXPECT_EQ(ReadBytes(dir.path() / name), bytes) << name << " changed";
+      }
+      if (start < 2) continue;
+      // Room again: the next set writes the repair and what waited.
+      EXPECT_NO_THROW(store->SetInt("after", 1));
+      EXPECT_TRUE(prefs->lastWriteError().empty());
+    }
+    capture.Warnings();
+    PersistentSettings s(dir.path());
+    EXPECT_TRUE(capture.Warnings().empty()) << "the repair was written";
+    EXPECT_EQ(readsEverything(s), c.keys);
+    EXPECT_EQ(s.GetInt("waited"), 2);
+    EXPECT_EQ(s.GetInt("after"), 1);
+  }
 }
 
 // A store file gone, standing in as something else, numbered past any generation, or grown
@@ -940,8 +1115,9 @@ struct Ack {
   }
 }
 
-TEST(PersistentSettingsKill, KilledWriterNeverLosesAnAcknowledgedSet) {
-  TempFolder dir;
+// Rounds of a writer killed at random moments in `dir`, each followed by a check that every
+// acknowledged set reads back.
+void KillWriterRounds(const fs::path& dir, int rounds) {
   std::mt19937 rng(20240611);
   std::map<int, Stored> model;  // what the store must hold
   uint32_t next = 1;
@@ -950,8 +1126,7 @@ TEST(PersistentSettingsKill, KilledWriterNeverLosesAnAcknowledgedSet) {
       {.compactAfterLogBytes = 2048, .compactLogToLiveRatio = 1},  // every few dozen sets
       {},                                                          // as the game runs
   };
-  constexpr int kRounds = 36;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const auto& options = modes[round % 3];
     const uint32_t target = round % 6 == 5 ? 0 : std::uniform_int_distribution<uint32_t>(1, round % 3 == 0 ? 150 : 2500)(rng);
@@ -963,7 +1138,7 @@ TEST(PersistentSettingsKill, KilledWriterNeverLosesAnAcknowledgedSet) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(fds[0]);
-      RunWriter(dir.path(), options, next, fds[1]);
+      RunWriter(dir, options, next, fds[1]);
     }
     ::close(fds[1]);
 
@@ -1007,7 +1182,7 @@ TEST(PersistentSettingsKill, KilledWriterNeverLosesAnAcknowledgedSet) {
 
     LogCapture capture;
     {
-      PersistentSettings s(dir.path());
+      PersistentSettings s(dir);
       const auto warnings = capture.Warnings();
       EXPECT_TRUE(warnings.empty()) << "after " << acks.size() << " acks: " << (warnings.empty() ? "" : warnings.front());
       for (int k = 0; k < kKillKeys; ++k) {
@@ -1027,8 +1202,23 @@ TEST(PersistentSettingsKill, KilledWriterNeverLosesAnAcknowledgedSet) {
     ++next;  // never reuse the in-flight set: its value may already be on disk
     if (testing::Test::HasFailure()) break;
   }
-  EXPECT_TRUE(DamagedCopies(dir.path()).empty());
+  EXPECT_TRUE(DamagedCopies(dir).empty());
   EXPECT_GT(next, 5000u) << "the writer barely ran";
+}
+
+TEST(PersistentSettingsKill, KilledWriterNeverLosesAnAcknowledgedSet) {
+  TempFolder dir;
+  KillWriterRounds(dir.path(), 36);
+}
+
+// At the last generation every compaction rewrites it in place: a kill anywhere in one still
+// leaves every acknowledged set readable.
+TEST(PersistentSettingsKill, KilledWriterAtTheLastGenerationNeverLosesAnAcknowledgedSet) {
+  TempFolder dir;
+  { PersistentSettings empty(dir.path()); }
+  Renumber(dir.path(), PersistentSettings::kMaxGeneration);
+  KillWriterRounds(dir.path(), 36);
+  EXPECT_EQ(GenerationOf(OnlyFileEndingIn(dir.path(), ".log")), PersistentSettings::kMaxGeneration);
 }
 
 // ---------------------------------------------------------------------------------------------

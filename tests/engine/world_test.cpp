@@ -325,3 +325,27 @@ TEST_F(WorldTest, OnlyPlainWebAddressesAreOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+// A background scene read logs from its own thread while the frame logs: every line arrives
+// whole and none is lost.
+TEST(Log, TakesLinesFromManyThreadsAtOnce) {
+  SetLogEcho(false);
+  DrainLog();
+  constexpr int kThreads = 8, kLines = 400;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < kLines; ++i) LogInfo("thread " + std::to_string(t) + " line " + std::to_string(i));
+    });
+  for (auto& t : threads) t.join();
+  const std::vector<std::string> lines = DrainLog();
+  SetLogEcho(true);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines));
+  std::map<int, int> perThread;
+  for (const std::string& l : lines) ++perThread[std::stoi(l.substr(7))];
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(perThread[t], kLines) << t;
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "frontend/sdl/sprites.h"
+#include "rules/horde/zombie_looks.h"
+#include "rules/profile/characters.h"
 
 namespace frontend {
 
@@ -15,6 +17,9 @@ struct Palette {
   float scale;        // drawn size relative to the radius
   float shoulders;    // half width of the shoulders, in radii
   bool zombie;
+  float reach = 1.1f;  // a zombie's arms forward, in radii
+  float arms = 0.26f;  // a zombie's arms' thickness, in radii
+  game::FigureStyle style = game::FigureStyle::Plain;
 };
 
 // What a playable character wears on its head, seen from above.
@@ -55,6 +60,8 @@ constexpr CharacterLook kCharacterLooks[] = {
     {0xE8B890, 0xF4F4F4, 0x3A4A5A, 0xA8A8B0, Headgear::Hair, 1.12f, 0.88f},      // 24 doctor
 };
 constexpr int kCharacterLookCount = static_cast<int>(sizeof kCharacterLooks / sizeof kCharacterLooks[0]);
+static_assert(kCharacterLookCount == game::kCharacterCount, "a look for every playable character");
+static_assert(kLookVariants == game::kShirtVariants);
 
 // The character number of a playable look ("player_13" -> 13; "player" -> 0).
 const CharacterLook& CharacterLookOf(const std::string& look) {
@@ -65,27 +72,17 @@ const CharacterLook& CharacterLookOf(const std::string& look) {
 bool IsPlayerLook(const std::string& look) { return look.rfind("player", 0) == 0; }
 
 Palette PaletteOf(const std::string& look, int variant) {
-  // Each kind keeps its own colours (a crowd must be read at a glance); the variant only shades
-  // a walker's rags.
-  static const std::uint32_t rags[] = {0x5E4C3A, 0x6A5842, 0x4E4434, 0x5A5040};
-  const auto v = static_cast<std::size_t>(std::abs(variant));
   if (IsPlayerLook(look)) {
     const CharacterLook& c = CharacterLookOf(look);
     return {c.skin, c.shirt, c.headgear, c.pants, c.scale, c.shoulders, false};
   }
-  if (look == "runner") return {0xB8C898, 0xC0452A, 0x2A2018, 0x3A3A44, 1.1f, 0.82f, true};
-  if (look == "brute") return {0x6A8A58, 0x4A2A62, 0x1A1A14, 0x2A2A2E, 1.15f, 1.05f, true};
-  if (look == "boss_clown") return {0xF4F0EA, 0xE8C020, 0xE8402A, 0x3A5AC8, 1.2f, 1.0f, true};
-  if (look == "boss_giant") return {0x7A9A5E, 0x6A4A30, 0x2A2A22, 0x3A2A1A, 1.25f, 1.05f, true};
-  if (look.find("soldier") != std::string::npos) return {0x8AA07A, 0x4E5A35, 0x3A4228, 0x3A4228, 1.15f, 0.9f, true};
-  if (look.find("nurse") != std::string::npos || look.find("doctor") != std::string::npos)
-    return {0xA8B890, 0xE0E4E4, 0x4A3A2A, 0xC8CCCC, 1.15f, 0.88f, true};
-  if (look.find("fat") != std::string::npos || look.find("bloat") != std::string::npos)
-    return {0x8AAA6A, 0x6A7A3A, 0x2A2A1A, 0x3A3A2A, 1.2f, 1.15f, true};
-  return {0x8EA878, rags[v % 4], 0x2A2418, 0x34343C, 1.15f, 0.88f, true};
+  // A look the scene loader let through is in the table; any other (a test's own drawing) is drawn
+  // as a walker.
+  const game::ZombieLook* z = game::FindZombieLook(look);
+  if (!z) z = game::FindZombieLook("walker");
+  const auto v = static_cast<std::size_t>(std::abs(variant)) % z->shirts.size();
+  return {z->skin, z->shirts[v], z->hair, z->pants, z->scale, z->shoulders, true, z->reach, z->arms, z->style};
 }
-
-bool IsBoss(const std::string& look) { return look.rfind("boss", 0) == 0; }
 
 void Arm(Gfx& g, float shoulderY, SDL_FPoint hand, float R, Rgba sleeve, Rgba skin) {
   g.Line(0, shoulderY, hand.x, hand.y, R * 0.22f, sleeve);
@@ -94,8 +91,8 @@ void Arm(Gfx& g, float shoulderY, SDL_FPoint hand, float R, Rgba sleeve, Rgba sk
 
 // The weapon in the hands, seen from above, with the arms that hold it. x runs forward.
 void DrawHeldWeapon(Gfx& g, const std::string& look, float R, float sh, Rgba sleeve, Rgba skin, Rgba outline) {
-  const int item = WeaponItemForName(look.empty() ? "handgun" : look);
-  const WeaponFamily f = FamilyOfWeapon(item < 0 ? 0 : item);
+  // A look the window has no drawing of is held as a handgun.
+  const WeaponFamily f = FamilyOfLook(look).value_or(WeaponFamily::Handgun);
   const Rgba metal = Hex(0x2A2C30), wood = Hex(0x6A4020), olive = Hex(0x4E5A35), steel = Hex(0xB8BEC8);
   auto gun = [&](float from, float to, float width, Rgba c) {
     g.Line(from, R * 0.1f, to, R * 0.1f, width + R * 0.07f, outline);
@@ -250,7 +247,7 @@ void DrawFigureAt(Gfx& gfx, SDL_FPoint s, float ppm, const FigurePose& pose, con
   const Rgba skin = C(pal.skin), shirt = C(pal.shirt), hair = C(pal.hair), pants = C(pal.pants);
   const Rgba outline{14, 12, 12, 235};
   const float sh = pal.shoulders * R;
-  const bool clown = look == "boss_clown", giant = look == "boss_giant";
+  const bool clown = pal.style == game::FigureStyle::Clown, giant = pal.style == game::FigureStyle::Giant;
 
   if (dead) {
     // On its back, stretched along where it fell, arms flung out.
@@ -278,7 +275,7 @@ void DrawFigureAt(Gfx& gfx, SDL_FPoint s, float ppm, const FigurePose& pose, con
   if (pal.zombie) {
     // Arms reach forward, swaying out of step with the feet.
     const float sway = std::cos(pose.walkPhase) * R * 0.14f;
-    const float reach = look == "runner" ? 0.8f : 1.1f, thick = giant || look == "brute" ? 0.34f : 0.26f;
+    const float reach = pal.reach, thick = pal.arms;
     for (int side = -1; side <= 1; side += 2) {
       const float y = static_cast<float>(side) * sh * 0.75f, tip = R * reach + static_cast<float>(side) * sway;
       gfx.Line(0, y, tip, y * 0.8f, R * (thick + 0.08f), outline);
@@ -321,7 +318,7 @@ void DrawFigureAt(Gfx& gfx, SDL_FPoint s, float ppm, const FigurePose& pose, con
   }
   if (pal.zombie) {
     // Eyes that glow a little, so that a crowd reads as eyes coming at you.
-    const Rgba eye = C(IsBoss(look) ? 0xFF3A2A : 0xE8E060);
+    const Rgba eye = C(pal.style != game::FigureStyle::Plain ? 0xFF3A2A : 0xE8E060);
     gfx.FillCircle(hx + hr * 0.62f, hr * 0.36f, hr * 0.15f, eye);
     gfx.FillCircle(hx + hr * 0.62f, -hr * 0.36f, hr * 0.15f, eye);
   }

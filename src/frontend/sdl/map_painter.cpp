@@ -10,6 +10,7 @@
 #include "platform/engine/background.h"
 #include "platform/engine/hash.h"
 #include "platform/kit/map_grid.h"
+#include "rules/profile/map_table.h"
 
 namespace frontend {
 
@@ -518,10 +519,8 @@ std::unique_ptr<kit::GridData> ReadMap(const std::string& assetsDir, int map) {
 }  // namespace
 
 std::string ThemeOfMap(int map) {
-  static const char* names[] = {"default",  "ruined_city", "factory",     "desert_base", "arena",   "tutorial",
-                                "woods",    "corridor",    "hell_city",   "desert_city", "village", "hospital_base",
-                                "abandoned_church", "docks", "city_3"};
-  return map >= 1 && map <= 14 ? names[map] : "default";
+  const game::MapRow* row = game::FindMap(map);
+  return row ? std::string(row->theme) : "default";
 }
 
 BakedMap::~BakedMap() {

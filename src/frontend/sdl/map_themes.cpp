@@ -162,6 +162,9 @@ MapThemes MapThemes::Parse(const std::string& text, const std::string& file) {
 const MapTheme& MapThemes::Named(const std::string& theme) const {
   std::string n = theme;
   for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // A theme's own name (as the map table gives it) first, then the first whose key it holds.
+  for (const MapTheme& t : themes_)
+    if (n == t.name) return t;
   for (const MapTheme& t : themes_)
     for (const std::string& k : t.keys)
       if (n.find(k) != std::string::npos) return t;

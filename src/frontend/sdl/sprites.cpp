@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "frontend/sdl/figures.h"
+#include "rules/profile/characters.h"
+#include "rules/profile/map_table.h"
+#include "rules/shop/weapon_catalogue.h"
 
 namespace frontend {
 
@@ -75,6 +78,29 @@ int NumberAfter(const std::string& s, const char* prefix) {
 
 // ---------------------------------------------------------------- weapons (side view, muzzle right)
 
+// Whether the catalogue's item fires while the trigger is held.
+bool IsAutomatic(int item) {
+  return item >= 0 && item < game::kCatalogueItems && game::WeaponCatalogue()[static_cast<std::size_t>(item)].automatic;
+}
+
+// Every kit weapon look the window draws, with the family it is drawn as.
+struct WeaponLook {
+  std::string_view look;
+  WeaponFamily family;
+};
+constexpr WeaponLook kWeaponLooks[] = {
+    {"handgun", WeaponFamily::Handgun},       {"revolver", WeaponFamily::Revolver},
+    {"smg", WeaponFamily::Smg},               {"shotgun", WeaponFamily::Shotgun},
+    {"rifle", WeaponFamily::Rifle},           {"sniper", WeaponFamily::Sniper},
+    {"rocket_launcher", WeaponFamily::Rocket}, {"grenade_launcher", WeaponFamily::Rocket},
+    {"minigun", WeaponFamily::Minigun},       {"bow", WeaponFamily::Bow},
+    {"crossbow", WeaponFamily::Crossbow},     {"flamethrower", WeaponFamily::Flamethrower},
+    {"knife", WeaponFamily::Knife},           {"machete", WeaponFamily::Machete},
+    {"bat", WeaponFamily::Bat},               {"axe", WeaponFamily::Axe},
+    {"katana", WeaponFamily::Katana},         {"crowbar", WeaponFamily::Crowbar},
+    {"cleaver", WeaponFamily::Cleaver},       {"chainsaw", WeaponFamily::Chainsaw},
+};
+
 // Finishes vary by item so that the weapons of one family can be told apart.
 std::uint32_t MetalOf(int item) {
   static const std::uint32_t metals[] = {0x3A3D42, 0x23252A, 0x5B5F66, 0x4A4034, 0x3C4A36, 0x6B6F78};
@@ -113,7 +139,7 @@ void DrawWeapon(const Pen& p, WeaponFamily f, int item) {
       p.RRect(0.50f, 0.44f, 0.68f, 0.55f, 0.03f, wood);
       p.Rect(0.26f, 0.35f, 0.42f, 0.50f, metal);
       p.Poly({{0.02f, 0.42f}, {0.28f, 0.36f}, {0.30f, 0.52f}, {0.04f, 0.66f}}, wood);
-      if (item == 23) p.Circle(0.38f, 0.62f, 0.12f, dark);  // the drum of the automatic
+      if (IsAutomatic(item)) p.Circle(0.38f, 0.62f, 0.12f, dark);  // an automatic's drum
       break;
     case WeaponFamily::Rifle:
       p.Rect(0.24f, 0.32f, 0.72f, 0.48f, item % 2 ? olive : metal);
@@ -376,6 +402,7 @@ void DrawHero(const Pen& p, int n) {
       "shotgun", "axe",     "smg",    "chainsaw", "revolver", "smg", "rifle",    "crossbow", "shotgun",
       "crowbar", "katana",  "rifle",  "bow",    "minigun", "smg",     "handgun"};
   constexpr int kStances = static_cast<int>(sizeof kStance / sizeof kStance[0]);
+  static_assert(kStances == game::kCharacterCount, "a stance for every playable character");
   FigurePose pose;
   pose.radius = 0.45f;
   pose.player = true;
@@ -454,39 +481,23 @@ const Named* FindNamed(const std::string& n) {
 
 }  // namespace
 
+std::optional<WeaponFamily> FamilyOfLook(std::string_view look) {
+  for (const WeaponLook& w : kWeaponLooks)
+    if (w.look == look) return w.family;
+  return std::nullopt;
+}
+
 WeaponFamily FamilyOfWeapon(int item) {
-  if (item <= 3) return WeaponFamily::Handgun;
-  if (item <= 5) return WeaponFamily::Revolver;
-  if (item <= 10 || item == 22 || item == 27 || item == 28) return WeaponFamily::Smg;
-  if (item <= 14 || item == 23 || item == 29) return WeaponFamily::Shotgun;
-  if (item <= 21 || (item >= 30 && item <= 33)) return WeaponFamily::Rifle;
-  if (item == 24 || (item >= 34 && item <= 37)) return WeaponFamily::Sniper;
-  if (item == 25 || item == 38) return WeaponFamily::Rocket;
-  if (item == 26 || item == 39) return WeaponFamily::Minigun;
-  if (item == 40) return WeaponFamily::Bow;
-  if (item == 41) return WeaponFamily::Crossbow;
-  if (item == 42) return WeaponFamily::Flamethrower;
-  switch (item) {
-    case 43: return WeaponFamily::Machete;
-    case 44: return WeaponFamily::Bat;
-    case 45: return WeaponFamily::Axe;
-    case 46: return WeaponFamily::Knife;
-    case 47: return WeaponFamily::Katana;
-    case 48: return WeaponFamily::Crowbar;
-    case 49: return WeaponFamily::Cleaver;
-    default: return WeaponFamily::Chainsaw;
-  }
+  if (item < 0 || item >= game::kCatalogueItems) return WeaponFamily::Handgun;
+  return FamilyOfLook(game::WeaponCatalogue()[static_cast<std::size_t>(item)].look).value_or(WeaponFamily::Handgun);
 }
 
 int WeaponItemForName(const std::string& name) {
-  if (int i = NumberAfter(name, "weapon_"); i >= 0 && i <= 50) return i;
-  static const std::pair<const char*, int> kinds[] = {
-      {"grenade_launcher", 25}, {"rocket", 25}, {"minigun", 26}, {"crossbow", 41}, {"flamethrower", 42}, {"flame", 42},
-      {"chainsaw", 50}, {"machete", 43}, {"katana", 47}, {"crowbar", 48}, {"cleaver", 49}, {"knife", 46},
-      {"axe", 45}, {"bat", 44}, {"revolver", 4}, {"magnum", 4}, {"handgun", 0}, {"pistol", 0}, {"smg", 6},
-      {"shotgun", 11}, {"sniper", 24}, {"rifle", 15}, {"assault", 15}, {"bow", 40}};
-  for (const auto& [word, item] : kinds)
-    if (name.find(word) != std::string::npos && name.rfind("ammo", 0) != 0) return item;
+  if (int i = NumberAfter(name, "weapon_"); i >= 0 && i < game::kCatalogueItems) return i;
+  const std::optional<WeaponFamily> family = FamilyOfLook(name);
+  if (!family) return -1;
+  for (int item = 0; item < game::kCatalogueItems; ++item)
+    if (FamilyOfWeapon(item) == *family) return item;
   return -1;
 }
 
@@ -502,7 +513,7 @@ float SpriteAspect(const std::string& name) {
 
 bool IsKnownSprite(const std::string& name) {
   int w = NumberAfter(name, "weapon_"), m = NumberAfter(name, "map_");
-  return (w >= 0 && w <= 50) || (m >= 1 && m <= 14) || StartsWith(name, "ammo_") || WeaponItemForName(name) >= 0 || NumberAfter(name, "character_") >= 0 ||
+  return (w >= 0 && w < game::kCatalogueItems) || game::FindMap(m) || StartsWith(name, "ammo_") || WeaponItemForName(name) >= 0 || NumberAfter(name, "character_") >= 0 ||
          NumberAfter(name, "char_") >= 0 || NumberAfter(name, "skill_") >= 0 || NumberAfter(name, "hero_") >= 0 ||
          FindNamed(name) != nullptr;
 }
@@ -528,7 +539,7 @@ void DrawSprite(SpriteContext& ctx, const std::string& name, SDL_FRect box, Rgba
     DrawWeapon(p, FamilyOfWeapon(item), item);
   } else if (StartsWith(name, "ammo_")) {
     DrawAmmo(p, AmmoKindFromName(name));
-  } else if (int map = NumberAfter(name, "map_"); map >= 1 && map <= 14) {
+  } else if (int map = NumberAfter(name, "map_"); game::FindMap(map)) {
     DrawMapPicture(ctx, p, map);
   } else if (int c = NumberAfter(name, "character_") >= 0 ? NumberAfter(name, "character_") : NumberAfter(name, "char_"); c >= 0) {
     DrawPortrait(p, c);

@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "frontend/sdl/gfx.h"
 
@@ -14,16 +16,19 @@ namespace frontend {
 struct SpriteContext {
   Gfx& gfx;
   float time = 0;  // seconds, for the few pictures that pulse
-  // The floor plan of a horde map (1 to 14) as a texture, or nullptr (then a generic picture).
+  // The floor plan of a horde map (by number) as a texture, or nullptr (then a generic picture).
   std::function<SDL_Texture*(int map)> mapPicture;
 };
 
 enum class WeaponFamily { Handgun, Revolver, Smg, Shotgun, Rifle, Sniper, Rocket, Minigun, Bow, Crossbow,
                           Flamethrower, Knife, Machete, Bat, Axe, Katana, Crowbar, Cleaver, Chainsaw };
-// The family of the shop's item number 0..50 (the catalogue's weapon kinds).
+// The family a kit weapon's look is drawn as ("smg", "rocket_launcher"), or nothing for a look
+// the window has no drawing of.
+std::optional<WeaponFamily> FamilyOfLook(std::string_view look);
+// The family of a shop item number (its catalogue look's; a number outside it: the handgun's).
 WeaponFamily FamilyOfWeapon(int item);
-// A catalogue item that shows a weapon named by its kind ("smg", "rocket_launcher", the kit's
-// weapon looks and item icons), or -1.
+// The catalogue item whose picture shows a weapon named by its icon ("weapon_12") or by a look
+// (the first item drawn in that look's family), or -1.
 int WeaponItemForName(const std::string& name);
 
 // The natural width / height of a picture, for images that preserve their aspect.

@@ -3,7 +3,15 @@
 // drawable's size, and the frame-rate counter's figure.
 #include <SDL.h>
 
+#include "frontend/sdl/frame_painter.h"
+
+namespace engine {
+class World;
+}
+
 namespace frontend {
+
+class Controls;
 
 // The drawable in pixels, and pixels per window point (above 1 on a high-density screen).
 struct WindowPixels {
@@ -43,5 +51,12 @@ class FrameRateMeter {
   int frames_ = 0;
   float rate_ = -1;
 };
+
+// What a window draws this frame, from its controls and the world: the highlight, the sticks,
+// the clock, the frame-rate figure and, in play, the crosshair in place of the system cursor
+// (shown again over a button, on menus and panels). `botDrives`: a bot plays, no crosshair.
+// `cursorHidden` is the window's own state of the system cursor, changed here when it must.
+FrameOptions WindowFrameOptions(engine::World& world, const Controls& controls, WindowPixels pixels, double clock, float fps,
+                                bool botDrives, bool& cursorHidden);
 
 }  // namespace frontend

@@ -12,7 +12,6 @@
 #include "frontend/sdl/controls.h"
 #include "frontend/sdl/frame_painter.h"
 #include "frontend/sdl/window_frame.h"
-#include "frontend/sdl/hud_painter.h"
 #include "frontend/sdl/quiet_stderr.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -246,22 +245,8 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
         accumulator = 0;
       }
 
-      FrameOptions fo;
-      fo.waitForMap = false;
-      fo.highlight = controls.highlight();
-      fo.sticks = controls.sticks(w, h);
-      fo.clock = static_cast<double>(now - start) / tick;
-      // In play the crosshair stands in for the system cursor; over a button, on menus and
-      // panels the cursor comes back.
-      const engine::Object* hovered = controls.highlight().hovered.Get();
-      const bool hideCursor = HordeInPlay(world) && !(hovered && hovered->activeInHierarchy());
-      if (hideCursor != cursorHidden) {
-        SDL_ShowCursor(hideCursor ? SDL_DISABLE : SDL_ENABLE);
-        cursorHidden = hideCursor;
-      }
-      fo.hud.crosshair = hideCursor && !options.afterFrame && controls.mouseAims();
-      fo.hud.mouse = controls.mouse();
-      fo.fps = meter.rate();
+      const FrameOptions fo = WindowFrameOptions(world, controls, {w, h, pixelScale}, static_cast<double>(now - start) / tick,
+                                                 meter.rate(), static_cast<bool>(options.afterFrame), cursorHidden);
       painter->Draw(renderer, world, w, h, fo);
       audio.Update(world, static_cast<float>(elapsed));
 

@@ -74,8 +74,10 @@
       // Browsers let sound out only from a gesture that counts as one: on a phone that is a
       // touch's end, not its start (which SDL's own resume listens for, once), so the page asks
       // again on every such gesture until the sound runs.
+      // The sound's audio context, once SDL has made it.
+      const audioContext = () => (module.SDL2 && module.SDL2.audioContext) || null;
       const unmute = () => {
-        const context = module.SDL2 && module.SDL2.audioContext;
+        const context = audioContext();
         if (context && context.state === 'suspended') context.resume();
       };
       for (const type of ['touchend', 'pointerup', 'keydown', 'click']) window.addEventListener(type, unmute, { capture: true });
@@ -134,7 +136,7 @@
       };
       // `audio()`: the state of the sound's audio context ("suspended" until the first gesture).
       const audio = () => {
-        const context = module.SDL2 && module.SDL2.audioContext;
+        const context = audioContext();
         return context ? { state: context.state, sampleRate: context.sampleRate } : { state: 'none' };
       };
       window.wavebreak = { command, stats, measure, audio, saved: () => syncing || Promise.resolve(), ready: true, startedAt: performance.now() };

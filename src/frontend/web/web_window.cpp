@@ -95,21 +95,8 @@ void WebWindow::Frame(engine::World& world, int frames, double now) {
   for (int f = 0; f < frames; ++f) world.Step();
   const double t1 = emscripten_get_now();
 
-  FrameOptions fo;
-  // No threads here: a new map is baked in the frame that first shows it.
-  fo.waitForMap = true;
-  fo.highlight = controls_->highlight();
-  fo.sticks = controls_->sticks(w, h);
-  fo.clock = now - started_;
-  const engine::Object* hovered = controls_->highlight().hovered.Get();
-  const bool hideCursor = HordeInPlay(world) && !(hovered && hovered->activeInHierarchy());
-  if (hideCursor != cursorHidden_) {
-    SDL_ShowCursor(hideCursor ? SDL_DISABLE : SDL_ENABLE);
-    cursorHidden_ = hideCursor;
-  }
-  fo.hud.crosshair = hideCursor && controls_->mouseAims();
-  fo.hud.mouse = controls_->mouse();
-  fo.fps = meter_.rate();
+  const FrameOptions fo = WindowFrameOptions(world, *controls_, {w, h, pixelScale}, now - started_, meter_.rate(), false,
+                                             cursorHidden_);
   painter_->Draw(renderer_, world, w, h, fo);
   audio_->Update(world, elapsed);
   SDL_RenderPresent(renderer_);

@@ -1,5 +1,6 @@
 #include "platform/engine/automation.h"
 
+#include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -55,6 +56,19 @@ Vec2 Vec2Arg(const Json& c, const char* name) {
 }
 
 Json Vec3Json(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+
+// What a command naming a missing object by number hears: an 'id', or "#id" in a call.
+std::string NoObjectWithId(const std::string& shown) { return "no object has id " + shown; }
+
+// The object numbered by `digits` (an id from 'find'), read whole: "4294967526", "-4294967066"
+// or "+230" must not find object 230.
+Object* ObjectNumbered(World& world, std::string_view digits) {
+  std::uint32_t id = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [stop, ec] = std::from_chars(digits.data(), end, id);
+  if (ec != std::errc() || stop != end) return nullptr;
+  return world.ById(id);
+}
 
 Json ObjectSummary(const Object& o) {
   return Json{{"id", o.id()},
@@ -232,12 +246,11 @@ Automation::Automation(World& world) : world_(world) {
     if (!args.is_array()) throw AutomationError("'args' must be a list");
     DecodeContext ctx{[this](const std::string& s) -> ObjectRef {
       if (!s.empty() && s[0] == '#') {
-        if (Object* o = world_.ById(static_cast<std::uint32_t>(std::stoul(s.substr(1))))) return o->ref();
-      } else if (Object* o = world_.FindByPath(s)) {
-        return o->ref();
-      } else if (Object* t = world_.FindTemplate(s)) {
-        return t->ref();
+        if (Object* o = ObjectNumbered(world_, std::string_view(s).substr(1))) return o->ref();
+        throw ValueError(NoObjectWithId(s.substr(1)));
       }
+      if (Object* o = world_.FindByPath(s)) return o->ref();
+      if (Object* t = world_.FindTemplate(s)) return t->ref();
       throw ValueError("refers to nothing: no object '" + s + "'");
     }};
     try {
@@ -325,11 +338,9 @@ void Automation::AddOp(const std::string& name, Handler handler) { ops_[name] = 
 Object* Automation::Target(const Json& c, bool allowTag) const {
   if (c.contains("id")) {
     if (!c["id"].is_number_unsigned()) throw AutomationError("'id' must be an object id from 'find'");
-    // Read whole: 4294967526 must not find object 230.
-    const std::uint64_t id = c["id"].get<std::uint64_t>();
-    Object* o = id <= UINT32_MAX ? world_.ById(static_cast<std::uint32_t>(id)) : nullptr;
-    if (!o) throw AutomationError("no object has id " + c["id"].dump());
-    return o;
+    const std::string id = c["id"].dump();
+    if (Object* o = ObjectNumbered(world_, id)) return o;
+    throw AutomationError(NoObjectWithId(id));
   }
   if (c.contains("path")) {
     std::string p = StringArg(c, "path");

@@ -1,6 +1,7 @@
 #include "platform/engine/durable_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,17 +53,44 @@ int WriteDurableFile(const std::filesystem::path& path, const std::vector<unsign
   return fd;
 }
 
-// Links (or copies) a damaged file to an unused "<name>.damaged-<unix time>[-n]" beside it.
+namespace {
+
+// Names tried for a damaged copy of `path`, in turn.
+class AsideNames {
+ public:
+  explicit AsideNames(const std::filesystem::path& path)
+      : base_(path.string() + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)))) {}
+  static constexpr int kTries = 999;
+  std::filesystem::path operator[](int n) const { return n == 0 ? base_ : base_ + "-" + std::to_string(n + 1); }
+
+ private:
+  std::string base_;
+};
+
+}  // namespace
+
 std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path) {
-  const std::string base = path.string() + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-  for (int n = 1; n < 1000; ++n) {
-    const std::filesystem::path target = n == 1 ? base : base + "-" + std::to_string(n);
+  const AsideNames names(path);
+  for (int n = 0; n < AsideNames::kTries; ++n) {
+    const std::filesystem::path target = names[n];
     if (::link(path.c_str(), target.c_str()) == 0) return target;
     if (errno == EEXIST) continue;
     std::error_code ec;
     if (std::filesystem::copy_file(path, target, std::filesystem::copy_options::none, ec)) return target;
     if (ec == std::errc::file_exists) continue;
     return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path) {
+  const AsideNames names(path);
+  for (int n = 0; n < AsideNames::kTries; ++n) {
+    const std::filesystem::path target = names[n];
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) continue;  // an earlier copy: never replaced
+    if (errno != ENOENT || ::rename(path.c_str(), target.c_str()) != 0) return std::nullopt;
+    return target;
   }
   return std::nullopt;
 }

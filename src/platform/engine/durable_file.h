@@ -21,5 +21,7 @@ int WriteDurableFile(const std::filesystem::path& path, const std::vector<unsign
 void ReplaceFileDurably(const std::filesystem::path& path, const std::vector<unsigned char>& data);
 // Links (or copies) a damaged file to an unused "<name>.damaged-<unix time>[-n]" beside it.
 std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path);
+// Renames `path` itself (a link that leads nowhere, say) to such a name.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path);
 
 }  // namespace engine

@@ -23,4 +23,15 @@ class JsonTextError : public std::runtime_error {
 // levels") for bad syntax, a number out of a double's range (1e400) or too deep a nesting.
 nlohmann::json ParseJsonText(std::string_view text, int maxDepth = kMaxJsonDepth);
 
+// How ParseJsonTextMarkingHugeNumbers reads a number beyond a double's range: a string of this
+// mark followed by the number as written ("\0huge number 1e400").
+inline constexpr std::string_view kHugeNumberMark{"\0huge number ", 13};
+
+// As ParseJsonText, except that a number beyond a double's range does not refuse the whole text:
+// it reads as a marked string (kHugeNumberMark), for a reader that takes entry by entry and can
+// refuse that one entry by name. Everything else is refused as ParseJsonText refuses it.
+nlohmann::json ParseJsonTextMarkingHugeNumbers(std::string_view text, int maxDepth = kMaxJsonDepth);
+// Whether `j` is such a marked number.
+bool IsMarkedHugeNumber(const nlohmann::json& j);
+
 }  // namespace engine

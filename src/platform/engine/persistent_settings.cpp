@@ -37,14 +37,17 @@
 // the newest complete snapshot onwards, oldest first; with no deletes in the API, replaying a
 // stale file before a newer one cannot change the result, so every intermediate state reads
 // correctly.
+//
+// At kMaxGeneration a compaction rewrites that same generation instead: the snapshot first, then
+// the empty log. In between, the new snapshot and the old log read as the store did, because the
+// old log's last record of each key it holds is that key's value (nothing waits unsaved beside
+// it: those values stay waiting until the log too is replaced).
 
 namespace engine {
 namespace {
 
 constexpr std::size_t kPage = 4096;
-// Generations count compactions, one at most every few hundred sets: this is never reached by
-// use, and keeps generation + 1 from wrapping round. A file numbered past it is not the store's.
-constexpr uint64_t kMaxGeneration = uint64_t{1} << 60;
+constexpr uint64_t kMaxGeneration = PersistentSettings::kMaxGeneration;
 // No store file grows past a few megabytes in use (the log is folded into a snapshot at 256 KB);
 // of a bigger one only this much is read, and it is reported.
 constexpr std::size_t kMaxFileBytes = 4u << 20;
@@ -266,6 +269,17 @@ ParsedFile Parse(const std::vector<unsigned char>& data, unsigned char kind, uin
 
 std::string NameOf(uint64_t gen, bool snapshot) {
   return "settings-" + std::to_string(gen) + (snapshot ? ".snap" : ".log");
+}
+
+// A compaction's files of generation `gen`, and the temporaries they are written as first.
+struct FoldPaths {
+  std::filesystem::path snap, log, snapTemp, logTemp;
+};
+FoldPaths FoldPathsOf(const std::filesystem::path& dir, uint64_t gen) {
+  FoldPaths f{dir / NameOf(gen, true), dir / NameOf(gen, false), {}, {}};
+  f.snapTemp = f.snap.string() + ".tmp";
+  f.logTemp = f.log.string() + ".tmp";
+  return f;
 }
 
 struct FileId {
@@ -524,7 +538,7 @@ void PersistentSettings::Open() {
 
   const uint64_t newest = gens.empty() ? 0 : gens.rbegin()->first;
   if (gens.empty()) {
-    Compact(1);
+    FoldAtStart();
     tell();
     return;
   }
@@ -548,13 +562,25 @@ void PersistentSettings::Open() {
                       " readable records; " +
                       (aside ? "damaged copy kept as " + aside->filename().string() : "could not keep a damaged copy"));
   }
-  try {
-    if (Compact(newest + 1)) RemoveGenerationsBefore(newest + 1);
-  } catch (const std::exception& e) {
-    throw std::runtime_error(where + " is not writable: " + e.what());
-  }
+  FoldAtStart();
   for (const std::string& r : reports) LogWarning(r);
   tell();
+}
+
+void PersistentSettings::FoldAtStart() {
+  try {
+    Fold();
+  } catch (const std::system_error& e) {
+    // The files stay as they were, so the next start reads what this one did; the values read
+    // are in memory, and the next set writes them all.
+    writeError_ = e.what();
+    LogError("the profile in " + directory_.string() + " could not be written (" + writeError_ +
+             "): the game goes on with what it read, and writes it with the next change");
+  }
+}
+
+void PersistentSettings::Fold() {
+  if (Compact(NextGeneration())) RemoveGenerationsBefore(generation_);
 }
 
 void PersistentSettings::OpenLogForAppend(uint64_t gen) {
@@ -570,13 +596,11 @@ bool PersistentSettings::CompactionDue() const {
   return logSize_ >= threshold && logSize_ >= nextCompactionAt_;
 }
 
-bool PersistentSettings::Compact(uint64_t gen) {
-  namespace fs = std::filesystem;
-  const fs::path snapPath = directory_ / NameOf(gen, true);
-  const fs::path logPath = directory_ / NameOf(gen, false);
-  const fs::path snapTemp = snapPath.string() + ".tmp";
-  const fs::path logTemp = logPath.string() + ".tmp";
+uint64_t PersistentSettings::NextGeneration() const {
+  return generation_ < kMaxGeneration ? generation_ + 1 : kMaxGeneration;
+}
 
+int PersistentSettings::WriteFoldTemporaries(uint64_t gen) {
   std::vector<unsigned char> snap(kHeaderBytes);
   snap.reserve(liveBytes_ + liveBytes_ / 8 + kPage);
   EncodeHeader(snap.data(), kKindSnapshot, gen);
@@ -591,37 +615,69 @@ bool PersistentSettings::Compact(uint64_t gen) {
   std::vector<unsigned char> logHeader(kHeaderBytes);
   EncodeHeader(logHeader.data(), kKindLog, gen);
 
-  // Nothing installed yet: any failure leaves the current generation untouched.
-  const int snapFd = WriteDurableFile(snapTemp, snap);
+  const FoldPaths f = FoldPathsOf(directory_, gen);
+  const int snapFd = WriteDurableFile(f.snapTemp, snap);
   ::close(snapFd);
-  int newLogFd = -1;
   try {
-    newLogFd = WriteDurableFile(logTemp, logHeader);
+    return WriteDurableFile(f.logTemp, logHeader);
   } catch (...) {
-    ::unlink(snapTemp.c_str());
+    ::unlink(f.snapTemp.c_str());
     throw;
   }
-  if (::rename(logTemp.c_str(), logPath.c_str()) != 0) {
-    const int err = errno;
+}
+
+void PersistentSettings::SwitchLog(int fd, uint64_t gen) {
+  ++writes_;
+  CloseLog();
+  logFd_ = fd;
+  logSize_ = kHeaderBytes;
+  generation_ = gen;
+  nextCompactionAt_ = 0;
+}
+
+bool PersistentSettings::Compact(uint64_t gen) {
+  const FoldPaths f = FoldPathsOf(directory_, gen);
+  // Nothing installed yet: any failure leaves the current generation untouched.
+  const int newLogFd = WriteFoldTemporaries(gen);
+  const auto dropTemporaries = [&] {
     ::close(newLogFd);
-    ::unlink(logTemp.c_str());
-    ::unlink(snapTemp.c_str());
-    ThrowErrno("cannot install " + logPath.string(), err);
+    ::unlink(f.logTemp.c_str());
+    ::unlink(f.snapTemp.c_str());
+  };
+  if (gen == generation_) {
+    // In place, at the last generation: the snapshot first, then the log (see the top of the file).
+    if (::rename(f.snapTemp.c_str(), f.snap.c_str()) != 0) {
+      const int err = errno;
+      dropTemporaries();
+      ThrowErrno("cannot install " + f.snap.string(), err);
+    }
+    try {
+      SyncDirectory(directory_);
+      if (::rename(f.logTemp.c_str(), f.log.c_str()) != 0) ThrowErrno("cannot install " + f.log.string(), errno);
+    } catch (...) {
+      dropTemporaries();
+      throw;
+    }
+    SwitchLog(newLogFd, gen);
+    SyncDirectory(directory_);
+    unsaved_.clear();
+    return true;
+  }
+  if (::rename(f.logTemp.c_str(), f.log.c_str()) != 0) {
+    const int err = errno;
+    dropTemporaries();
+    ThrowErrno("cannot install " + f.log.string(), err);
   }
 
   // From here the new log holds the sets: older files plus it replay correctly, with or without
   // the new snapshot.
-  CloseLog();
-  logFd_ = newLogFd;
-  logSize_ = kHeaderBytes;
-  generation_ = gen;
-  nextCompactionAt_ = 0;
+  SwitchLog(newLogFd, gen);
   try {
     SyncDirectory(directory_);
-    if (::rename(snapTemp.c_str(), snapPath.c_str()) != 0) ThrowErrno("cannot install " + snapPath.string(), errno);
+    if (::rename(f.snapTemp.c_str(), f.snap.c_str()) != 0) ThrowErrno("cannot install " + f.snap.string(), errno);
     SyncDirectory(directory_);
   } catch (const std::exception& e) {
-    ::unlink(snapTemp.c_str());
+    ::unlink(f.snapTemp.c_str());
     LogError(std::string("settings compaction left the old files in place: ") + e.what());
     return false;
   }
@@ -644,7 +700,7 @@ void PersistentSettings::RemoveGenerationsBefore(uint64_t gen) {
 void PersistentSettings::MaybeCompact() {
   if (!CompactionDue()) return;
   try {
-    if (Compact(generation_ + 1)) RemoveGenerationsBefore(generation_);
+    Fold();
   } catch (const std::exception& e) {
     LogError(std::string("settings compaction failed, will retry later: ") + e.what());
     nextCompactionAt_ = logSize_ + std::max<uint64_t>(options_.compactAfterLogBytes, kMinCompactionBackoff);
@@ -680,7 +736,7 @@ void PersistentSettings::Set(std::string_view key, uint32_t bits, bool isFloat) 
   }
   auto it = values_.find(key);
   const bool same = it != values_.end() && it->second.bits == bits && it->second.isFloat == isFloat;
-  if (same && unsaved_.empty()) return;
+  if (same && unsaved_.empty() && logFd_ >= 0) return;
   if (it == values_.end()) {
     it = values_.emplace(std::string(key), Slot{bits, isFloat}).first;
     liveBytes_ += kRecordHeaderBytes + key.size();
@@ -690,8 +746,21 @@ void PersistentSettings::Set(std::string_view key, uint32_t bits, bool isFloat) 
   // The value stands in memory whatever the disk says; one that could not be written waits for
   // the next set (or a sync) to be written again, and the failure goes to the caller.
   unsaved_.insert(it->first);
-  WriteUnsaved();
+  WriteWaiting();
   MaybeCompact();
+}
+
+void PersistentSettings::WriteWaiting() {
+  try {
+    // No log yet: the fold the start could not write (the folder's first files, or its repair)
+    // comes first, and its snapshot takes every value.
+    if (logFd_ < 0) Fold();
+    WriteUnsaved();
+  } catch (const std::system_error& e) {
+    writeError_ = e.what();
+    throw;
+  }
+  writeError_.clear();
 }
 
 bool PersistentSettings::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -731,8 +800,10 @@ std::vector<PersistentSettings::Entry> PersistentSettings::Entries() const {
 }
 
 void PersistentSettings::Sync() {
-  WriteUnsaved();
-  if (logFd_ >= 0 && ::fdatasync(logFd_) != 0) {
+  // Nothing waits for a fold that could not be written: the files read as they did.
+  if (logFd_ < 0 && unsaved_.empty()) return;
+  WriteWaiting();
+  if (::fdatasync(logFd_) != 0) {
     ThrowErrno("cannot sync " + (directory_ / NameOf(generation_, false)).string(), errno);
   }
 }

@@ -37,10 +37,16 @@ class PersistentSettings {
 
   // Longest key accepted by SetInt/SetFloat (std::invalid_argument beyond it).
   static constexpr std::size_t kMaxKeyBytes = 2048;
+  // The highest generation a store file may carry; one numbered past it is not the store's and is
+  // left alone. Generations count compactions, one at most every few hundred sets, so use never
+  // comes near it; a store that does compacts at it in place instead of numbering past it.
+  static constexpr uint64_t kMaxGeneration = uint64_t{1} << 60;
 
   // Opens or creates the store in `directory` (created with its parents if missing). Damaged
   // files are reported through LogWarning and kept aside; only an unusable folder throws
-  // std::runtime_error.
+  // std::runtime_error. When the disk refuses the store's first files or a repair (a full disk),
+  // it opens with everything that could be read and its files as they were: writeError() says
+  // why, and the next set writes it all.
   explicit PersistentSettings(std::filesystem::path directory);
   PersistentSettings(std::filesystem::path directory, Options options);
   ~PersistentSettings();
@@ -59,8 +65,10 @@ class PersistentSettings {
   void SetFloat(std::string_view key, float value);
   // Values set but not yet on disk (their writes failed).
   std::size_t unsavedCount() const { return unsaved_.size(); }
-  // Records written since the store opened: the browser's build copies its files to the
-  // browser's storage when this moves.
+  // Why the last write failed, at the start or in a set; empty once one goes through.
+  const std::string& writeError() const { return writeError_; }
+  // Records and compactions written since the store opened: the browser's build copies its
+  // files to the browser's storage when this moves.
   std::uint64_t writes() const { return writes_; }
 
   // Sorted by key.
@@ -88,9 +96,24 @@ class PersistentSettings {
   bool CompactionDue() const;
   // Writes generation `gen` (an empty log, then a snapshot of everything) and switches appends to
   // it. Throws if nothing changed; false when the snapshot could not be installed, so older
-  // generations must stay.
+  // generations must stay. `gen` the current generation (only at kMaxGeneration) rewrites it in
+  // place, the snapshot first.
   bool Compact(uint64_t gen);
+  // The generation the next compaction writes: the next one, or this one again at the last.
+  uint64_t NextGeneration() const;
+  // Writes the snapshot of everything and an empty log of `gen` as synced temporaries; returns the
+  // log's descriptor. Throws, with nothing left behind, when the disk refuses.
+  int WriteFoldTemporaries(uint64_t gen);
+  // Appends go to `fd`, the new empty log of `gen`, from now on.
+  void SwitchLog(int fd, uint64_t gen);
   void RemoveGenerationsBefore(uint64_t gen);
+  // Compacts into NextGeneration() and drops the older generations once its snapshot is in.
+  void Fold();
+  // The fold an opening needs (the first files, a repair); a refusal is kept in writeError_ and
+  // logged, and the fold waits for the next set.
+  void FoldAtStart();
+  // Writes the fold that waits, if any, and the unsaved values; keeps the refusal in writeError_.
+  void WriteWaiting();
   void MaybeCompact();
   void OpenLogForAppend(uint64_t gen);
   void CloseLog();
@@ -100,7 +123,7 @@ class PersistentSettings {
   Map values_;
   std::size_t liveBytes_ = 0;
   uint64_t generation_ = 0;
-  int logFd_ = -1;
+  int logFd_ = -1;  // -1 until a fold the start needed is written
   uint64_t logSize_ = 0;
   uint64_t writes_ = 0;
   // Compaction that failed (disk full, say) is retried only after the log has grown this far.
@@ -109,6 +132,7 @@ class PersistentSettings {
   int folderLockFd_ = -1;
   std::vector<unsigned char> writeBuffer_;
   std::set<std::string, std::less<>> unsaved_;  // keys of values_ not yet in the log
+  std::string writeError_;
 };
 
 }  // namespace engine

@@ -27,6 +27,16 @@ constexpr std::pair<TextSize, const char*> kTextSizes[] = {
 
 std::string Shown(const Json& j) {
   std::string s = j.dump();
+  // A number beyond a double was read as a marked string: it is shown as it was written.
+  static const std::string mark = [] {
+    std::string quoted = Json(std::string(kHugeNumberMark)).dump();
+    quoted.pop_back();  // its closing quote
+    return quoted;
+  }();
+  for (std::size_t at = s.find(mark); at != std::string::npos; at = s.find(mark, at)) {
+    const std::size_t close = s.find('"', at + mark.size());
+    s.replace(at, close + 1 - at, s.substr(at + mark.size(), close - at - mark.size()));
+  }
   return s.size() > 40 ? s.substr(0, 37) + "..." : s;
 }
 
@@ -116,7 +126,7 @@ void ReadBindings(const Json* group, const char* name, BindingDevice device, Pla
       problems.push_back("unknown action " + entry + " is ignored");
       continue;
     }
-    if (!value.is_string()) {
+    if (!value.is_string() || IsMarkedHugeNumber(value)) {
       problems.push_back(entry + " must be the name of an input (it was " + Shown(value) + "); its default is used");
       continue;
     }
@@ -139,21 +149,28 @@ void ReadBindings(const Json* group, const char* name, BindingDevice device, Pla
 
 }  // namespace
 
-const std::vector<BindableAction>& BindableActions() {
-  static const std::vector<BindableAction> actions = {
-      {"move_up", "W", ""},       {"move_down", "S", ""},     {"move_left", "A", ""},   {"move_right", "D", ""},
-      {"fire", "Mouse Left", "RT"}, {"reload", "R", "X"},     {"grenade", "G", "Y"},    {"medkit", "H", "B"},
-      {"shop", "E", "Back"},      {"slot1", "1", ""},         {"slot2", "2", ""},       {"slot3", "3", ""},
-      {"slot4", "4", ""},         {"slot_prev", "", "LB"},    {"slot_next", "", "RB"},
-  };
+namespace {
+std::vector<BindableAction>& ActionTable() {
+  static std::vector<BindableAction> actions;
   return actions;
 }
+}  // namespace
+
+void RegisterBindableActions(const std::vector<BindableAction>& actions) {
+  std::vector<BindableAction>& table = ActionTable();
+  for (const BindableAction& a : actions) {
+    auto it = std::find_if(table.begin(), table.end(), [&](const BindableAction& b) { return b.name == a.name; });
+    if (it == table.end()) table.push_back(a);
+    else *it = a;
+  }
+}
+
+const std::vector<BindableAction>& BindableActions() { return ActionTable(); }
 
 bool IsBindableAction(std::string_view action, BindingDevice device) {
-  // The sticks move on a gamepad: movement has no pad buttons.
-  if (device == BindingDevice::Gamepad && action.starts_with("move_")) return false;
   const auto& a = BindableActions();
-  return std::any_of(a.begin(), a.end(), [&](const BindableAction& b) { return b.name == action; });
+  auto it = std::find_if(a.begin(), a.end(), [&](const BindableAction& b) { return b.name == action; });
+  return it != a.end() && !(device == BindingDevice::Gamepad && it->stickOnPad);
 }
 
 const std::vector<std::string_view>& BindableKeyNames() {
@@ -203,7 +220,7 @@ void PlayerOptions::ResetBindings(BindingDevice d) {
   auto& map = Bindings(d);
   map.clear();
   for (const auto& a : BindableActions())
-    if (IsBindableAction(a.name, d)) map[std::string(a.name)] = std::string(d == BindingDevice::Gamepad ? a.gamepad : a.keyboard);
+    if (IsBindableAction(a.name, d)) map[a.name] = d == BindingDevice::Gamepad ? a.gamepad : a.keyboard;
 }
 
 std::string PlayerOptions::InputOf(BindingDevice d, std::string_view action) const {
@@ -242,11 +259,15 @@ Json PlayerOptions::ToJson() const {
   Json kb = Json::object(), pad = Json::object();
   for (const auto& a : BindableActions()) {
     kb[std::string(a.name)] = InputOf(BindingDevice::KeyboardMouse, a.name);
-    if (IsBindableAction(a.name, BindingDevice::Gamepad)) pad[std::string(a.name)] = InputOf(BindingDevice::Gamepad, a.name);
+    if (IsBindableAction(a.name, BindingDevice::Gamepad)) pad[a.name] = InputOf(BindingDevice::Gamepad, a.name);
   }
   j["controls"] = {{"aim_assist", aimAssist}, {"keyboard", kb}, {"gamepad", pad}};
   j["window"] = {{"fullscreen", fullscreen}, {"vsync", vsync}, {"fps_counter", fpsCounter}};
   return j;
+}
+
+PlayerOptions PlayerOptions::FromText(std::string_view text, std::vector<std::string>& problems) {
+  return FromJson(ParseJsonTextMarkingHugeNumbers(text), problems);
 }
 
 PlayerOptions PlayerOptions::FromJson(const Json& j, std::vector<std::string>& problems) {
@@ -287,46 +308,69 @@ PlayerOptions PlayerOptions::FromJson(const Json& j, std::vector<std::string>& p
   return o;
 }
 
+namespace {
+
+// Why the link in place of the file cannot stand for it (it leads nowhere, round in a loop, or
+// to something that is not a file), or "" when it leads to a file.
+std::string LinkProblem(const fs::path& link) {
+  std::error_code followed, read;
+  const fs::file_status target = fs::status(link, followed);
+  if (!followed && fs::is_regular_file(target)) return {};
+  const std::string to = fs::read_symlink(link, read).string();
+  return "it is a link to \"" + to + "\", which " +
+         (followed ? "cannot be followed (" + followed.message() + ")" : std::string("is not a file"));
+}
+
+}  // namespace
+
 void OptionsStore::Open(const std::string& folder) {
   path_ = (fs::path(folder) / kFileName).string();
   problems_.clear();
   std::error_code ec;
-  if (!fs::exists(path_, ec)) {
+  const fs::file_status entry = fs::symlink_status(path_, ec);
+  if (!fs::exists(entry)) {
     options_ = PlayerOptions{};
     Touched();
     Flush();
     return;
   }
-  std::string text;
-  const std::uintmax_t size = fs::file_size(path_, ec);
-  if (ec || size > kMaxFileBytes) {
-    problems_.push_back(ec ? "it cannot be read (" + ec.message() + ")"
-                           : "it is " + std::to_string(size) + " bytes, far more than options take");
-  } else {
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (!in && !in.eof()) problems_.push_back("it cannot be read");
-    text = buf.str();
-  }
-  bool readable = problems_.empty();
-  if (readable) {
-    try {
-      options_ = PlayerOptions::FromJson(ParseJsonText(text), problems_);
-    } catch (const JsonTextError& e) {
-      problems_.push_back(std::string("it is not readable as options: ") + e.what());
-      readable = false;
-    }
-  }
+  const std::string link = fs::is_symlink(entry) ? LinkProblem(path_) : "";
+  if (!link.empty()) problems_.push_back(link);
+  const bool readable = link.empty() && Read();
   if (problems_.empty()) return;
-  // Keep what the player had before anything replaces it.
+  // Keep what the player had before anything replaces it; a link that leads nowhere is moved
+  // aside as it is, since there is nothing behind it to keep.
   std::string aside;
-  if (auto kept = KeepAside(path_)) aside = kept->filename().string();
+  if (auto kept = link.empty() ? KeepAside(path_) : MoveAside(path_)) aside = kept->filename().string();
   LogWarning(std::string(kFileName) + " had problems" + (aside.empty() ? "" : "; it is kept as " + aside) + ":");
   for (const std::string& p : problems_) LogWarning("  " + p);
   if (!readable) options_ = PlayerOptions{};
   Touched();
   Flush();
+}
+
+bool OptionsStore::Read() {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path_, ec);
+  if (ec || size > kMaxFileBytes) {
+    problems_.push_back(ec ? "it cannot be read (" + ec.message() + ")"
+                           : "it is " + std::to_string(size) + " bytes, far more than options take");
+    return false;
+  }
+  std::ifstream in(path_, std::ios::binary);
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  if (!in && !in.eof()) {
+    problems_.push_back("it cannot be read");
+    return false;
+  }
+  try {
+    options_ = PlayerOptions::FromText(buf.str(), problems_);
+  } catch (const JsonTextError& e) {
+    problems_.push_back(std::string("it is not readable as options: ") + e.what());
+    return false;
+  }
+  return true;
 }
 
 void OptionsStore::Touched() {

@@ -25,11 +25,16 @@ enum class TextSize { Normal, Large, Largest };
 
 // One action a player binds, with its defaults ("" where a device has none by default).
 struct BindableAction {
-  std::string_view name;  // as the input names it: "reload", "slot1", "move_up"...
-  std::string_view keyboard, gamepad;
+  std::string name;  // as the input names it: "reload", "slot1", "move_up"...
+  std::string keyboard, gamepad;
+  bool stickOnPad = false;  // the pad does it with a stick (walking): no pad button to bind
 };
 
-// Every bindable action, in the order the options list them.
+// The game's bindable actions, in the order the options list them: the game registers them
+// before any options are made (the engine knows none of its own). A second registration of a
+// name replaces the first's defaults and keeps its place.
+void RegisterBindableActions(const std::vector<BindableAction>& actions);
+// Every registered action.
 const std::vector<BindableAction>& BindableActions();
 // Whether the action is bound on that device (movement is the left stick's on a gamepad).
 bool IsBindableAction(std::string_view action, BindingDevice device);
@@ -74,6 +79,9 @@ struct PlayerOptions {
   // Reads what it can from a file's JSON; every entry it drops or replaces is named in `problems`
   // ("'sound.music' must be a whole number from 0 to 100 (it was \"loud\"); the default 100 is used").
   static PlayerOptions FromJson(const nlohmann::json& j, std::vector<std::string>& problems);
+  // The same from a file's text, where a number beyond a double (1e400) is a bad entry like any
+  // other; throws JsonTextError for text that is not JSON at all.
+  static PlayerOptions FromText(std::string_view text, std::vector<std::string>& problems);
   bool operator==(const PlayerOptions&) const = default;
 };
 
@@ -90,7 +98,8 @@ class OptionsStore {
   OptionsStore() = default;
   // Reads `folder`/options.json; a missing file is written with the defaults. A file that cannot
   // be read as options, or that had entries dropped, is kept aside as options.json.damaged-<time>
-  // and written again as read; `problems()` says what happened.
+  // and written again as read; a link in its place that leads to no file is moved aside under
+  // that name. `problems()` says what happened.
   void Open(const std::string& folder);
   bool isOpen() const { return !path_.empty(); }
   const std::string& path() const { return path_; }
@@ -118,6 +127,8 @@ class OptionsStore {
  private:
   void Touched();
   bool Write();
+  // Reads the file into options_, naming its problems; false when it could not be read as options.
+  bool Read();
 
   PlayerOptions options_;
   std::string path_;

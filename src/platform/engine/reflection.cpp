@@ -117,7 +117,8 @@ void Codec<ObjectRef>::Decode(const Json& j, ObjectRef& r, const DecodeContext& 
   if (j.is_object() && j.contains("id") && j["id"].is_number_unsigned()) {
     // Tools name live objects by number.
     if (!ctx.resolve) throw ValueError("references cannot be given here");
-    r = ctx.resolve("#" + std::to_string(j["id"].get<std::uint32_t>()));
+    // The whole number: the resolver refuses one past an id's 32 bits rather than wrap it round.
+    r = ctx.resolve("#" + std::to_string(j["id"].get<std::uint64_t>()));
     return;
   }
   if (!j.is_string()) throw ValueError("expected the name or path of an object, got " + JsonKind(j));

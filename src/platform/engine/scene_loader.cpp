@@ -68,6 +68,18 @@ std::shared_ptr<SceneData> Finish(const std::string& assetsDir, Json root, const
   return data;
 }
 
+// The checks higher layers set, by component and field.
+std::map<std::pair<std::string, std::string>, FieldCheck>& FieldChecks() {
+  static std::map<std::pair<std::string, std::string>, FieldCheck> checks;
+  return checks;
+}
+
+const FieldCheck* FindFieldCheck(const std::string& component, const std::string& field) {
+  const auto& checks = FieldChecks();
+  auto it = checks.find({component, field});
+  return it == checks.end() ? nullptr : &it->second;
+}
+
 struct Pending {
   Component* component;
   const Json* fields;
@@ -87,7 +99,7 @@ class SceneBuilder {
     try {
       Collect(data_.root, data_.file, true);
       for (auto& [file, j] : data_.imports) Collect(j, file, false);
-      CheckKeys(data_.root, data_.file, {"name", "imports", "templates", "objects"});
+      CheckKeys(data_.root, data_.file, {"name", "imports", "templates", "objects", kGeneratedBy});
       for (auto& [name, def] : templateDefs_) GetTemplate(name, def.second, "");
       if (data_.root.contains("objects")) {
         const Json& objs = data_.root["objects"];
@@ -114,7 +126,7 @@ class SceneBuilder {
   }
 
   void Collect(const Json& root, const std::string& file, bool isScene) {
-    if (!isScene) CheckKeys(root, file, {"imports", "templates"});
+    if (!isScene) CheckKeys(root, file, {"imports", "templates", kGeneratedBy});
     if (!root.contains("templates")) return;
     const Json& ts = root["templates"];
     if (!ts.is_array()) throw SceneError(file + ": 'templates' must be a list");
@@ -305,6 +317,7 @@ class SceneBuilder {
       if (f->readOnly || !f->set) throw SceneError(where + ": cannot be set from a scene file");
       try {
         f->set(*p.component, value, ctx);
+        if (const FieldCheck* check = FindFieldCheck(p.type, fname)) (*check)(*p.component);
       } catch (const ValueError& e) {
         throw SceneError(where + ": " + e.what());
       } catch (const SceneError& e) {
@@ -361,5 +374,9 @@ std::shared_ptr<SceneData> ParseSceneText(const std::string& assetsDir, const st
 }
 
 std::vector<Object*> BuildScene(World& world, const SceneData& scene) { return SceneBuilder(world, scene).Build(); }
+
+void SetFieldCheck(const std::string& component, const std::string& field, FieldCheck check) {
+  FieldChecks()[{component, field}] = std::move(check);
+}
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // made of), objects, and imports of shared template files. Loading checks everything: an unknown
 // component, a field of the wrong type or a reference to nothing refuses the whole scene with one
 // message naming the file, the object and the field.
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,10 @@ namespace engine {
 
 class World;
 class Object;
+class Component;
+
+// The top-level key a generated file names its generator under; loading passes over it.
+inline constexpr const char* kGeneratedBy = "generated_by";
 
 class SceneError : public std::runtime_error {
  public:
@@ -39,5 +44,11 @@ std::shared_ptr<SceneData> ParseSceneText(const std::string& assetsDir, const st
 // Builds the scene's objects and templates in the world without starting them. Returns the
 // top-level objects. On error removes everything it built and throws SceneError.
 std::vector<Object*> BuildScene(World& world, const SceneData& scene);
+
+// A check of one field of a component as a scene sets it, for what only a higher layer knows
+// (the looks a character may wear). It throws ValueError naming the fault; loading then refuses
+// the scene naming the file, the object and the field. One check a field: a second replaces it.
+using FieldCheck = std::function<void(const Component&)>;
+void SetFieldCheck(const std::string& component, const std::string& field, FieldCheck check);
 
 }  // namespace engine

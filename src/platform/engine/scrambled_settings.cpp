@@ -175,7 +175,6 @@ bool ScrambledSettings::SetInt(std::string_view key, int32_t v) {
   } catch (const std::system_error& e) {
     return ReportWriteFailure(key, e);
   }
-  lastWriteError_.clear();
   return true;
 }
 
@@ -188,7 +187,6 @@ bool ScrambledSettings::SetFloat(std::string_view key, float v) {
   } catch (const std::system_error& e) {
     return ReportWriteFailure(key, e);
   }
-  lastWriteError_.clear();
   return true;
 }
 
@@ -196,8 +194,7 @@ bool ScrambledSettings::SetFloat(std::string_view key, float v) {
 // with its in-memory values, which the store writes again with the next set, and the log says in
 // one line what is waiting.
 bool ScrambledSettings::ReportWriteFailure(std::string_view key, const std::system_error& e) {
-  lastWriteError_ = e.what();
-  LogError("the profile could not save '" + std::string(key) + "' (" + lastWriteError_ + "); " +
+  LogError("the profile could not save '" + std::string(key) + "' (" + e.what() + "); " +
            std::to_string(store_.unsavedCount()) + " values wait in memory to be written again");
   return false;
 }

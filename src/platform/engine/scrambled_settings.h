@@ -38,8 +38,9 @@ class ScrambledSettings {
   // again with the next set. The game plays on either way; tools report it.
   bool SetInt(std::string_view key, int32_t v);
   bool SetFloat(std::string_view key, float v);
-  // Why the last refused write failed (empty after a write that went through).
-  const std::string& lastWriteError() const { return lastWriteError_; }
+  // Why the last refused write failed (empty after a write that went through): a set, or the
+  // store's own files at its start (a repair the disk refused).
+  const std::string& lastWriteError() const { return store_.writeError(); }
 
   // For tools: the unscrambled keys written under this scramble key, sorted by key.
   std::vector<Entry> Entries() const;
@@ -48,7 +49,6 @@ class ScrambledSettings {
   bool ReportWriteFailure(std::string_view key, const std::system_error& e);
   PersistentSettings& store_;
   uint64_t seed_;
-  std::string lastWriteError_;
 };
 
 }  // namespace engine

@@ -40,14 +40,26 @@ std::string WordingOf(const Json& entry, const char* field, const std::string& w
   return entry[field].get<std::string>();
 }
 
+std::string ReadWhole(const std::string& assetsDir, const char* file) {
+  std::ifstream in(std::filesystem::path(assetsDir) / file, std::ios::binary);
+  if (!in) throw TextTableError(std::string(file) + ": cannot be read (missing or not permitted)");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
 }  // namespace
 
 TextTable TextTable::Read(const std::string& assetsDir) {
-  std::ifstream in(std::filesystem::path(assetsDir) / kFile, std::ios::binary);
-  if (!in) throw TextTableError(std::string(kFile) + ": cannot be read (missing or not permitted)");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), kFile);
+  TextTable table = Parse(ReadWhole(assetsDir, kFile), kFile);
+  table.Merge(Parse(ReadWhole(assetsDir, kTablesFile), kTablesFile));
+  return table;
+}
+
+void TextTable::Merge(TextTable other) {
+  for (auto& [key, wording] : other.texts_)
+    if (!texts_.emplace(key, std::move(wording)).second)
+      throw TextTableError(other.file_ + ": text '" + key + "' is given in " + file_ + " too");
 }
 
 TextTable TextTable::Parse(const std::string& text, const std::string& file) {
@@ -70,6 +82,7 @@ TextTable TextTable::Parse(const std::string& text, const std::string& file) {
   TextTable table;
   table.file_ = file;
   for (auto& [key, entry] : root.items()) {
+    if (key == "generated_by" && entry.is_string()) continue;
     const std::string where = file + ": text '" + key + "'";
     if (!entry.is_object()) throw TextTableError(where + ": must be {\"english\": ..., \"portuguese\": ...}");
     for (auto& [field, value] : entry.items())

@@ -1,7 +1,8 @@
 #pragma once
-// Every text the game shows, by key, in English and in Portuguese: assets/texts/texts.json. A
-// text may hold numbered places, {0}, {1} ..., that the code fills with numbers, so that each
-// language orders its words as it needs.
+// Every text the game shows, by key, in English and in Portuguese: assets/texts/texts.json, and
+// the names the game's tables give (weapons, maps) in assets/texts/tables.json, which their
+// generator writes. A text may hold numbered places, {0}, {1} ..., that the code fills with
+// numbers, so that each language orders its words as it needs.
 #include <initializer_list>
 #include <map>
 #include <stdexcept>
@@ -21,11 +22,14 @@ class TextTableError : public std::runtime_error {
 class TextTable {
  public:
   static constexpr const char* kFile = "texts/texts.json";
+  static constexpr const char* kTablesFile = "texts/tables.json";
 
-  // The table of an assets folder. Throws TextTableError naming the file, the key and the fault:
-  // an entry without both wordings is refused, so no text ever shows in the wrong language.
+  // The table of an assets folder, both files. Throws TextTableError naming the file, the key and
+  // the fault: an entry without both wordings is refused, so no text ever shows in the wrong
+  // language, and a key given in both files is refused too.
   static TextTable Read(const std::string& assetsDir);
-  // The same from text; `file` names it in messages.
+  // The same from text; `file` names it in messages. A top-level "generated_by" (the name of the
+  // script that wrote the file) is passed over.
   static TextTable Parse(const std::string& text, const std::string& file);
 
   bool Has(std::string_view key) const;
@@ -37,6 +41,9 @@ class TextTable {
     std::string english;
     std::string portuguese;
   };
+  // Adds `other`'s texts; a key already here is refused.
+  void Merge(TextTable other);
+
   std::string file_;
   std::map<std::string, Wording, std::less<>> texts_;
 };

@@ -13,6 +13,7 @@
 #include "rules/horde/horde_texts.h"
 #include "rules/horde/number_text.h"
 #include "rules/horde/scene_helpers.h"
+#include "rules/profile/map_table.h"
 #include "rules/profile/player_prefs_manager_script.h"
 #include "rules/profile/profile_keys.h"
 #include "rules/profile/progression.h"
@@ -83,14 +84,10 @@ constexpr int kAllGroupsFromWave = 3;  // wave number from which every group tem
 constexpr int kCrowdBoss = 2;        // index in Bosses of the boss that brings a crowd
 constexpr int kCrowdBossCount = 10;  // zombies still to kill that the crowd boss's wave starts with
 
-// What a victory opens: maps 1 and 2 open their own flag, the longer games one map each.
-struct Unlock {
-  bool byMap;  // else by the game's duration index
-  int value;
-  std::string_view key;
-};
-constexpr Unlock kVictoryUnlocks[] = {
-    {true, 1, keys::kMap1}, {true, 2, keys::kMap2}, {false, 1, keys::kMap3}, {false, 2, keys::kMap11}};
+// Whether a victory on map `map` in a game of duration `duration` opens the map `m`.
+bool VictoryOpens(const MapRow& m, int map, int duration) {
+  return (m.opens == MapOpening::WinOnMap && m.by == map) || (m.opens == MapOpening::WinOfDuration && m.by == duration);
+}
 
 // Scene lists may be shorter than a draw asks for; a missing entry places nothing.
 engine::Object* Entry(const std::vector<engine::ObjectRef>& list, int index) {
@@ -511,8 +508,9 @@ engine::Routine HordeManagerScript::FinishedGame() {
   GAME_ENDED = true;
   HideRestTimeControls();
   co_await engine::Wait(kVictorySlowMotion);
-  for (const Unlock& u : kVictoryUnlocks)
-    if ((u.byMap ? _map : game_duration) == u.value) Store().SetInt(u.key, 1);
+  // What a victory opens, by the map table: a win on a map or in a game of a duration.
+  for (const MapRow& m : kMapTable)
+    if (VictoryOpens(m, _map, game_duration)) Store().SetInt(m.profileKey, 1);
   world().SetTimeScale(kStoppedTimeScale);
   Show(WinPanel, true);
   // The prize replaces the kill money, which victory does not pay.

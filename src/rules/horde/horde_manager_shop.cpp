@@ -52,8 +52,8 @@ void HordeManagerScript::ChangeItemNumberAndUI(int x) {
     Item_AmmoNumber = row.ammunitionNumber;
     Item_AmmoPrice = row.ammunitionPrice;
     Item_quantity = row.quantity;
-    SetText(Ammo_Price, x >= kFirstMeleeItem ? engine::Localized(w, texts::kNoAmmo)
-                                             : engine::Localized(w, texts::kBuyAmmo, {Price(row.ammunitionPrice)}));
+    SetText(Ammo_Price, !row.SellsAmmunition() ? engine::Localized(w, texts::kNoAmmo)
+                                               : engine::Localized(w, texts::kBuyAmmo, {Price(row.ammunitionPrice)}));
     SetText(AmmoName, std::string(row.ammunitionName));
     const std::string nameKey = std::string(texts::kWeaponName) + std::to_string(x);
     if (w.texts().Has(nameKey)) SetText(Weapon_Name, engine::Localized(w, nameKey));

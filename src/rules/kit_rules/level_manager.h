@@ -1,6 +1,6 @@
 #pragma once
 // The game's rules inside the kit's level manager: the character made when a horde map starts is
-// the one chosen in the menu, from the table of the 25 playable templates. The kit's list still
+// the one chosen in the menu, from the table of the playable templates. The kit's list still
 // says how many are made and what they are called. Registered under the kit's name "LevelManager".
 #include <vector>
 

@@ -6,6 +6,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
+#include "rules/profile/map_table.h"
 #include "rules/profile/player_prefs_manager_script.h"
 
 namespace game {
@@ -23,7 +24,7 @@ engine::Routine LevelManagerScript::LoadHordeMapAsync() {
   // The cover goes up in the press's own frame, before the load has done anything.
   if (engine::Object* cover = HideScreen.Get()) cover->SetActive(true);
   // Only the horde maps are played from here; any other scene (a test scene) is never loaded.
-  if (map >= 1 && map <= PlayerPrefsManagerScript::kMaps) {
+  if (FindMap(map)) {
     world().LoadSceneAsync(map);
     while (world().isLoading()) co_await engine::NextFrame();
   }

@@ -1,4 +1,4 @@
-// The menu manager's character screen: browsing the 25 models, each one's innate skills in words,
+// The menu manager's character screen: browsing the models, each one's innate skills in words,
 // choosing an owned one, and the unlock screen's buttons while a new character is shown.
 #include <array>
 #include <string_view>
@@ -13,36 +13,6 @@
 namespace game {
 
 namespace {
-
-// The innate skills in words, by character number; alike in every language ("berserk" is the
-// ninja ancestry, "speed" the character's own walk).
-constexpr std::array<std::string_view, kCharacterCount> kInnateWords = {
-    "",
-    "",
-    "+++military",
-    "+fighter +berserk +military",
-    "+++military",
-    "++fighter +berserk",
-    "++dealer ++Marksman",
-    "++fighter +berserk",
-    "++fighter +berserk",
-    "++extra pocket +medic",
-    "++military ++fighter",
-    "++speed ++extra pocket",
-    "++military ++fighter",
-    "++dealer +speed",
-    "+++speed",
-    "+++military",
-    "+extra pocket +marksman +military",
-    "+military +fighter +extra pocket",
-    "++fighter +medic",
-    "++military ++berserk",
-    "++military ++fighter",
-    "++extra pocket +berserk",
-    "+++military",
-    "+military ++medic",
-    "+++medic",
-};
 
 bool IsCharacter(int n) { return n >= 0 && n < kCharacterCount; }
 
@@ -86,7 +56,7 @@ void MainMenuManagerScript::ShowOwnership(bool owned) {
 }
 
 void MainMenuManagerScript::ChangeCharacterTextDefaults() {
-  if (IsCharacter(_current_model)) SetText(Character_defaults, std::string(kInnateWords[static_cast<std::size_t>(_current_model)]));
+  if (IsCharacter(_current_model)) SetText(Character_defaults, std::string(kCharacterTable[_current_model].words));
 }
 
 void MainMenuManagerScript::PickCharacterModel() {

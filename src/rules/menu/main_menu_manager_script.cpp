@@ -170,9 +170,9 @@ void MainMenuManagerScript::Quit() { world().device().quitRequested = true; }
 
 void RegisterMainMenuManagerScript() {
   using M = MainMenuManagerScript;
-  engine::Registry::Instance()
-      .Register<M>("MainMenuManagerScript")
-      .Field("Buttons", &M::Buttons)
+  auto type = engine::Registry::Instance().Register<M>("MainMenuManagerScript");
+  for (const M::MapFlag& m : M::MapFlags()) type.Field("_map" + std::to_string(m.map), m.flag);
+  type.Field("Buttons", &M::Buttons)
       .Field("Mask", &M::Mask)
       .Field("CharacterMask", &M::CharacterMask)
       .Field("CAMERA", &M::CAMERA)
@@ -233,15 +233,6 @@ void RegisterMainMenuManagerScript() {
       .Field("_xp_to_next_level", &M::_xp_to_next_level)
       .Field("_per", &M::_per)
       .Field("_level", &M::_level)
-      .Field("_map2", &M::_map2)
-      .Field("_map3", &M::_map3)
-      .Field("_map4", &M::_map4)
-      .Field("_map7", &M::_map7)
-      .Field("_map8", &M::_map8)
-      .Field("_map9", &M::_map9)
-      .Field("_map11", &M::_map11)
-      .Field("_map12", &M::_map12)
-      .Field("_map14", &M::_map14)
       .Field("START_BUTTON", &M::START_BUTTON)
       .Field("UnlockCharButton", &M::UnlockCharButton)
       .Field("UnlockBack", &M::UnlockBack)

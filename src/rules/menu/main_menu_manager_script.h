@@ -6,6 +6,7 @@
 //
 // main_menu_manager_script.cpp holds the start-up and the panel flow; main_menu_characters.cpp,
 // main_menu_maps.cpp, main_menu_skills.cpp and main_menu_options.cpp the screens.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,9 @@ class MainMenuManagerScript : public engine::Component {
       _melee_skill = 0, _marksman_skill = 0;
   float _xp = 0, _xp_to_next_level = 1, _per = 0;
   int _level = 0;
-  // map flags, named after the map they open: _map2 is "MAP1", _map3 "MAP2", _map4 "MAP3"
-  int _map2 = 0, _map3 = 0, _map4 = 0, _map7 = 0, _map8 = 0, _map9 = 0, _map11 = 0, _map12 = 0, _map14 = 0;
+  // the flags of the maps that can be closed, named after the map they open (_map2 is the
+  // profile's "MAP1"), one a map of the map table that opens
+#include "rules/menu/map_flag_fields.inc"
   engine::Ref<engine::Button> START_BUTTON;
   engine::Ref<engine::Button> UnlockCharButton, UnlockBack;
   engine::ObjectRef LOCK_START;

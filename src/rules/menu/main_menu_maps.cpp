@@ -1,47 +1,32 @@
 // The menu manager's map screen on the play panel: the picked map's name and picture, its lock,
 // what opens it or its buy button, and the start button.
 #include <string>
+#include <string_view>
 
 #include "platform/engine/object.h"
 #include "rules/horde/scene_helpers.h"
 #include "rules/menu/main_menu_manager_script.h"
 #include "rules/menu/menu_texts.h"
+#include "rules/profile/map_table.h"
 #include "rules/profile/player_prefs_manager_script.h"
 
 namespace game {
 
 namespace {
 
-// What the screen shows while a map is closed.
-enum class Closed { Never, Earned, OnSale, OnSaleNameless };
+// The menu's flag of map `map`, or null for a map that is never closed.
+int MainMenuManagerScript::*FlagOf(int map) {
+  for (const MainMenuManagerScript::MapFlag& m : MainMenuManagerScript::MapFlags())
+    if (m.map == map) return m.flag;
+  return nullptr;
+}
 
-struct MapEntry {
-  int picture;
-  int MainMenuManagerScript::*flag;  // null: always open
-  Closed closed;
-};
-
-// By map number; entry 0 is no map.
-constexpr MapEntry kMaps[] = {
-    {-1, nullptr, Closed::Never},
-    {0, nullptr, Closed::Never},
-    {1, &MainMenuManagerScript::_map2, Closed::Earned},
-    {2, &MainMenuManagerScript::_map3, Closed::Earned},
-    {5, &MainMenuManagerScript::_map4, Closed::Earned},
-    {7, nullptr, Closed::Never},
-    {9, nullptr, Closed::Never},
-    {3, &MainMenuManagerScript::_map7, Closed::OnSale},
-    {4, &MainMenuManagerScript::_map8, Closed::OnSale},
-    {6, &MainMenuManagerScript::_map9, Closed::OnSale},
-    {10, nullptr, Closed::Never},
-    {11, &MainMenuManagerScript::_map11, Closed::Earned},
-    {12, &MainMenuManagerScript::_map12, Closed::OnSaleNameless},
-    {13, nullptr, Closed::Never},
-    {14, &MainMenuManagerScript::_map14, Closed::OnSale},
-};
-constexpr int kLastMap = 14;
-
-const MapEntry* EntryOf(int map) { return map >= 1 && map <= kLastMap ? &kMaps[map] : nullptr; }
+// The profile's flag stored under `key`.
+const int* ProfileFlag(const PlayerPrefsManagerScript& p, std::string_view key) {
+  for (const PlayerPrefsManagerScript::MapFlag& m : PlayerPrefsManagerScript::MapFlags())
+    if (m.key == key) return &(p.*m.flag);
+  return nullptr;
+}
 
 }  // namespace
 
@@ -50,14 +35,7 @@ void MainMenuManagerScript::ShowMapPicture(int picture) {
     image->sprite = Map_Images[static_cast<std::size_t>(picture)];
 }
 
-void MainMenuManagerScript::CopyMapFlags() {
-  const PlayerPrefsManagerScript* p = Profile();
-  if (!p) return;
-  _map2 = p->MAP1;
-  _map3 = p->MAP2;
-  _map4 = p->MAP3;
-  UpdateMaps();  // the flags a purchase can change
-}
+void MainMenuManagerScript::CopyMapFlags() { UpdateMaps(); }
 
 void MainMenuManagerScript::ChangeMap(int _i) {
   // Stored whether or not the map is open, so the menu reopens on it.
@@ -68,34 +46,33 @@ void MainMenuManagerScript::ChangeMap(int _i) {
 }
 
 void MainMenuManagerScript::HandleAnimationMapAndText() {
-  const MapEntry* m = EntryOf(_map);
+  const MapRow* m = FindMap(_map);
   if (!m) return;
   Show(BUY_MAP_BUTTON, false);
   SetText(Map_Name, Words(std::string(menu_texts::kMapName) + std::to_string(_map)));
   ShowMapPicture(m->picture);
-  if (!m->flag || this->*m->flag != 0) return;
-  switch (m->closed) {
-    case Closed::Earned:
-      SetText(Map_Name, Words(std::string(menu_texts::kMapLock) + std::to_string(_map)));
-      break;
-    case Closed::OnSaleNameless:
-      SetText(Map_Name, "");
-      [[fallthrough]];
-    case Closed::OnSale:
-      Show(BUY_MAP_BUTTON, true);
-      break;
-    case Closed::Never:
-      break;
+  int MainMenuManagerScript::*flag = FlagOf(_map);
+  if (!flag || this->*flag != 0) return;
+  if (m->opens == MapOpening::Price) {
+    // On sale: the buy button with the map's price, and a nameless map hides its name until it
+    // is bought.
+    if (m->nameless) SetText(Map_Name, "");
+    if (engine::Object* buy = BUY_MAP_BUTTON.Get())
+      if (auto* words = buy->GetInChildren<engine::Text>()) words->text = Words(menu_texts::kBuyMap, {std::to_string(m->by)});
+    Show(BUY_MAP_BUTTON, true);
+  } else {
+    // Earned: the words say how.
+    SetText(Map_Name, Words(std::string(menu_texts::kMapLock) + std::to_string(_map)));
   }
 }
 
 bool MainMenuManagerScript::MapOpen(int map) const {
-  const MapEntry* m = EntryOf(map);
-  return m && (!m->flag || this->*m->flag == 1);
+  int MainMenuManagerScript::*flag = FlagOf(map);
+  return FindMap(map) && (!flag || this->*flag == 1);
 }
 
 void MainMenuManagerScript::CheckMap() {
-  const MapEntry* m = EntryOf(_map);
+  const MapRow* m = FindMap(_map);
   if (!m) return;
   const bool open = MapOpen(_map);
   if (engine::Button* start = START_BUTTON.Get()) start->interactable = open;
@@ -109,14 +86,11 @@ void MainMenuManagerScript::BuyMapFunc() {
 }
 
 void MainMenuManagerScript::UpdateMaps() {
+  // Every closed map's flag from the profile's flag of the map's key.
   const PlayerPrefsManagerScript* p = Profile();
   if (!p) return;
-  _map7 = p->MAP7;
-  _map8 = p->MAP8;
-  _map9 = p->MAP9;
-  _map11 = p->MAP11;
-  _map12 = p->MAP12;
-  _map14 = p->MAP14;
+  for (const MapFlag& m : MapFlags())
+    if (const int* stored = ProfileFlag(*p, FindMap(m.map)->profileKey)) this->*m.flag = *stored;
 }
 
 void MainMenuManagerScript::UpdateMapUI() {

@@ -11,6 +11,7 @@
 #include "rules/horde/scene_helpers.h"
 #include "rules/menu/main_menu_manager_script.h"
 #include "rules/menu/menu_texts.h"
+#include "rules/profile/characters.h"
 #include "rules/profile/player_prefs_manager_script.h"
 #include "rules/profile/profile_keys.h"
 
@@ -18,7 +19,6 @@ namespace game {
 
 namespace {
 
-constexpr int kCharacterPrice = 5000;
 constexpr float kPurchaseVolume = 0.5f;
 
 }  // namespace
@@ -32,7 +32,7 @@ void MainMenuManagerScript::UpdateBankText() {
 void MainMenuManagerScript::ShowPriceLabel() {
   const bool affordable = _player_money > kCharacterPrice - 1;
   if (engine::Text* t = UnlockCharText.Get()) {
-    t->text = Words(affordable ? menu_texts::kUnlockPrice : menu_texts::kNoMoney);
+    t->text = Words(affordable ? menu_texts::kUnlockPrice : menu_texts::kNoMoney, {std::to_string(kCharacterPrice)});
     t->color = affordable ? menu_texts::kGreen : menu_texts::kRed;
   }
 }

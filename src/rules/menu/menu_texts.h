@@ -12,10 +12,11 @@ inline constexpr std::string_view kLevel = "menu.level";             // {0} the 
 inline constexpr std::string_view kBank = "menu.bank";               // {0} the money
 inline constexpr std::string_view kUnlockPrice = "menu.unlock_price";  // the character price, affordable
 inline constexpr std::string_view kNoMoney = "menu.no_money";          // the character price, not affordable
-inline constexpr std::string_view kMapName = "menu.map_";   // followed by the map number
-inline constexpr std::string_view kMapLock = "menu.lock_";  // followed by the map number (2, 3, 4, 11)
+inline constexpr std::string_view kMapName = "menu.map_";   // followed by the map number (the map table's names)
+inline constexpr std::string_view kMapLock = "menu.lock_";  // followed by the number of an earned map
+inline constexpr std::string_view kBuyMap = "menu.buy_map";  // {0} the price of the map shown
 
-inline constexpr std::string_view kAll[] = {kPointsLeft, kLevel, kBank, kUnlockPrice, kNoMoney};
+inline constexpr std::string_view kAll[] = {kPointsLeft, kLevel, kBank, kUnlockPrice, kNoMoney, kBuyMap};
 
 // The same in every language.
 inline constexpr std::string_view kSelect = "Select";

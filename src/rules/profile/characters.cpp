@@ -5,34 +5,11 @@
 namespace game {
 
 const std::array<InnateLevels, kCharacterCount>& CharacterInnateLevels() {
-  // dealer, medic, marksman, military ancestry, ninja ancestry, fighter, extra pocket
-  static const std::array<InnateLevels, kCharacterCount> kTable = {{
-      {},                      // 0
-      {},                      // 1
-      {0, 0, 0, 3, 0, 0, 0},   // 2
-      {0, 0, 0, 1, 1, 1, 0},   // 3
-      {0, 0, 0, 3, 0, 0, 0},   // 4
-      {0, 0, 0, 0, 1, 2, 0},   // 5
-      {2, 0, 2, 0, 0, 0, 0},   // 6
-      {0, 0, 0, 0, 1, 2, 0},   // 7
-      {0, 0, 0, 0, 1, 2, 0},   // 8
-      {0, 1, 0, 0, 0, 0, 2},   // 9
-      {0, 0, 0, 2, 0, 2, 0},   // 10
-      {0, 0, 0, 0, 0, 0, 1},   // 11
-      {0, 0, 0, 2, 0, 2, 0},   // 12
-      {2, 0, 0, 0, 0, 0, 0},   // 13
-      {},                      // 14
-      {0, 0, 0, 3, 0, 0, 0},   // 15
-      {0, 0, 1, 1, 0, 0, 1},   // 16
-      {0, 0, 0, 1, 0, 1, 1},   // 17
-      {0, 1, 0, 0, 0, 2, 0},   // 18
-      {0, 0, 0, 2, 2, 0, 0},   // 19
-      {0, 0, 0, 2, 0, 2, 0},   // 20
-      {0, 0, 0, 0, 1, 0, 2},   // 21
-      {0, 0, 0, 3, 0, 0, 0},   // 22
-      {0, 2, 0, 1, 0, 0, 0},   // 23
-      {0, 3, 0, 0, 0, 0, 0},   // 24
-  }};
+  static const std::array<InnateLevels, kCharacterCount> kTable = [] {
+    std::array<InnateLevels, kCharacterCount> out{};
+    for (std::size_t n = 0; n < out.size(); ++n) out[n] = kCharacterTable[n].innate;
+    return out;
+  }();
   return kTable;
 }
 

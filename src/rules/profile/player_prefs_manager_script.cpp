@@ -77,19 +77,6 @@ constexpr InnateSlot kInnate[] = {
     {&PlayerPrefsManagerScript::extra_default, keys::kExtraPocketDefault},
 };
 
-struct MapFlag {
-  int PlayerPrefsManagerScript::*flag;
-  std::string_view key;
-};
-constexpr MapFlag kMapFlags[] = {
-    {&PlayerPrefsManagerScript::MAP1, keys::kMap1},   {&PlayerPrefsManagerScript::MAP2, keys::kMap2},
-    {&PlayerPrefsManagerScript::MAP3, keys::kMap3},   {&PlayerPrefsManagerScript::MAP7, keys::kMap7},
-    {&PlayerPrefsManagerScript::MAP8, keys::kMap8},   {&PlayerPrefsManagerScript::MAP9, keys::kMap9},
-    {&PlayerPrefsManagerScript::MAP12, keys::kMap12}, {&PlayerPrefsManagerScript::MAP14, keys::kMap14},
-    {&PlayerPrefsManagerScript::MAP11, keys::kMap11}, {&PlayerPrefsManagerScript::MAP10, keys::kMap10},
-    {&PlayerPrefsManagerScript::MAP13, keys::kMap13},
-};
-
 // A stored value outside [lo, hi] reads as the given value, with a line naming the key.
 void ReadWithin(std::string_view key, int& field, int lo, int hi, int instead) {
   if (field >= lo && field <= hi) return;
@@ -146,15 +133,15 @@ void PlayerPrefsManagerScript::Initialize() {
   for (int k = 0; k < 8; ++k) LoadInt(s, kSkills[k].key, 0, this->*kSkills[k].level);
 
   if (inMenu) {
-    for (const MapFlag& m : kMapFlags) LoadInt(s, m.key, 0, this->*m.flag);
+    for (const MapFlag& m : MapFlags()) LoadInt(s, m.key, 0, this->*m.flag);
     if (check_char) {
-      // The two starting characters are owned whatever the store says.
-      for (int n = 0; n < 2; ++n) {
+      // The starting characters are owned whatever the store says.
+      for (int n = 0; n < kOwnedCharacters; ++n) {
         std::string key = keys::CharacterOwned(n);
         if (!s.HasKey(key)) s.SetInt(key, 1);
         _characters[static_cast<std::size_t>(n)] = 1;
       }
-      for (int n = 2; n < kCharacters; ++n)
+      for (int n = kOwnedCharacters; n < kCharacters; ++n)
         LoadInt(s, keys::CharacterOwned(n), 0, _characters[static_cast<std::size_t>(n)]);
     }
   }
@@ -173,16 +160,16 @@ void PlayerPrefsManagerScript::Initialize() {
 void PlayerPrefsManagerScript::ReadDamagedValuesSafely() {
   ReadWithin(keys::kCharacter, _player_prefab_index, 0, kCharacters - 1, 0);
   // A map with no scene would leave the menu's cover up for good; a newcomer's is the tutorial.
-  ReadWithin(keys::kFavouriteMap, _favourite_map, 1, kMaps, tutorial == 1 ? 1 : kTutorialMap);
+  ReadWithin(keys::kFavouriteMap, _favourite_map, 1, kMapCount, tutorial == 1 ? 1 : kTutorialMap);
   // A skill's level, bought or innate, goes no higher than 5: beyond that the prices would turn
   // negative and the sums overflow.
   for (int k = 0; k < 8; ++k) ReadClamped(kSkills[k].key, this->*kSkills[k].level, 0, kMaxBoughtSkill);
   for (const InnateSlot& i : kInnate) ReadClamped(i.key, this->*i.level, 0, kMaxBoughtSkill);
   if (!inMenu) return;
   // A flag opens or owns only when it holds 1; anything else is read as 0 everywhere.
-  for (const MapFlag& m : kMapFlags) ReadWithin(m.key, this->*m.flag, 0, 1, 0);
+  for (const MapFlag& m : MapFlags()) ReadWithin(m.key, this->*m.flag, 0, 1, 0);
   if (check_char)
-    for (int n = 2; n < kCharacters; ++n)
+    for (int n = kOwnedCharacters; n < kCharacters; ++n)
       ReadWithin(keys::CharacterOwned(n), _characters[static_cast<std::size_t>(n)], 0, 1, 0);
 }
 
@@ -284,8 +271,10 @@ void PlayerPrefsManagerScript::IncrementMedsUsed() { _meds_used_achiev = _meds_u
 
 void RegisterPlayerPrefsManagerScript() {
   using P = PlayerPrefsManagerScript;
-  engine::Registry::Instance()
-      .Register<P>("PlayerPrefsManagerScript")
+  auto type = engine::Registry::Instance().Register<P>("PlayerPrefsManagerScript");
+  // The map flags under their stored keys, the names the automation reads them by.
+  for (const P::MapFlag& m : P::MapFlags()) type.Field(std::string(m.key), m.flag);
+  type
       .Computed("instance", [](const P& p) { return engine::EncodeObjectRef(p.world().UniqueObject<P>()); })
       .Field("_player_prefab_index", &P::_player_prefab_index)
       .Field("MaxZ", &P::MaxZ)
@@ -314,17 +303,6 @@ void RegisterPlayerPrefsManagerScript() {
       .Field("extra_default", &P::extra_default)
       .Field("melee_default", &P::melee_default)
       .Field("marksman_default", &P::marksman_default)
-      .Field("MAP1", &P::MAP1)
-      .Field("MAP2", &P::MAP2)
-      .Field("MAP3", &P::MAP3)
-      .Field("MAP7", &P::MAP7)
-      .Field("MAP8", &P::MAP8)
-      .Field("MAP9", &P::MAP9)
-      .Field("MAP10", &P::MAP10)
-      .Field("MAP11", &P::MAP11)
-      .Field("MAP12", &P::MAP12)
-      .Field("MAP13", &P::MAP13)
-      .Field("MAP14", &P::MAP14)
       .Field("_unlock", &P::_unlock)
       .Field("SMOKE", &P::SMOKE)
       .Field("last_unlocked", &P::last_unlocked)

@@ -2,12 +2,16 @@
 // The player's profile in one scene: loads every stored key when its object is created, and
 // writes each key again the moment an operation changes it. One per scene that needs the profile.
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/object_ref.h"
 #include "platform/engine/routine.h"
+#include "rules/profile/characters.h"
+#include "rules/profile/map_table.h"
 
 namespace engine {
 class ScrambledSettings;
@@ -20,15 +24,13 @@ class PlayerPrefsManagerScript : public engine::Component {
   // The manager of the world's running scene; null once its object is removed with the scene.
   static PlayerPrefsManagerScript* Instance(const engine::World& world);
 
-  static constexpr int kCharacters = 25;
-  static constexpr int kMaps = 14;         // horde maps 1 to 14; the menu is scene 0
-  static constexpr int kTutorialMap = 5;
+  static constexpr int kCharacters = kCharacterCount;
 
   // Whether the profile owns character n: its flag holds 1 (a damaged flag reads as 0).
   bool Owns(int n) const;
 
   // ---- the profile's working copy (the values before loading are the scene's)
-  int _player_prefab_index = 0;  // chosen character, 0-24
+  int _player_prefab_index = 0;  // chosen character, 0 to kCharacters - 1
   int MaxZ = 6;                  // zombie cap; kept on the first run
   int _favourite_map = 5;
   float _XP = 0;
@@ -57,18 +59,8 @@ class PlayerPrefsManagerScript : public engine::Component {
   int extra_default = 0;
   int melee_default = 0;
   int marksman_default = 0;
-  // map unlock flags, loaded in the menu only
-  int MAP1 = 0;
-  int MAP2 = 0;
-  int MAP3 = 0;
-  int MAP7 = 0;
-  int MAP8 = 0;
-  int MAP9 = 0;
-  int MAP10 = 0;
-  int MAP11 = 0;
-  int MAP12 = 0;
-  int MAP13 = 0;
-  int MAP14 = 0;
+  // map unlock flags, loaded in the menu only: one a profile key of the map table, under that name
+#include "rules/profile/map_flag_fields.inc"
   std::vector<engine::ObjectRef> _unlock;  // unlock display: entry n - 2 shows character n
   engine::ObjectRef SMOKE;
   int last_unlocked = 0;

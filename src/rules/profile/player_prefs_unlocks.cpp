@@ -14,22 +14,9 @@ namespace {
 
 namespace keys = profile_keys;
 
-constexpr int kCharacterPrice = 5000;
-constexpr int kMapPrice = 40000;
-constexpr int kFirstBoughtCharacter = 2;  // 0 and 1 are owned from the start
+constexpr int kFirstBoughtCharacter = kOwnedCharacters;  // those before it are owned from the start
 constexpr float kUnlockSmokeSeconds = 0.5f;   // game time from the smoke to the character
 constexpr float kUnlockShowSeconds = 2.5f;    // game time the buttons stay locked after it
-
-struct BuyableMap {
-  int map;
-  int PlayerPrefsManagerScript::*flag;
-  std::string_view key;
-};
-constexpr BuyableMap kBuyableMaps[] = {
-    {7, &PlayerPrefsManagerScript::MAP7, keys::kMap7},    {8, &PlayerPrefsManagerScript::MAP8, keys::kMap8},
-    {9, &PlayerPrefsManagerScript::MAP9, keys::kMap9},    {12, &PlayerPrefsManagerScript::MAP12, keys::kMap12},
-    {14, &PlayerPrefsManagerScript::MAP14, keys::kMap14},
-};
 
 }  // namespace
 
@@ -41,7 +28,7 @@ void PlayerPrefsManagerScript::ShowUnlockEntry(int character, bool on) {
 
 void PlayerPrefsManagerScript::BuyRandomCharacter() {
   if (Dinheiro < kCharacterPrice) return;
-  // Only 2 to 24 are ever bought (0 and 1 are owned), so those are the ones that must have room:
+  // Only the characters past the owned ones are ever bought, so those are the ones that must have room:
   // the money is never taken for nobody.
   bool anyFree = false;
   for (int c = kFirstBoughtCharacter; c < kCharacters; ++c) anyFree = anyFree || !Owns(c);
@@ -98,13 +85,15 @@ void PlayerPrefsManagerScript::ChangePrefab(int _prefab) {
 }
 
 void PlayerPrefsManagerScript::BuyMap(int map) {
-  if (Dinheiro < kMapPrice) return;
-  Dinheiro -= kMapPrice;
+  // Only a map on sale is sold: the money is never taken for nothing.
+  const MapRow* row = FindMap(map);
+  if (!row || row->opens != MapOpening::Price || Dinheiro < row->by) return;
+  Dinheiro -= row->by;
   CallMenu("PlaySoundUnlockSkill");
   CallMenu("UpdateMoney");
   Store().SetInt(keys::kMoney, Dinheiro);
-  for (const BuyableMap& m : kBuyableMaps)
-    if (m.map == map) {
+  for (const MapFlag& m : MapFlags())
+    if (m.key == row->profileKey) {
       Store().SetInt(m.key, 1);
       this->*m.flag = 1;
     }

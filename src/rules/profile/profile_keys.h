@@ -41,18 +41,7 @@ inline constexpr std::string_view kNinjaDefault = "NinjaAncestrySkillDef";
 inline constexpr std::string_view kFighterDefault = "FighterSkillDef";
 inline constexpr std::string_view kExtraPocketDefault = "ExtraPocketSkillDef";
 
-// map unlock flags, 1 once open
-inline constexpr std::string_view kMap1 = "MAP1";
-inline constexpr std::string_view kMap2 = "MAP2";
-inline constexpr std::string_view kMap3 = "MAP3";
-inline constexpr std::string_view kMap7 = "MAP7";
-inline constexpr std::string_view kMap8 = "MAP8";
-inline constexpr std::string_view kMap9 = "MAP9";
-inline constexpr std::string_view kMap10 = "MAP10";
-inline constexpr std::string_view kMap11 = "MAP11";
-inline constexpr std::string_view kMap12 = "MAP12";
-inline constexpr std::string_view kMap13 = "MAP13";
-inline constexpr std::string_view kMap14 = "MAP14";
+// map unlock flags, 1 once open: each map's profileKey in the map table (map_table.h)
 
 // Whether character n is owned, 1 or 0.
 inline std::string CharacterOwned(int n) { return "Char" + std::to_string(n) + "QV"; }

@@ -1,18 +1,16 @@
 #pragma once
-// The weapon catalogue of a horde map's shop: for each of the 51 item numbers its base price,
-// the ammunition one purchase gives (its number, name, price and quantity), the ammunition
-// picture and the two rating bars of the shop panel; the ammunition item table those numbers
-// select; and the price rules (the dealer discount, the sale price).
+// The weapon catalogue of a horde map's shop: for each item number its base price, the
+// ammunition one purchase gives (its number, name, price and quantity), the ammunition picture,
+// the two rating bars of the shop panel, and the look the window draws it by; the ammunition
+// item table those numbers select; and the price rules (the dealer discount, the sale price).
+// The rows are the weapon table's (tools/horde_weapons.py), written into weapon_table.inc.
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace game {
 
-inline constexpr int kCatalogueItems = 51;
-inline constexpr int kAmmunitionKinds = 13;
-// The catalogue's melee items: no ammunition, so the ammunition line shows "---".
-inline constexpr int kFirstMeleeItem = 43;
 // The discount per dealer level (a single-precision fraction of the base price).
 inline constexpr float kDealerDiscount = 0.04f;
 
@@ -24,12 +22,26 @@ struct CatalogueRow {
   int quantity;            // units one purchase gives
   int ammunitionPicture;   // index into the panel's ammunition pictures
   float bar1, bar2;        // the rating bars' horizontal scales (1 is a full bar)
+  std::string_view look;   // its kit weapon's look, which the window draws it by
+  bool automatic;          // fires while the trigger is held
+
+  // A blade's purchase brings no ammunition, so its ammunition line shows "---".
+  constexpr bool SellsAmmunition() const { return quantity > 0; }
 };
 
 struct AmmunitionKind {
   std::string_view name;
   int picture;  // the ammunition picture of its first item (item 42's for number 12)
 };
+
+}  // namespace game
+
+#include "rules/shop/weapon_table.inc"
+
+namespace game {
+
+inline constexpr int kCatalogueItems = static_cast<int>(std::size(kCatalogueRows));
+inline constexpr int kAmmunitionKinds = static_cast<int>(std::size(kAmmunitionTable));
 
 const std::array<CatalogueRow, kCatalogueItems>& WeaponCatalogue();
 const std::array<AmmunitionKind, kAmmunitionKinds>& AmmunitionKinds();
