@@ -66,6 +66,12 @@ Horde ReadHorde(engine::World& world) {
 
 bool Walkable(const kit::MapGrid* grid, float x, float z) { return !grid || grid->IsWalkable(x, z); }
 
+// The projectiles' own test: a shot is wasted exactly where a bullet would stop.
+bool Shootable(kit::CrowdWalls& walls, Vec3 a, Vec3 b) {
+  engine::Vec2 hit;
+  return !walls.ShotBlocked(a.Flat(), b.Flat(), hit);
+}
+
 // The first step of a shortest walk over the grid from `from` toward `to` (4-connected cells),
 // so the bot can go round walls to find the horde. Returns a zero vector when there is no way.
 Vec2 StepToward(const kit::MapGrid* grid, Vec3 from, Vec3 to) {
@@ -128,16 +134,23 @@ bool AutoplayBot::AfterFrame(engine::World& world) {
   return !result_.finished && !noHorde_;
 }
 
+// What the bot sees around it at one decision.
+struct AutoplayBot::Sight {
+  Vec3 nearest;            // the nearest zombie
+  float best = 1e9f;       // metres to it; 1e9 with none
+  bool nearestIgnored = false;
+  std::uint64_t shot = 0;  // the key of what it shoots at; 0: nothing
+  bool barrelShot = false;
+  Vec3 aimAt, aimVelocity;  // its place, and its velocity in metres a second
+  float bestShot = 1e9f;   // metres to it
+  std::vector<Vec3> threats, zombies;  // threats: within 12 m, and what it flees besides
+  std::vector<std::pair<Vec3, std::uint64_t>> barrels;
+};
+
 void AutoplayBot::Decide(engine::World& world) {
   engine::InputState& in = world.pendingInput();
   const float now = world.time();
-  // Count kills through the health components' own death notices.
-  for (kit::Health* h : world.FindComponents<kit::Health>()) {
-    if (h->object().tag == "Player" || IsBarrel(*h) || seen_.count(KeyOf(h->object().ref()))) continue;
-    seen_[KeyOf(h->object().ref())] = Seen{h->object().ref(), h->object().position(), h->currentHealth, now};
-    h->onDeath.push_back([kills = kills_](kit::Health&) { ++*kills; });
-  }
-
+  CountKills(world, now);
   if (FromMenu(world)) return;
   Horde horde = ReadHorde(world);
   if (!horde.manager) {
@@ -178,31 +191,53 @@ void AutoplayBot::Decide(engine::World& world) {
   } else {
     restStarted_ = -1;
   }
+  if (engine::Object* player = world.FindWithTag("Player")) Fight(world, in, *player, now);
+}
 
-  engine::Object* player = world.FindWithTag("Player");
-  if (!player) return;
+void AutoplayBot::CountKills(engine::World& world, float now) {
+  // Through the health components' own death notices, each zombie's once.
+  for (kit::Health* h : world.FindComponents<kit::Health>()) {
+    if (h->object().tag == "Player" || IsBarrel(*h) || seen_.count(KeyOf(h->object().ref()))) continue;
+    seen_[KeyOf(h->object().ref())] = Seen{h->object().ref(), h->object().position(), h->currentHealth, now};
+    h->onDeath.push_back([kills = kills_](kit::Health&) { ++*kills; });
+  }
+}
+
+void AutoplayBot::Fight(engine::World& world, engine::InputState& in, engine::Object& player, float now) {
   const kit::MapGrid* grid = kit::FindMapGrid(world);
   kit::CrowdWalls& walls = kit::CrowdSystem::For(world).walls();
-  // The projectiles' own test: a shot is wasted exactly where a bullet would stop.
-  auto shootable = [&walls](Vec3 a, Vec3 b) {
-    engine::Vec2 hit;
-    return !walls.ShotBlocked(a.Flat(), b.Flat(), hit);
-  };
-  Vec3 p = player->position();
-  Vec3 nearest, aimAt, aimVelocity;
-  float best = 1e9f, bestShot = 1e9f;
-  bool nearestIgnored = false;
-  std::uint64_t shot = 0;
-  std::vector<Vec3> threats, zombies;
-  std::vector<std::pair<Vec3, std::uint64_t>> barrels;
+  const Vec3 p = player.position();
+  Sight sight = Look(world, player, walls, now);
+  ChooseBarrel(sight, p, walls);
+  if (sight.shot != target_) {
+    if (sight.barrelShot) ++result_.barrelsShot;
+    if (auto it = seen_.find(target_); it != seen_.end()) it->second.aimedSince = -1;
+    if (sight.shot) seen_[sight.shot].aimedSince = now;
+    target_ = sight.shot;
+  }
+  const bool flee = Dangers(world, p, sight.threats);
+  // Forget the zombies that are gone.
+  if (frame_ % (kDecideEveryFrames * 120) == 0)
+    std::erase_if(seen_, [](const auto& kv) { return kv.second.ref.Get() == nullptr; });
+  FireAndReload(in, player, sight, now);
+  UseConsumables(world, in, now, sight.threats);
+  Walk(in, grid, walls, p, sight, flee);
+  result_.stateHash = engine::HashCombine(result_.stateHash, static_cast<std::uint64_t>(std::llround(p.x * 100)) * 31 +
+                                                                 static_cast<std::uint64_t>(std::llround(p.z * 100)));
+  result_.stateHash = engine::HashCombine(result_.stateHash, static_cast<std::uint64_t>(*kills_));
+}
+
+AutoplayBot::Sight AutoplayBot::Look(engine::World& world, const engine::Object& player, kit::CrowdWalls& walls, float now) {
+  Sight sight;
+  const Vec3 p = player.position();
   for (kit::Health* h : world.FindComponents<kit::Health>()) {
     engine::Object& o = h->object();
-    if (&o == player || h->isDead() || o.tag == "Player") continue;
+    if (&o == &player || h->isDead() || o.tag == "Player") continue;
     if (IsBarrel(*h)) {
-      barrels.emplace_back(o.position(), KeyOf(o.ref()));
+      sight.barrels.emplace_back(o.position(), KeyOf(o.ref()));
       continue;
     }
-    zombies.push_back(o.position());
+    sight.zombies.push_back(o.position());
     Seen& z = seen_[KeyOf(o.ref())];
     Vec3 q = o.position();
     Vec3 v = (q - z.at) * (static_cast<float>(engine::kFramesPerSecond) / kDecideEveryFrames);
@@ -217,49 +252,48 @@ void AutoplayBot::Decide(engine::World& world) {
     }
     const bool ignored = now < z.ignoreUntil;
     float d = p.FlatDistance(q);
-    if (d < 12) threats.push_back(q);
-    if (d < best) {
-      best = d;
-      nearest = q;
-      nearestIgnored = ignored;
+    if (d < 12) sight.threats.push_back(q);
+    if (d < sight.best) {
+      sight.best = d;
+      sight.nearest = q;
+      sight.nearestIgnored = ignored;
     }
-    if (!ignored && d < kFireRange && d < bestShot && shootable(p, q)) {
-      bestShot = d;
-      shot = KeyOf(o.ref());
-      aimAt = q;
-      aimVelocity = v;
+    if (!ignored && d < kFireRange && d < sight.bestShot && Shootable(walls, p, q)) {
+      sight.bestShot = d;
+      sight.shot = KeyOf(o.ref());
+      sight.aimAt = q;
+      sight.aimVelocity = v;
     }
   }
+  return sight;
+}
+
+void AutoplayBot::ChooseBarrel(Sight& sight, Vec3 p, kit::CrowdWalls& walls) {
   // A barrel among a crowd, far enough from the bot, is worth more than the nearest zombie.
-  bool barrelShot = false;
-  if (best > kBarrelBlast) {
-    int bestCrowd = kBarrelCrowd - 1;
-    for (const auto& [b, key] : barrels) {
-      const float d = p.FlatDistance(b);
-      if (d >= kFireRange || !shootable(p, b)) continue;
-      // Barrels set each other off: the nearest one the blast reaches counts.
-      float nearestBlast = d;
-      for (const auto& other : barrels)
-        if (other.first.FlatDistance(b) < kBarrelBlast + 0.5f) nearestBlast = std::min(nearestBlast, p.FlatDistance(other.first));
-      if (nearestBlast <= kBarrelSafe) continue;
-      int crowd = 0;
-      for (const Vec3& z : zombies) crowd += z.FlatDistance(b) < kBarrelBlast - 0.5f;
-      if (crowd > bestCrowd) {
-        bestCrowd = crowd;
-        shot = key;
-        barrelShot = true;
-        bestShot = d;
-        aimAt = b;
-        aimVelocity = {};
-      }
+  if (sight.best <= kBarrelBlast) return;
+  int bestCrowd = kBarrelCrowd - 1;
+  for (const auto& [b, key] : sight.barrels) {
+    const float d = p.FlatDistance(b);
+    if (d >= kFireRange || !Shootable(walls, p, b)) continue;
+    // Barrels set each other off: the nearest one the blast reaches counts.
+    float nearestBlast = d;
+    for (const auto& other : sight.barrels)
+      if (other.first.FlatDistance(b) < kBarrelBlast + 0.5f) nearestBlast = std::min(nearestBlast, p.FlatDistance(other.first));
+    if (nearestBlast <= kBarrelSafe) continue;
+    int crowd = 0;
+    for (const Vec3& z : sight.zombies) crowd += z.FlatDistance(b) < kBarrelBlast - 0.5f;
+    if (crowd > bestCrowd) {
+      bestCrowd = crowd;
+      sight.shot = key;
+      sight.barrelShot = true;
+      sight.bestShot = d;
+      sight.aimAt = b;
+      sight.aimVelocity = {};
     }
   }
-  if (shot != target_) {
-    if (barrelShot) ++result_.barrelsShot;
-    if (auto it = seen_.find(target_); it != seen_.end()) it->second.aimedSince = -1;
-    if (shot) seen_[shot].aimedSince = now;
-    target_ = shot;
-  }
+}
+
+bool AutoplayBot::Dangers(engine::World& world, Vec3 p, std::vector<Vec3>& threats) {
   // Run from a raging clown (or one screaming before its charge) and out of a rocket's landing
   // place: they count as threats, and the bot backs off instead of closing in.
   bool flee = false;
@@ -281,14 +315,15 @@ void AutoplayBot::Decide(engine::World& world) {
     flee = true;
     for (int k = 0; k < kRageWeight; ++k) threats.push_back(t->position());
   }
-  // Forget the zombies that are gone.
-  if (frame_ % (kDecideEveryFrames * 120) == 0)
-    std::erase_if(seen_, [](const auto& kv) { return kv.second.ref.Get() == nullptr; });
+  return flee;
+}
 
+void AutoplayBot::FireAndReload(engine::InputState& in, engine::Object& player, const Sight& sight, float now) {
   // Aim and fire at the nearest zombie a bullet reaches, leading it by the bullet's flight time.
-  bool fire = shot != 0;
+  const Vec3 p = player.position();
+  bool fire = sight.shot != 0;
   if (fire) {
-    Vec3 lead = aimAt + aimVelocity * (bestShot / kBulletSpeed);
+    Vec3 lead = sight.aimAt + sight.aimVelocity * (sight.bestShot / kBulletSpeed);
     in.aim = Vec2{lead.x - p.x, lead.z - p.z}.Normalized();
   }
   // Tap the trigger: a semi-automatic weapon fires once per press; an automatic one keeps
@@ -299,7 +334,7 @@ void AutoplayBot::Decide(engine::World& world) {
 
   // Reload on an empty magazine, or top up in a lull, like a player between fights.
   bool reload = false;
-  if (auto* handler = player->Get<kit::CharacterHandleWeapon>())
+  if (auto* handler = player.Get<kit::CharacterHandleWeapon>())
     if (kit::Weapon* w = handler->weapon(); w && w->magazineSize > 0 && w->state != kit::WeaponState::Reloading &&
                                             w->AmmoInStore() != 0) {
       const bool empty = w->currentAmmo == 0;
@@ -312,8 +347,26 @@ void AutoplayBot::Decide(engine::World& world) {
     in.held.insert("reload");
   else
     in.held.erase("reload");
-  UseConsumables(world, in, now, threats);
-  // Move: score sixteen directions by the room they leave from the threats and the walls.
+}
+
+void AutoplayBot::Walk(engine::InputState& in, const kit::MapGrid* grid, kit::CrowdWalls& walls, Vec3 p, const Sight& sight,
+                       bool flee) {
+  const Vec2 roomiest = RoomiestWay(grid, p, sight);
+  // A zombie a shot cannot hurt from here is as good as out of sight: go round to it.
+  const float best = sight.best;
+  const bool inSight = best < 1e8f && !sight.nearestIgnored && Shootable(walls, p, sight.nearest);
+  if (flee) {
+    in.move = roomiest;
+  } else if (best < 1e8f && (best > kApproach || !inSight) && !(best < kKeepAway && inSight)) {
+    // Nobody in sight close by: walk round the walls toward the nearest zombie.
+    in.move = StepToward(grid, p, sight.nearest);
+  } else {
+    in.move = best < kKeepAway + 3 ? roomiest : Vec2{};
+  }
+}
+
+engine::Vec2 AutoplayBot::RoomiestWay(const kit::MapGrid* grid, Vec3 p, const Sight& sight) {
+  // Scores sixteen directions by the room they leave from the threats and the walls.
   Vec2 bestDir;
   float bestScore = -1e9f;
   for (int i = 0; i < 16; ++i) {
@@ -323,9 +376,9 @@ void AutoplayBot::Decide(engine::World& world) {
       continue;
     Vec3 next{p.x + dir.x * 2, 0, p.z + dir.y * 2};
     float score = 0;
-    for (const Vec3& t : threats) score += std::min(next.FlatDistance(t), 12.0f) * 1.0f / (0.5f + p.FlatDistance(t));
-    if (best < 1e8f && !threats.empty() && best > kKeepAway)
-      score += std::abs(dir.x * (nearest.z - p.z) - dir.y * (nearest.x - p.x)) * 0.05f;  // strafe
+    for (const Vec3& t : sight.threats) score += std::min(next.FlatDistance(t), 12.0f) * 1.0f / (0.5f + p.FlatDistance(t));
+    if (sight.best < 1e8f && !sight.threats.empty() && sight.best > kKeepAway)
+      score += std::abs(dir.x * (sight.nearest.z - p.z) - dir.y * (sight.nearest.x - p.x)) * 0.05f;  // strafe
     int open = 0;
     for (int dx = -2; dx <= 2; ++dx)
       for (int dz = -2; dz <= 2; ++dz) open += Walkable(grid, next.x + dx * 1.5f, next.z + dz * 1.5f);
@@ -335,19 +388,7 @@ void AutoplayBot::Decide(engine::World& world) {
       bestDir = dir;
     }
   }
-  // A zombie a shot cannot hurt from here is as good as out of sight: go round to it.
-  const bool inSight = best < 1e8f && !nearestIgnored && shootable(p, nearest);
-  if (flee) {
-    in.move = bestDir;
-  } else if (best < 1e8f && (best > kApproach || !inSight) && !(best < kKeepAway && inSight)) {
-    // Nobody in sight close by: walk round the walls toward the nearest zombie.
-    in.move = StepToward(grid, p, nearest);
-  } else {
-    in.move = best < kKeepAway + 3 ? bestDir : Vec2{};
-  }
-  result_.stateHash = engine::HashCombine(result_.stateHash, static_cast<std::uint64_t>(std::llround(p.x * 100)) * 31 +
-                                                                 static_cast<std::uint64_t>(std::llround(p.z * 100)));
-  result_.stateHash = engine::HashCombine(result_.stateHash, static_cast<std::uint64_t>(*kills_));
+  return bestDir;
 }
 
 engine::Vec2 AutoplayBot::StepTo(engine::World& world, engine::Vec3 from, engine::Vec3 to) {

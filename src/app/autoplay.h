@@ -13,9 +13,15 @@
 
 namespace engine {
 class Component;
+class Object;
 class World;
 struct InputState;
-}
+}  // namespace engine
+
+namespace kit {
+class CrowdWalls;
+class MapGrid;
+}  // namespace kit
 
 namespace app {
 
@@ -54,7 +60,23 @@ class AutoplayBot {
   // What the bot still has to do in the shop during a rest time, in order.
   enum class Errand { Weapon, Ammunition, Consumables, Close, Done };
 
+  struct Sight;  // what it sees around it at one decision (autoplay.cpp)
+
+  // A decision: the game's phase (menu, lesson, end, rest time), then the fight.
   void Decide(engine::World& world);
+  // Hears of each zombie's death through its health's notices, from the first decision it is seen.
+  void CountKills(engine::World& world, float now);
+  // A decision in the fight, in order: what it sees, a barrel worth shooting, its target, what
+  // it must run from, the trigger and the reload, consumables, and where it walks.
+  void Fight(engine::World& world, engine::InputState& in, engine::Object& player, float now);
+  Sight Look(engine::World& world, const engine::Object& player, kit::CrowdWalls& walls, float now);
+  void ChooseBarrel(Sight& sight, engine::Vec3 p, kit::CrowdWalls& walls);
+  // A raging clown near, or a rocket about to land on it: adds them to the threats; true to flee.
+  bool Dangers(engine::World& world, engine::Vec3 p, std::vector<engine::Vec3>& threats);
+  void FireAndReload(engine::InputState& in, engine::Object& player, const Sight& sight, float now);
+  void Walk(engine::InputState& in, const kit::MapGrid* grid, kit::CrowdWalls& walls, engine::Vec3 p, const Sight& sight, bool flee);
+  // Of sixteen ways, the one that leaves the most room from the threats and the walls.
+  static engine::Vec2 RoomiestWay(const kit::MapGrid* grid, engine::Vec3 p, const Sight& sight);
   // In the main menu: opens the play panel and starts the favourite map (map 1 when that one
   // is closed), a moment apart so that a watcher sees each press; true while in the menu.
   bool FromMenu(engine::World& world);

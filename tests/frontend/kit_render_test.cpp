@@ -1,6 +1,7 @@
 // Offscreen renders of the kit's world: the map grid in each theme's look with walls that read as
 // walls, characters that face where they look and differ by kind, bosses bigger, the dead
-// fading, health bars over the hurt, projectiles and pickups.
+// fading, health bars over the hurt, projectiles and pickups; a shot of an unknown look is drawn
+// as a bullet and logged once.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "frontend_test_util.h"
+#include "platform/engine/log.h"
 #include "platform/kit/character.h"
 #include "platform/kit/weapons.h"
 #include "platform/kit/health.h"
@@ -332,6 +334,28 @@ TEST_F(KitSceneTest, EachShotLeavesAStreakOfItsOwnLength) {
     EXPECT_GE(metres, c.least);
     EXPECT_LE(metres, c.most);
   }
+}
+
+TEST_F(KitSceneTest, AShotOfAnUnknownLookIsDrawnAsABulletAndLoggedOnce) {
+  nlohmann::json scene = ReadFixture("kit_scene.json");
+  scene["objects"].push_back({{"name", "Shot"},
+                              {"position", {36, 0, 14}},
+                              {"components", {{"Projectile", {{"look", "no_such_look"}, {"direction", {1, 0, 0}}, {"speed", 1}}}}}});
+  Load(world, scene);
+  frontend_test::LivePainter window(kW, kH);
+  engine::DrainLog();
+  auto& shot = Find("Shot");
+  for (int frame = 0; frame < 3; ++frame) {
+    const Picture with = window.Draw(world);
+    shot.SetActive(false);
+    const Picture without = window.Draw(world);
+    shot.SetActive(true);
+    const SDL_Point at = Screen(shot.position().x, shot.position().z);
+    EXPECT_GT(Marked(with, without, {at.x - 10, at.y - 10, 20, 20}), 0) << "it did not draw";
+  }
+  int mentions = 0;
+  for (const auto& line : engine::DrainLog()) mentions += line.find("no_such_look") != std::string::npos;
+  EXPECT_EQ(mentions, 1);
 }
 
 TEST_F(KitSceneTest, ArrowsFlyInALowArc) {

@@ -1,6 +1,7 @@
 // Offscreen renders of a small HUD scene: the world shows up where the camera puts it, texts stay
 // in their rectangles, hidden panels draw nothing, disabled buttons look disabled, bars scale
-// around their pivot, and every named picture draws inside its box.
+// around their pivot, and every named picture draws inside its box; an effect without a look of
+// its own shows as a sparkle and is logged once.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -10,6 +11,7 @@
 #include "../test_support.h"
 #include "frontend_test_util.h"
 #include "frontend/sdl/sprites.h"
+#include "platform/engine/log.h"
 #include "platform/engine/persistent_settings.h"
 #include "platform/engine/scrambled_settings.h"
 
@@ -363,6 +365,21 @@ TEST_F(HudTest, ShakeAndSplatterComeAndGo) {
   EXPECT_EQ(live.painter().view().shake.x, 0);
   EXPECT_EQ(live.painter().view().shake.y, 0);
   EXPECT_EQ(reddish(later), reddish(before)) << "the splatter did not wear off";
+}
+
+TEST_F(HudTest, AnEffectWithoutALookShowsAsASparkleAndIsLoggedOnce) {
+  frontend_test::LivePainter live(1280, 720);
+  live.Draw(world);
+  engine::DrainLog();
+  for (int frame = 0; frame < 3; ++frame) {
+    world.PlayEffect({"no_such_effect", {6, 0, 12}, 1, {}});
+    Step(1);
+    live.Draw(world);
+    EXPECT_GT(live.painter().effects().Count(frontend::Effects::Kind::Mote), 0u);
+  }
+  int mentions = 0;
+  for (const auto& line : engine::DrainLog()) mentions += line.find("no_such_effect") != std::string::npos;
+  EXPECT_EQ(mentions, 1);
 }
 
 // A save the disk refused is told to the player at the bottom of the screen until a write goes

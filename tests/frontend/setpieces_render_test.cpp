@@ -1,13 +1,14 @@
 // Offscreen renders of the maps' set pieces and the bosses' moods: every set-piece shape draws,
-// and only around its place; a hidden renderer draws nothing and an unknown shape still draws;
-// a screaming boss throws rings round itself and a raging one leaves streaks behind it; a cut to
-// a boss's camera is letterboxed exactly while it lasts.
+// and only around its place; a hidden renderer draws nothing and an unknown shape still draws,
+// as a box, and is logged once; a screaming boss throws rings round itself and a raging one
+// leaves streaks behind it; a cut to a boss's camera is letterboxed exactly while it lasts.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "frontend/sdl/figures.h"
 #include "frontend_test_util.h"
+#include "platform/engine/log.h"
 #include "platform/kit/character.h"
 
 using frontend_test::Compare;
@@ -68,6 +69,18 @@ TEST_F(SetPiecesTest, EveryShapeDrawsAroundItsPlaceAndHiddenOnesDoNot) {
     EXPECT_GE(d.inside, c.least) << "it hardly drew";
     EXPECT_EQ(d.outside, 0) << "drew at (" << d.outsideExample.x << ", " << d.outsideExample.y << "), away from its place";
   }
+}
+
+TEST_F(SetPiecesTest, AnUnknownShapeIsDrawnAsABoxAndLoggedOnce) {
+  LivePainter live(kW, kH);
+  engine::DrainLog();
+  for (int frame = 0; frame < 3; ++frame) {
+    world.Step();
+    live.Draw(world);
+  }
+  int mentions = 0;
+  for (const auto& line : engine::DrainLog()) mentions += line.find("no_such_shape") != std::string::npos;
+  EXPECT_EQ(mentions, 1);
 }
 
 TEST_F(SetPiecesTest, BossesShowTheirScreamAndTheirRage) {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "platform/engine/hash.h"
+#include "platform/engine/log.h"
 
 namespace frontend {
 
@@ -60,214 +63,287 @@ void Effects::Burst(Kind kind, engine::Vec2 at, int count, float speedLo, float 
   }
 }
 
+// Every effect's look, by the name of its event. A recipe draws on the effects' own random numbers
+// in its own order, so the same events always make the same particles.
+struct Effects::Recipes {
+  using Fn = void (*)(Effects& fx, const Cue& c);
+  struct Recipe {
+    std::string_view name;
+    Fn make;
+  };
+
+  // Adds to the shake; 1 is the most it holds.
+  static void Jolt(Effects& fx, float amount) { fx.trauma_ = std::min(1.0f, fx.trauma_ + amount); }
+
+  static void MuzzleFlash(Effects& fx, const Cue& c) {
+    Particle f = Make(Kind::Flash, c.at + c.dir * 0.15f);
+    f.life = 0.07f;
+    f.size = 0.9f * std::sqrt(c.k);
+    f.angle = c.toward;
+    f.color = Hex(0xFFE9A0);
+    fx.Add(f);
+    Particle g = Make(Kind::Glow, c.at + c.dir * 0.3f);
+    g.life = 0.09f;
+    g.size = 0.9f * std::sqrt(c.k);
+    g.color = Hex(0xFFC850, 200);
+    fx.Add(g);
+    fx.Burst(Kind::Spark, c.at + c.dir * 0.4f, 2, 6, 12, 0.08f, 0.25f, Hex(0xFFF0B0), c.toward, 0.6f);
+  }
+
+  static void MuzzleFlashSmall(Effects& fx, const Cue& c) {
+    // Fired fifteen times a second and more: one brief flicker, its length and angle varied so a
+    // burst flickers instead of strobing.
+    Particle f = Make(Kind::Flash, c.at + c.dir * 0.12f);
+    f.life = 0.035f;
+    f.size = fx.Rand(0.45f, 0.7f) * std::sqrt(c.k);
+    f.angle = c.toward + fx.Rand(-0.15f, 0.15f);
+    f.color = Hex(0xFFE6A0);
+    fx.Add(f);
+    Particle g = Make(Kind::Glow, c.at + c.dir * 0.2f);
+    g.life = 0.05f;
+    g.size = 0.45f * std::sqrt(c.k);
+    g.color = Hex(0xFFC060, 170);
+    fx.Add(g);
+  }
+
+  static void MuzzleFlashWide(Effects& fx, const Cue& c) {
+    // A shotgun: a short fat cone of fire, the spray of the pellets, then a puff of smoke.
+    Particle f = Make(Kind::Flash, c.at + c.dir * 0.15f);
+    f.life = 0.08f;
+    f.size = 1.0f * std::sqrt(c.k);
+    f.angle = c.toward;
+    f.shape = 0.38f;
+    f.color = Hex(0xFFD890);
+    fx.Add(f);
+    Particle g = Make(Kind::Glow, c.at + c.dir * 0.35f);
+    g.life = 0.1f;
+    g.size = 1.15f * std::sqrt(c.k);
+    g.color = Hex(0xFFB850, 210);
+    fx.Add(g);
+    fx.Burst(Kind::Spark, c.at + c.dir * 0.4f, 7, 8, 16, 0.1f, 0.22f, Hex(0xFFE0A0), c.toward, 0.9f);
+    fx.Burst(Kind::Smoke, c.at + c.dir * 0.6f, 3, 0.6f, 1.6f, 0.7f, 0.35f * std::sqrt(c.k), Hex(0x8A8680, 120), c.toward, 0.8f);
+  }
+
+  static void MuzzleFlashBig(Effects& fx, const Cue& c) {
+    // A sniper: a long white-hot flash with side jets, a ring of blast, and a line of smoke left
+    // hanging along the shot.
+    Particle f = Make(Kind::Flash, c.at + c.dir * 0.15f);
+    f.life = 0.11f;
+    f.size = 1.6f * std::sqrt(c.k);
+    f.angle = c.toward;
+    f.color = Hex(0xFFF4C8);
+    fx.Add(f);
+    // The muzzle brake throws two jets out to the sides.
+    for (float side : {-1.0f, 1.0f}) {
+      Particle jet = f;
+      jet.pos = c.at + c.dir * 0.35f;
+      jet.size = 0.6f * std::sqrt(c.k);
+      jet.angle = c.toward + side * 1.35f;
+      fx.Add(jet);
+    }
+    Particle g = Make(Kind::Glow, c.at + c.dir * 0.4f);
+    g.life = 0.14f;
+    g.size = 1.3f * std::sqrt(c.k);
+    g.color = Hex(0xFFD070, 200);
+    fx.Add(g);
+    Particle r = Make(Kind::Ring, c.at + c.dir * 0.3f);
+    r.life = 0.12f;
+    r.size = 0.2f;
+    r.grow = 8;
+    r.color = Hex(0xFFF0D0, 140);
+    fx.Add(r);
+    fx.Burst(Kind::Spark, c.at + c.dir * 0.5f, 4, 10, 20, 0.09f, 0.28f, Hex(0xFFF4C0), c.toward, 0.35f);
+    Particle line = Make(Kind::Streak, c.at + c.dir * 0.5f, {-c.dir.y * 0.15f, c.dir.x * 0.15f});
+    line.life = 1.4f;
+    line.size = 5.0f;
+    line.angle = c.toward;
+    line.color = Hex(0xB8B4AC, 110);
+    fx.Add(line);
+    Jolt(fx, 0.12f);
+  }
+
+  static void Backblast(Effects& fx, const Cue& c) {
+    // A rocket launcher: a small flash ahead, and fire and smoke thrown out of the back of the
+    // tube, behind the shooter's shoulder.
+    const float away = c.toward + kTau / 2;
+    Particle f = Make(Kind::Flash, c.at + c.dir * 0.15f);
+    f.life = 0.06f;
+    f.size = 0.7f * std::sqrt(c.k);
+    f.angle = c.toward;
+    f.color = Hex(0xFFE0A0);
+    fx.Add(f);
+    Particle b = Make(Kind::Flash, c.at - c.dir * 1.3f);
+    b.life = 0.1f;
+    b.size = 1.3f * std::sqrt(c.k);
+    b.angle = away;
+    b.shape = 0.45f;
+    b.color = Hex(0xFFB050);
+    fx.Add(b);
+    fx.Burst(Kind::Blob, c.at - c.dir * 1.5f, 4, 3, 6, 0.25f, 0.45f * std::sqrt(c.k), Hex(0xFF8A30, 220), away, 0.9f);
+    fx.Burst(Kind::Smoke, c.at - c.dir * 1.8f, 6, 1.5f, 4, 1.2f, 0.7f * std::sqrt(c.k), Hex(0x6A6660, 190), away, 1.1f);
+    Jolt(fx, 0.2f);
+  }
+
+  static void FlameBurst(Effects& fx, const Cue& c) {
+    // A flamethrower: a tongue of fire licking out of the nozzle and a few embers riding it.
+    Particle t = Make(Kind::Tongue, c.at + c.dir * 0.2f);
+    t.life = 0.14f;
+    t.size = 1.6f * std::sqrt(c.k);
+    t.angle = c.toward;
+    t.shape = fx.Rand() * kTau;
+    t.color = Hex(0xFF8A28);
+    fx.Add(t);
+    Particle g = Make(Kind::Glow, c.at + c.dir * 0.25f);
+    g.life = 0.08f;
+    g.size = 0.55f * std::sqrt(c.k);
+    g.color = Hex(0xFFB050, 200);
+    fx.Add(g);
+    fx.Burst(Kind::Blob, c.at + c.dir * 0.5f, 2, 4, 7, 0.2f, 0.3f, Hex(0xFF7A20, 220), c.toward, 0.5f);
+  }
+
+  static void Hit(Effects& fx, const Cue& c) {
+    fx.Burst(Kind::Spark, c.at, static_cast<int>(5 * c.k) + 2, 3, 9, 0.18f, 0.3f, Hex(0xFFE6A0), c.toward + kTau / 2, 2.2f);
+    Particle g = Make(Kind::Glow, c.at);
+    g.life = 0.08f;
+    g.size = 0.45f;
+    g.color = Hex(0xFFD070, 180);
+    fx.Add(g);
+  }
+
+  static void Impact(Effects& fx, const Cue& c) {
+    // A shot stopped by a wall: sparks thrown back off it and a little dust.
+    fx.Burst(Kind::Spark, c.at, 5, 3, 9, 0.15f, 0.25f, Hex(0xFFE0A0), c.toward + kTau / 2, 2.0f);
+    fx.Burst(Kind::Smoke, c.at - c.dir * 0.1f, 2, 0.3f, 1.0f, 0.5f, 0.25f, Hex(0x8A8070, 130), c.toward + kTau / 2, 1.5f);
+  }
+
+  static void Blood(Effects& fx, const Cue& c) {
+    if (!fx.comfort_.blood) return;
+    fx.Burst(Kind::Droplet, c.at, static_cast<int>(7 * c.k) + 3, 1.5f, 5, 0.35f, 0.12f, Hex(0xA0101A), c.toward, 1.6f);
+    fx.AddDecal(c.at + c.dir * 0.3f, fx.Rand(0.25f, 0.45f) * std::sqrt(c.k), 12, Hex(0x6A0A10, 200));
+  }
+
+  static void Death(Effects& fx, const Cue& c) {
+    fx.Burst(Kind::Droplet, c.at, static_cast<int>(14 * c.k), 1, 6, 0.45f, 0.16f, Hex(0x9A0E16), c.toward, kTau);
+    fx.Burst(Kind::Smoke, c.at, 4, 0.2f, 0.8f, 0.6f, 0.35f, Hex(0x5A1A1A, 120));
+    if (fx.comfort_.blood) fx.AddDecal(c.at, fx.Rand(0.7f, 1.0f) * std::sqrt(c.k), 20, Hex(0x5A0810, 220));
+  }
+
+  static void Explosion(Effects& fx, const Cue& c) {
+    Particle g = Make(Kind::Glow, c.at);
+    g.life = 0.3f;
+    g.size = 2.6f * std::sqrt(c.k);
+    g.grow = 2;
+    g.color = Hex(0xFFB040, 255);
+    fx.Add(g);
+    Particle r = Make(Kind::Ring, c.at);
+    r.life = 0.35f;
+    r.size = 0.4f;
+    r.grow = 14 * std::sqrt(c.k);
+    r.color = Hex(0xFFE0B0, 200);
+    fx.Add(r);
+    fx.Burst(Kind::Blob, c.at, 12, 2, 7, 0.4f, 0.7f * std::sqrt(c.k), Hex(0xFF7A20, 230));
+    fx.Burst(Kind::Smoke, c.at, 10, 0.5f, 2.5f, 1.6f, 0.8f * std::sqrt(c.k), Hex(0x3A3632, 170));
+    fx.Burst(Kind::Spark, c.at, 22, 8, 18, 0.35f, 0.4f, Hex(0xFFE090));
+    fx.AddDecal(c.at, 1.4f * std::sqrt(c.k), 25, Hex(0x141210, 170));
+    Jolt(fx, 0.55f * std::sqrt(c.k));
+  }
+
+  static void MeleeSwing(Effects& fx, const Cue& c) {
+    Particle s = Make(Kind::Swing, c.at);
+    s.life = 0.16f;
+    s.size = 1.1f * std::sqrt(c.k);
+    s.angle = c.toward;
+    s.sweep = 2.2f;
+    s.color = Hex(0xF4F4FF, 200);
+    fx.Add(s);
+  }
+
+  static void MeleeSwingHeavy(Effects& fx, const Cue& c) {
+    // Axes, bats, crowbars, chainsaws: a wider, thicker arc that takes longer to come round,
+    // with a faint smear following it.
+    Particle s = Make(Kind::Swing, c.at);
+    s.life = 0.3f;
+    s.size = 1.5f * std::sqrt(c.k);
+    s.angle = c.toward;
+    s.sweep = 3.0f;
+    s.shape = 0.35f;
+    s.color = Hex(0xFFF2E4, 215);
+    fx.Add(s);
+    Particle smear = s;
+    smear.life = 0.38f;
+    smear.size = 1.3f * std::sqrt(c.k);
+    smear.sweep = 2.6f;
+    smear.shape = 0.6f;
+    smear.color = Hex(0xC8C0B8, 110);
+    fx.Add(smear);
+  }
+
+  static void ScreenShake(Effects& fx, const Cue& c) { Jolt(fx, 0.3f * c.k); }
+
+  static void Splatter(Effects& fx, const Cue& c) {
+    // Blood unless the event names its colour (a vomit zone's green) and how long it lasts.
+    const engine::EffectEvent& e = c.event;
+    const bool blood = e.color.a <= 0;
+    if (!fx.comfort_.flashes || (blood && !fx.comfort_.blood)) return;
+    fx.splatter_ = 1;
+    fx.splatterColour_ = e.color.a > 0 ? Rgba{static_cast<std::uint8_t>(e.color.r * 255), static_cast<std::uint8_t>(e.color.g * 255),
+                                              static_cast<std::uint8_t>(e.color.b * 255), 255}
+                                       : Hex(0x7A0610);
+    fx.splatterSeconds_ = e.color.a > 0 && e.intensity > 0 ? e.intensity : kSplatterSeconds;
+    fx.splats_.clear();
+    const int n = 7 + static_cast<int>(fx.Rand() * 4);
+    for (int i = 0; i < n; ++i) {
+      // Around the screen's edges, where they frame the view instead of hiding it.
+      float side = fx.Rand();
+      float x = side < 0.5f ? (fx.Rand() < 0.5f ? fx.Rand(0, 0.2f) : fx.Rand(0.8f, 1.0f)) : fx.Rand(0, 1);
+      float y = side < 0.5f ? fx.Rand(0, 1) : (fx.Rand() < 0.5f ? fx.Rand(0, 0.2f) : fx.Rand(0.8f, 1.0f));
+      fx.splats_.push_back({x, y, fx.Rand(0.08f, 0.2f), static_cast<std::uint32_t>(fx.Rand() * 1e6f)});
+    }
+  }
+
+  // A sparkle rising: a marksman's shot landing, and any effect without a look of its own.
+  static void Motes(Effects& fx, const Cue& c) {
+    fx.Burst(Kind::Mote, c.at, static_cast<int>(8 * c.k) + 2, 0.5f, 2, 0.7f, 0.12f, Hex(0xFFF4C0, 230));
+  }
+
+  static constexpr Recipe kTable[] = {
+      {"muzzle_flash", MuzzleFlash},
+      {"muzzle_flash_small", MuzzleFlashSmall},
+      {"muzzle_flash_wide", MuzzleFlashWide},
+      {"muzzle_flash_big", MuzzleFlashBig},
+      {"backblast", Backblast},
+      {"flame_burst", FlameBurst},
+      {"hit", Hit},
+      {"impact", Impact},
+      {"blood", Blood},
+      {"death", Death},
+      {"explosion", Explosion},
+      {"melee_swing", MeleeSwing},
+      {"melee_swing_heavy", MeleeSwingHeavy},
+      {"screen_shake", ScreenShake},
+      {"splatter", Splatter},
+      {"marksman_hit", Motes},
+  };
+
+  static Fn Find(std::string_view name) {
+    for (const Recipe& r : kTable)
+      if (r.name == name) return r.make;
+    return nullptr;
+  }
+};
+
 void Effects::Spawn(const std::vector<engine::EffectEvent>& events) {
   for (const auto& e : events) {
-    const engine::Vec2 at = e.position.Flat();
-    // Muzzles and swings come with the aim's direction.
+    // Muzzles and swings come with the aim's direction; without one, a random way.
     const engine::Vec2 dir = e.direction.Flat().Normalized();
-    const float toward = dir.Length() > 0 ? std::atan2(dir.y, dir.x) : Rand() * kTau;
-    const float k = std::clamp(e.intensity, 0.1f, 5.0f);
-    if (e.name == "muzzle_flash") {
-      Particle f = Make(Kind::Flash, at + dir * 0.15f);
-      f.life = 0.07f;
-      f.size = 0.9f * std::sqrt(k);
-      f.angle = toward;
-      f.color = Hex(0xFFE9A0);
-      Add(f);
-      Particle g = Make(Kind::Glow, at + dir * 0.3f);
-      g.life = 0.09f;
-      g.size = 0.9f * std::sqrt(k);
-      g.color = Hex(0xFFC850, 200);
-      Add(g);
-      Burst(Kind::Spark, at + dir * 0.4f, 2, 6, 12, 0.08f, 0.25f, Hex(0xFFF0B0), toward, 0.6f);
-    } else if (e.name == "muzzle_flash_small") {
-      // Fired fifteen times a second and more: one brief flicker, its length and angle varied so a
-      // burst flickers instead of strobing.
-      Particle f = Make(Kind::Flash, at + dir * 0.12f);
-      f.life = 0.035f;
-      f.size = Rand(0.45f, 0.7f) * std::sqrt(k);
-      f.angle = toward + Rand(-0.15f, 0.15f);
-      f.color = Hex(0xFFE6A0);
-      Add(f);
-      Particle g = Make(Kind::Glow, at + dir * 0.2f);
-      g.life = 0.05f;
-      g.size = 0.45f * std::sqrt(k);
-      g.color = Hex(0xFFC060, 170);
-      Add(g);
-    } else if (e.name == "muzzle_flash_wide") {
-      // A shotgun: a short fat cone of fire, the spray of the pellets, then a puff of smoke.
-      Particle f = Make(Kind::Flash, at + dir * 0.15f);
-      f.life = 0.08f;
-      f.size = 1.0f * std::sqrt(k);
-      f.angle = toward;
-      f.shape = 0.38f;
-      f.color = Hex(0xFFD890);
-      Add(f);
-      Particle g = Make(Kind::Glow, at + dir * 0.35f);
-      g.life = 0.1f;
-      g.size = 1.15f * std::sqrt(k);
-      g.color = Hex(0xFFB850, 210);
-      Add(g);
-      Burst(Kind::Spark, at + dir * 0.4f, 7, 8, 16, 0.1f, 0.22f, Hex(0xFFE0A0), toward, 0.9f);
-      Burst(Kind::Smoke, at + dir * 0.6f, 3, 0.6f, 1.6f, 0.7f, 0.35f * std::sqrt(k), Hex(0x8A8680, 120), toward, 0.8f);
-    } else if (e.name == "muzzle_flash_big") {
-      // A sniper: a long white-hot flash with side jets, a ring of blast, and a line of smoke left
-      // hanging along the shot.
-      Particle f = Make(Kind::Flash, at + dir * 0.15f);
-      f.life = 0.11f;
-      f.size = 1.6f * std::sqrt(k);
-      f.angle = toward;
-      f.color = Hex(0xFFF4C8);
-      Add(f);
-      // The muzzle brake throws two jets out to the sides.
-      for (float side : {-1.0f, 1.0f}) {
-        Particle jet = f;
-        jet.pos = at + dir * 0.35f;
-        jet.size = 0.6f * std::sqrt(k);
-        jet.angle = toward + side * 1.35f;
-        Add(jet);
-      }
-      Particle g = Make(Kind::Glow, at + dir * 0.4f);
-      g.life = 0.14f;
-      g.size = 1.3f * std::sqrt(k);
-      g.color = Hex(0xFFD070, 200);
-      Add(g);
-      Particle r = Make(Kind::Ring, at + dir * 0.3f);
-      r.life = 0.12f;
-      r.size = 0.2f;
-      r.grow = 8;
-      r.color = Hex(0xFFF0D0, 140);
-      Add(r);
-      Burst(Kind::Spark, at + dir * 0.5f, 4, 10, 20, 0.09f, 0.28f, Hex(0xFFF4C0), toward, 0.35f);
-      Particle line = Make(Kind::Streak, at + dir * 0.5f, {-dir.y * 0.15f, dir.x * 0.15f});
-      line.life = 1.4f;
-      line.size = 5.0f;
-      line.angle = toward;
-      line.color = Hex(0xB8B4AC, 110);
-      Add(line);
-      trauma_ = std::min(1.0f, trauma_ + 0.12f);
-    } else if (e.name == "backblast") {
-      // A rocket launcher: a small flash ahead, and fire and smoke thrown out of the back of the
-      // tube, behind the shooter's shoulder.
-      const float away = toward + kTau / 2;
-      Particle f = Make(Kind::Flash, at + dir * 0.15f);
-      f.life = 0.06f;
-      f.size = 0.7f * std::sqrt(k);
-      f.angle = toward;
-      f.color = Hex(0xFFE0A0);
-      Add(f);
-      Particle b = Make(Kind::Flash, at - dir * 1.3f);
-      b.life = 0.1f;
-      b.size = 1.3f * std::sqrt(k);
-      b.angle = away;
-      b.shape = 0.45f;
-      b.color = Hex(0xFFB050);
-      Add(b);
-      Burst(Kind::Blob, at - dir * 1.5f, 4, 3, 6, 0.25f, 0.45f * std::sqrt(k), Hex(0xFF8A30, 220), away, 0.9f);
-      Burst(Kind::Smoke, at - dir * 1.8f, 6, 1.5f, 4, 1.2f, 0.7f * std::sqrt(k), Hex(0x6A6660, 190), away, 1.1f);
-      trauma_ = std::min(1.0f, trauma_ + 0.2f);
-    } else if (e.name == "flame_burst") {
-      // A flamethrower: a tongue of fire licking out of the nozzle and a few embers riding it.
-      Particle t = Make(Kind::Tongue, at + dir * 0.2f);
-      t.life = 0.14f;
-      t.size = 1.6f * std::sqrt(k);
-      t.angle = toward;
-      t.shape = Rand() * kTau;
-      t.color = Hex(0xFF8A28);
-      Add(t);
-      Particle g = Make(Kind::Glow, at + dir * 0.25f);
-      g.life = 0.08f;
-      g.size = 0.55f * std::sqrt(k);
-      g.color = Hex(0xFFB050, 200);
-      Add(g);
-      Burst(Kind::Blob, at + dir * 0.5f, 2, 4, 7, 0.2f, 0.3f, Hex(0xFF7A20, 220), toward, 0.5f);
-    } else if (e.name == "hit") {
-      Burst(Kind::Spark, at, static_cast<int>(5 * k) + 2, 3, 9, 0.18f, 0.3f, Hex(0xFFE6A0), toward + kTau / 2, 2.2f);
-      Particle g = Make(Kind::Glow, at);
-      g.life = 0.08f;
-      g.size = 0.45f;
-      g.color = Hex(0xFFD070, 180);
-      Add(g);
-    } else if (e.name == "impact") {
-      // A shot stopped by a wall: sparks thrown back off it and a little dust.
-      Burst(Kind::Spark, at, 5, 3, 9, 0.15f, 0.25f, Hex(0xFFE0A0), toward + kTau / 2, 2.0f);
-      Burst(Kind::Smoke, at - dir * 0.1f, 2, 0.3f, 1.0f, 0.5f, 0.25f, Hex(0x8A8070, 130), toward + kTau / 2, 1.5f);
-    } else if (e.name == "blood") {
-      if (!comfort_.blood) continue;
-      Burst(Kind::Droplet, at, static_cast<int>(7 * k) + 3, 1.5f, 5, 0.35f, 0.12f, Hex(0xA0101A), toward, 1.6f);
-      AddDecal(at + dir * 0.3f, Rand(0.25f, 0.45f) * std::sqrt(k), 12, Hex(0x6A0A10, 200));
-    } else if (e.name == "death") {
-      Burst(Kind::Droplet, at, static_cast<int>(14 * k), 1, 6, 0.45f, 0.16f, Hex(0x9A0E16), toward, kTau);
-      Burst(Kind::Smoke, at, 4, 0.2f, 0.8f, 0.6f, 0.35f, Hex(0x5A1A1A, 120));
-      if (comfort_.blood) AddDecal(at, Rand(0.7f, 1.0f) * std::sqrt(k), 20, Hex(0x5A0810, 220));
-    } else if (e.name == "explosion") {
-      Particle g = Make(Kind::Glow, at);
-      g.life = 0.3f;
-      g.size = 2.6f * std::sqrt(k);
-      g.grow = 2;
-      g.color = Hex(0xFFB040, 255);
-      Add(g);
-      Particle r = Make(Kind::Ring, at);
-      r.life = 0.35f;
-      r.size = 0.4f;
-      r.grow = 14 * std::sqrt(k);
-      r.color = Hex(0xFFE0B0, 200);
-      Add(r);
-      Burst(Kind::Blob, at, 12, 2, 7, 0.4f, 0.7f * std::sqrt(k), Hex(0xFF7A20, 230));
-      Burst(Kind::Smoke, at, 10, 0.5f, 2.5f, 1.6f, 0.8f * std::sqrt(k), Hex(0x3A3632, 170));
-      Burst(Kind::Spark, at, 22, 8, 18, 0.35f, 0.4f, Hex(0xFFE090));
-      AddDecal(at, 1.4f * std::sqrt(k), 25, Hex(0x141210, 170));
-      trauma_ = std::min(1.0f, trauma_ + 0.55f * std::sqrt(k));
-    } else if (e.name == "melee_swing") {
-      Particle s = Make(Kind::Swing, at);
-      s.life = 0.16f;
-      s.size = 1.1f * std::sqrt(k);
-      s.angle = toward;
-      s.sweep = 2.2f;
-      s.color = Hex(0xF4F4FF, 200);
-      Add(s);
-    } else if (e.name == "melee_swing_heavy") {
-      // Axes, bats, crowbars, chainsaws: a wider, thicker arc that takes longer to come round,
-      // with a faint smear following it.
-      Particle s = Make(Kind::Swing, at);
-      s.life = 0.3f;
-      s.size = 1.5f * std::sqrt(k);
-      s.angle = toward;
-      s.sweep = 3.0f;
-      s.shape = 0.35f;
-      s.color = Hex(0xFFF2E4, 215);
-      Add(s);
-      Particle smear = s;
-      smear.life = 0.38f;
-      smear.size = 1.3f * std::sqrt(k);
-      smear.sweep = 2.6f;
-      smear.shape = 0.6f;
-      smear.color = Hex(0xC8C0B8, 110);
-      Add(smear);
-    } else if (e.name == "screen_shake") {
-      trauma_ = std::min(1.0f, trauma_ + 0.3f * k);
-    } else if (e.name == "splatter") {
-      // Blood unless the event names its colour (a vomit zone's green) and how long it lasts.
-      const bool blood = e.color.a <= 0;
-      if (!comfort_.flashes || (blood && !comfort_.blood)) continue;
-      splatter_ = 1;
-      splatterColour_ = e.color.a > 0 ? Rgba{static_cast<std::uint8_t>(e.color.r * 255), static_cast<std::uint8_t>(e.color.g * 255),
-                                             static_cast<std::uint8_t>(e.color.b * 255), 255}
-                                      : Hex(0x7A0610);
-      splatterSeconds_ = e.color.a > 0 && e.intensity > 0 ? e.intensity : kSplatterSeconds;
-      splats_.clear();
-      const int n = 7 + static_cast<int>(Rand() * 4);
-      for (int i = 0; i < n; ++i) {
-        // Around the screen's edges, where they frame the view instead of hiding it.
-        float side = Rand();
-        float x = side < 0.5f ? (Rand() < 0.5f ? Rand(0, 0.2f) : Rand(0.8f, 1.0f)) : Rand(0, 1);
-        float y = side < 0.5f ? Rand(0, 1) : (Rand() < 0.5f ? Rand(0, 0.2f) : Rand(0.8f, 1.0f));
-        splats_.push_back({x, y, Rand(0.08f, 0.2f), static_cast<std::uint32_t>(Rand() * 1e6f)});
-      }
-    } else {
-      // Pickups, heals, level-ups and any effect this frontend has no special look for.
-      Burst(Kind::Mote, at, static_cast<int>(8 * k) + 2, 0.5f, 2, 0.7f, 0.12f, Hex(0xFFF4C0, 230));
+    const Cue cue{e, e.position.Flat(), dir, dir.Length() > 0 ? std::atan2(dir.y, dir.x) : Rand() * kTau,
+                  std::clamp(e.intensity, 0.1f, 5.0f)};
+    Recipes::Fn make = Recipes::Find(e.name);
+    if (!make) {
+      if (unknown_.insert(e.name).second) engine::LogWarning("no effect named '" + e.name + "': it shows as a sparkle");
+      make = Recipes::Motes;
     }
+    make(*this, cue);
   }
 }
 
@@ -341,97 +417,121 @@ void Effects::DrawDecal(Gfx& gfx, const View& v, const Decal& d, float opacity) 
   }
 }
 
+// How each kind of particle is drawn, at its ground point `s`, its radius `r` in pixels and the
+// share of its life gone `t`.
+struct Effects::Looks {
+  struct At {
+    SDL_FPoint s;
+    float r, t, ppm;
+  };
+  struct Look {
+    Kind kind;
+    bool additive;  // adds light (fire, flashes, sparks); else blends (smoke, blood)
+    void (*draw)(Gfx& gfx, const Particle& p, const At& a);
+  };
+
+  static void Spark(Gfx& gfx, const Particle& p, const At& a) {
+    float len = std::max(0.08f, p.vel.Length() * 0.035f) * a.ppm;
+    engine::Vec2 d = p.vel.Normalized();
+    gfx.LineGradient(a.s.x, a.s.y, a.s.x - d.x * len, a.s.y + d.y * len, a.r * 0.25f, 0.5f, WithAlpha(p.color, 1 - a.t),
+                     WithAlpha(p.color, 0));
+  }
+  static void Glow(Gfx& gfx, const Particle& p, const At& a) {
+    gfx.FillRadial(a.s.x, a.s.y, a.r, WithAlpha(p.color, 1 - a.t), WithAlpha(p.color, 0));
+  }
+  static void Blob(Gfx& gfx, const Particle& p, const At& a) {
+    gfx.FillRadial(a.s.x, a.s.y, a.r * (0.6f + a.t), WithAlpha(MixRgba(p.color, Hex(0xFF3000), a.t), 1 - a.t), WithAlpha(p.color, 0));
+  }
+  static void Smoke(Gfx& gfx, const Particle& p, const At& a) {
+    gfx.FillRadial(a.s.x, a.s.y, a.r * (0.7f + a.t * 1.5f), WithAlpha(p.color, (1 - a.t) * 0.8f), WithAlpha(p.color, 0));
+  }
+  static void Ring(Gfx& gfx, const Particle& p, const At& a) {
+    gfx.FillArc(a.s.x, a.s.y, std::max(0.0f, a.r - 0.25f * a.ppm), a.r, 0, kTau, WithAlpha(p.color, 1 - a.t));
+  }
+  static void Droplet(Gfx& gfx, const Particle& p, const At& a) {
+    gfx.FillCircle(a.s.x, a.s.y, a.r * (1 - 0.5f * a.t), WithAlpha(p.color, 1 - a.t * a.t));
+  }
+  static void Flash(Gfx& gfx, const Particle& p, const At& a) {
+    // One prong of fire, or a fan of three `shape` radians apart.
+    const SDL_FPoint s = a.s;
+    const float r = a.r, t = a.t;
+    const int prongs = p.shape > 0 ? 1 : 0;
+    const float wide = r * (prongs ? 0.2f : 0.32f);
+    for (int k = -prongs; k <= prongs; ++k) {
+      const float ang = p.angle + static_cast<float>(k) * p.shape, ca = std::cos(ang), sa = -std::sin(ang);
+      const float len = r * (k == 0 ? 1.0f : 0.75f) * (1 - 0.4f * t);
+      SDL_FPoint tip{s.x + ca * len, s.y + sa * len};
+      SDL_FPoint l{s.x - sa * wide, s.y + ca * wide}, rr{s.x + sa * wide, s.y - ca * wide};
+      gfx.FillTriangle(l, tip, rr, WithAlpha(p.color, (1 - t) * (prongs ? 0.8f : 1.0f)));
+    }
+    gfx.FillRadial(s.x, s.y, (prongs ? r * 0.3f : wide) * 1.4f, WithAlpha(Hex(0xFFFFFF), 1 - t), WithAlpha(p.color, 0));
+  }
+  static void Swing(Gfx& gfx, const Particle& p, const At& a) {
+    // The swing sweeps across its arc over its life, a fifth of it there on its first frame;
+    // y is flipped on screen.
+    const SDL_FPoint s = a.s;
+    const float r = a.r, t = a.t;
+    float from = -p.angle - p.sweep * 0.5f, reached = p.sweep * std::min(1.0f, 0.2f + t * 2.5f);
+    gfx.FillArc(s.x, s.y, r * (p.shape > 0 ? p.shape : 0.55f), r, from, reached, WithAlpha(p.color, 0.7f * (1 - t)));
+    if (p.shape > 0) {
+      // A heavy swing's leading edge, where the weight is.
+      const float edge = from + reached;
+      gfx.Line(s.x + std::cos(edge) * r * p.shape, s.y + std::sin(edge) * r * p.shape, s.x + std::cos(edge) * r,
+               s.y + std::sin(edge) * r, std::max(2.0f, 0.06f * a.ppm), WithAlpha(p.color, 1 - t));
+    }
+  }
+  static void Mote(Gfx& gfx, const Particle& p, const At& a) {
+    gfx.FillRadial(a.s.x, a.s.y - a.t * 0.6f * a.ppm, a.r * 1.6f, WithAlpha(p.color, 1 - a.t), WithAlpha(p.color, 0));
+  }
+  static void Tongue(Gfx& gfx, const Particle& p, const At& a) {
+    // Shoots out to its length in the first quarter of its life, each blob along it swaying
+    // on its own beat, hot yellow at the root and red at the tip.
+    const SDL_FPoint s = a.s;
+    const float r = a.r, t = a.t;
+    const float ca = std::cos(p.angle), sa = -std::sin(p.angle);
+    const float reach = r * std::min(1.0f, 0.35f + t * 3), fade = 1 - t * t;
+    constexpr int kBlobs = 5;
+    for (int i = 0; i < kBlobs; ++i) {
+      const float u = static_cast<float>(i + 1) / kBlobs;
+      const float sway = std::sin(p.shape + static_cast<float>(i) * 1.3f + p.age * 45) * 0.12f * reach * u;
+      const float x = s.x + ca * reach * u - sa * sway, y = s.y + sa * reach * u + ca * sway;
+      const Rgba c = MixRgba(Hex(0xFFE080), Hex(0xE83A10), u);
+      gfx.FillRadial(x, y, r * (0.12f + 0.16f * u), WithAlpha(c, fade * (1.1f - 0.5f * u)), WithAlpha(c, 0));
+    }
+    gfx.LineGradient(s.x, s.y, s.x + ca * reach * 0.6f, s.y + sa * reach * 0.6f, r * 0.12f, r * 0.04f,
+                     WithAlpha(Hex(0xFFF4C0), fade), WithAlpha(Hex(0xFFC060), 0));
+  }
+  static void Streak(Gfx& gfx, const Particle& p, const At& a) {
+    // A line of smoke that widens and thins out where it hangs.
+    const float ca = std::cos(p.angle), sa = -std::sin(p.angle), alpha = 0.7f * (1 - a.t);
+    const float w0 = (0.06f + 0.25f * a.t) * a.ppm, w1 = (0.12f + 0.4f * a.t) * a.ppm;
+    gfx.LineGradient(a.s.x, a.s.y, a.s.x + ca * a.r, a.s.y + sa * a.r, w0, w1, WithAlpha(p.color, alpha), WithAlpha(p.color, 0));
+  }
+
+  // In the order of Kind.
+  static constexpr Look kTable[] = {
+      {Kind::Spark, true, Spark},   {Kind::Glow, true, Glow},     {Kind::Blob, true, Blob},   {Kind::Smoke, false, Smoke},
+      {Kind::Ring, true, Ring},     {Kind::Droplet, false, Droplet}, {Kind::Flash, true, Flash}, {Kind::Swing, false, Swing},
+      {Kind::Mote, true, Mote},     {Kind::Tongue, true, Tongue}, {Kind::Streak, false, Streak},
+  };
+  static constexpr bool InOrder() {
+    for (std::size_t i = 0; i < std::size(kTable); ++i)
+      if (static_cast<std::size_t>(kTable[i].kind) != i) return false;
+    return std::size(kTable) == static_cast<std::size_t>(Kind::Streak) + 1;
+  }
+};
+
 void Effects::DrawParticles(Gfx& gfx, const View& v) const {
+  static_assert(Looks::InOrder(), "the looks are listed in the order of Kind, one for each");
   const float ppm = v.pixelsPerMetre;
   for (int pass = 0; pass < 2; ++pass) {
-    // Smoke and blood blend normally; fire, flashes and sparks add light.
+    // Smoke and blood blend normally first; fire, flashes and sparks add light over them.
     gfx.SetAdditive(pass == 1);
     for (const auto& p : particles_) {
-      bool additive = p.kind == Kind::Glow || p.kind == Kind::Spark || p.kind == Kind::Flash || p.kind == Kind::Blob ||
-                      p.kind == Kind::Mote || p.kind == Kind::Ring || p.kind == Kind::Tongue;
-      if (additive != (pass == 1)) continue;
+      const Looks::Look& look = Looks::kTable[static_cast<std::size_t>(p.kind)];
+      if (look.additive != (pass == 1)) continue;
       if (!v.Visible({p.pos.x, 0, p.pos.y}, p.size + 2)) continue;
-      const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
-      const SDL_FPoint s = Ground(v, p.pos);
-      const float r = p.size * ppm;
-      switch (p.kind) {
-        case Kind::Spark: {
-          float len = std::max(0.08f, p.vel.Length() * 0.035f) * ppm;
-          engine::Vec2 d = p.vel.Normalized();
-          gfx.LineGradient(s.x, s.y, s.x - d.x * len, s.y + d.y * len, r * 0.25f, 0.5f, WithAlpha(p.color, 1 - t),
-                           WithAlpha(p.color, 0));
-          break;
-        }
-        case Kind::Glow:
-          gfx.FillRadial(s.x, s.y, r, WithAlpha(p.color, 1 - t), WithAlpha(p.color, 0));
-          break;
-        case Kind::Blob:
-          gfx.FillRadial(s.x, s.y, r * (0.6f + t), WithAlpha(MixRgba(p.color, Hex(0xFF3000), t), 1 - t), WithAlpha(p.color, 0));
-          break;
-        case Kind::Smoke:
-          gfx.FillRadial(s.x, s.y, r * (0.7f + t * 1.5f), WithAlpha(p.color, (1 - t) * 0.8f), WithAlpha(p.color, 0));
-          break;
-        case Kind::Ring:
-          gfx.FillArc(s.x, s.y, std::max(0.0f, r - 0.25f * ppm), r, 0, kTau, WithAlpha(p.color, 1 - t));
-          break;
-        case Kind::Droplet:
-          gfx.FillCircle(s.x, s.y, r * (1 - 0.5f * t), WithAlpha(p.color, 1 - t * t));
-          break;
-        case Kind::Flash: {
-          // One prong of fire, or a fan of three `shape` radians apart.
-          const int prongs = p.shape > 0 ? 1 : 0;
-          const float wide = r * (prongs ? 0.2f : 0.32f);
-          for (int k = -prongs; k <= prongs; ++k) {
-            const float a = p.angle + static_cast<float>(k) * p.shape, ca = std::cos(a), sa = -std::sin(a);
-            const float len = r * (k == 0 ? 1.0f : 0.75f) * (1 - 0.4f * t);
-            SDL_FPoint tip{s.x + ca * len, s.y + sa * len};
-            SDL_FPoint l{s.x - sa * wide, s.y + ca * wide}, rr{s.x + sa * wide, s.y - ca * wide};
-            gfx.FillTriangle(l, tip, rr, WithAlpha(p.color, (1 - t) * (prongs ? 0.8f : 1.0f)));
-          }
-          gfx.FillRadial(s.x, s.y, (prongs ? r * 0.3f : wide) * 1.4f, WithAlpha(Hex(0xFFFFFF), 1 - t), WithAlpha(p.color, 0));
-          break;
-        }
-        case Kind::Swing: {
-          // The swing sweeps across its arc over its life, a fifth of it there on its first frame;
-          // y is flipped on screen.
-          float from = -p.angle - p.sweep * 0.5f, reached = p.sweep * std::min(1.0f, 0.2f + t * 2.5f);
-          gfx.FillArc(s.x, s.y, r * (p.shape > 0 ? p.shape : 0.55f), r, from, reached, WithAlpha(p.color, 0.7f * (1 - t)));
-          if (p.shape > 0) {
-            // A heavy swing's leading edge, where the weight is.
-            const float edge = from + reached;
-            gfx.Line(s.x + std::cos(edge) * r * p.shape, s.y + std::sin(edge) * r * p.shape, s.x + std::cos(edge) * r,
-                     s.y + std::sin(edge) * r, std::max(2.0f, 0.06f * ppm), WithAlpha(p.color, 1 - t));
-          }
-          break;
-        }
-        case Kind::Tongue: {
-          // Shoots out to its length in the first quarter of its life, each blob along it swaying
-          // on its own beat, hot yellow at the root and red at the tip.
-          const float ca = std::cos(p.angle), sa = -std::sin(p.angle);
-          const float reach = r * std::min(1.0f, 0.35f + t * 3), fade = 1 - t * t;
-          constexpr int kBlobs = 5;
-          for (int i = 0; i < kBlobs; ++i) {
-            const float u = static_cast<float>(i + 1) / kBlobs;
-            const float sway = std::sin(p.shape + static_cast<float>(i) * 1.3f + p.age * 45) * 0.12f * reach * u;
-            const float x = s.x + ca * reach * u - sa * sway, y = s.y + sa * reach * u + ca * sway;
-            const Rgba c = MixRgba(Hex(0xFFE080), Hex(0xE83A10), u);
-            gfx.FillRadial(x, y, r * (0.12f + 0.16f * u), WithAlpha(c, fade * (1.1f - 0.5f * u)), WithAlpha(c, 0));
-          }
-          gfx.LineGradient(s.x, s.y, s.x + ca * reach * 0.6f, s.y + sa * reach * 0.6f, r * 0.12f, r * 0.04f,
-                           WithAlpha(Hex(0xFFF4C0), fade), WithAlpha(Hex(0xFFC060), 0));
-          break;
-        }
-        case Kind::Streak: {
-          // A line of smoke that widens and thins out where it hangs.
-          const float ca = std::cos(p.angle), sa = -std::sin(p.angle), a = 0.7f * (1 - t);
-          const float w0 = (0.06f + 0.25f * t) * ppm, w1 = (0.12f + 0.4f * t) * ppm;
-          gfx.LineGradient(s.x, s.y, s.x + ca * r, s.y + sa * r, w0, w1, WithAlpha(p.color, a), WithAlpha(p.color, 0));
-          break;
-        }
-        case Kind::Mote:
-          gfx.FillRadial(s.x, s.y - t * 0.6f * ppm, r * 1.6f, WithAlpha(p.color, 1 - t), WithAlpha(p.color, 0));
-          break;
-      }
+      look.draw(gfx, p, {Ground(v, p.pos), p.size * ppm, std::clamp(p.age / p.life, 0.0f, 1.0f), ppm});
     }
   }
   gfx.SetAdditive(false);

@@ -3,6 +3,8 @@
 // overlay, made from the world's one-frame effect events. They are decoration only: nothing
 // here feeds back into the game, and they use their own random numbers, never the world's.
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "frontend/sdl/gfx.h"
@@ -49,7 +51,8 @@ class Effects {
   // Applies at once: an overlay up goes when flashes are turned off, and the shake stops.
   void SetComfort(const EffectsComfort& comfort);
   const EffectsComfort& comfort() const { return comfort_; }
-  // Turns one frame's events into particles; the caller empties the world's vector.
+  // Turns one frame's events into particles by their names' recipes; the caller empties the
+  // world's vector. A name without a recipe shows as a sparkle and is logged, once a name.
   void Spawn(const std::vector<engine::EffectEvent>& events);
   // Advances everything by `dt` seconds of game time (0 while the game is paused).
   void Advance(float dt);
@@ -91,6 +94,17 @@ class Effects {
     p.vel = vel;
     return p;
   }
+  // An event as its recipe reads it.
+  struct Cue {
+    const engine::EffectEvent& event;
+    engine::Vec2 at, dir;  // ground metres; dir: the aim's unit direction, or zero
+    float toward;          // radians: dir's angle, or a random one without a direction
+    float k;               // the event's intensity, 0.1 to 5
+  };
+  // The recipes by effect name, and the particles' looks by kind (effects.cpp); nested, so that
+  // they reach the members.
+  struct Recipes;
+  struct Looks;
   struct Splat {
     float x, y, radius;  // fractions of the screen height
     std::uint32_t seed;
@@ -115,6 +129,7 @@ class Effects {
   float clock_ = 0;     // seconds of game time seen, for the shake's wobble
   std::uint32_t rng_ = 0x2545F491u;
   std::uint64_t decalSerial_ = 0;
+  std::unordered_set<std::string> unknown_;  // effect names without a recipe, logged once each
 };
 
 }  // namespace frontend

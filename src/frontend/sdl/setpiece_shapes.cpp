@@ -158,50 +158,53 @@ void LootSpot(Gfx& gfx, SDL_FPoint s, float side, float ppm) {
   gfx.ResetTransform();
 }
 
-// A walk-over pickup on the pad, bobbing with a glint running over it now and then.
-void Loot(Gfx& gfx, SDL_FPoint s, float size, float ppm, const std::string& shape, const engine::Object& o, float time,
-          bool shadow) {
+// The pictures of the pickups on the pad, in a frame of the pickup's radius at its centre (x, y)
+// on the screen, which is set before they draw.
+void Medkit(Gfx& gfx, float, float, float) {
+  gfx.FillRoundedRect(-0.9f, -0.72f, 1.8f, 1.44f, 0.22f, Hex(0x9AA2AA));
+  gfx.FillRoundedRect(-0.84f, -0.72f, 1.68f, 1.3f, 0.2f, Hex(0xF4F6F8));
+  gfx.FillRect(-0.2f, -1.0f, 0.4f, 0.3f, Hex(0x9AA2AA));
+  gfx.FillRect(-0.16f, -0.5f, 0.32f, 0.92f, Hex(0xD8202A));
+  gfx.FillRect(-0.46f, -0.2f, 0.92f, 0.32f, Hex(0xD8202A));
+}
+
+void CashWad(Gfx& gfx, float x, float y, float r) {
+  // A wad of notes fanned out, with a paper band round the middle.
+  for (int i = 0; i < 3; ++i) {
+    const float turn = (static_cast<float>(i) - 1) * 0.28f;
+    gfx.SetTransform(Affine::Frame(x, y, std::cos(turn), std::sin(turn), r));
+    gfx.FillRect(-0.98f, -0.52f, 1.96f, 1.04f, Hex(0x2E6A32));
+    gfx.FillRect(-0.9f, -0.44f, 1.8f, 0.88f, Hex(0x6CB86A));
+    gfx.FrameRect(-0.74f, -0.3f, 1.48f, 0.6f, 0.06f, Hex(0x3E8A40));
+    gfx.FillCircle(0, 0, 0.2f, Hex(0x3E8A40));
+  }
+  gfx.FillRect(-0.16f, -0.6f, 0.32f, 1.2f, Hex(0xF0E2B0));
+}
+
+void AmmoBox(Gfx& gfx, float, float, float) {
+  gfx.FillRoundedRect(-0.95f, -0.65f, 1.9f, 1.3f, 0.12f, Hex(0x3A4222));
+  gfx.FillRoundedRect(-0.88f, -0.65f, 1.76f, 1.18f, 0.1f, Hex(0x5E6A34));
+  gfx.FillRect(-0.88f, -0.65f, 1.76f, 0.24f, Hex(0x4A5428));
+  gfx.FillRect(-0.2f, -0.72f, 0.4f, 0.16f, Hex(0x2A2C30));
+  // Rounds stencilled on the lid.
+  for (int i = 0; i < 3; ++i) {
+    const float x = -0.42f + 0.42f * static_cast<float>(i);
+    gfx.FillRect(x - 0.08f, -0.2f, 0.16f, 0.5f, Hex(0xE0B040));
+    gfx.FillTriangle({x - 0.08f, -0.2f}, {x, -0.38f}, {x + 0.08f, -0.2f}, Hex(0xE0B040));
+  }
+}
+
+// A walk-over pickup on the pad, bobbing in its glow with a glint running over it now and then.
+void Loot(Gfx& gfx, SDL_FPoint s, float size, float ppm, Rgba glow, void (*picture)(Gfx&, float, float, float),
+          const engine::Object& o, float time) {
   const float bob = (0.08f + 0.06f * std::sin(time * 3 + static_cast<float>(o.id()))) * ppm;
   const float r = size * 0.5f * ppm;
-  if (shadow) {
-    gfx.FillRadialEllipse(s.x + 0.05f * ppm, s.y + 0.08f * ppm, r * 1.1f, r * 0.75f, Rgba{0, 0, 0, 120}, Rgba{0, 0, 0, 0});
-    return;
-  }
   const float cy = s.y - bob;
-  const Rgba glow = shape == "loot_health" ? Hex(0xFF7070) : shape == "loot_cash" ? Hex(0x80FF90) : Hex(0xFFD060);
   gfx.SetAdditive(true);
   gfx.FillRadial(s.x, cy, r * 2.1f, WithAlpha(glow, 0.3f + 0.12f * std::sin(time * 4)), WithAlpha(glow, 0));
   gfx.SetAdditive(false);
   gfx.SetTransform(Affine::Frame(s.x, cy, 1, 0, r));
-  if (shape == "loot_health") {
-    gfx.FillRoundedRect(-0.9f, -0.72f, 1.8f, 1.44f, 0.22f, Hex(0x9AA2AA));
-    gfx.FillRoundedRect(-0.84f, -0.72f, 1.68f, 1.3f, 0.2f, Hex(0xF4F6F8));
-    gfx.FillRect(-0.2f, -1.0f, 0.4f, 0.3f, Hex(0x9AA2AA));
-    gfx.FillRect(-0.16f, -0.5f, 0.32f, 0.92f, Hex(0xD8202A));
-    gfx.FillRect(-0.46f, -0.2f, 0.92f, 0.32f, Hex(0xD8202A));
-  } else if (shape == "loot_cash") {
-    // A wad of notes fanned out, with a paper band round the middle.
-    for (int i = 0; i < 3; ++i) {
-      const float turn = (static_cast<float>(i) - 1) * 0.28f;
-      gfx.SetTransform(Affine::Frame(s.x, cy, std::cos(turn), std::sin(turn), r));
-      gfx.FillRect(-0.98f, -0.52f, 1.96f, 1.04f, Hex(0x2E6A32));
-      gfx.FillRect(-0.9f, -0.44f, 1.8f, 0.88f, Hex(0x6CB86A));
-      gfx.FrameRect(-0.74f, -0.3f, 1.48f, 0.6f, 0.06f, Hex(0x3E8A40));
-      gfx.FillCircle(0, 0, 0.2f, Hex(0x3E8A40));
-    }
-    gfx.FillRect(-0.16f, -0.6f, 0.32f, 1.2f, Hex(0xF0E2B0));
-  } else {
-    gfx.FillRoundedRect(-0.95f, -0.65f, 1.9f, 1.3f, 0.12f, Hex(0x3A4222));
-    gfx.FillRoundedRect(-0.88f, -0.65f, 1.76f, 1.18f, 0.1f, Hex(0x5E6A34));
-    gfx.FillRect(-0.88f, -0.65f, 1.76f, 0.24f, Hex(0x4A5428));
-    gfx.FillRect(-0.2f, -0.72f, 0.4f, 0.16f, Hex(0x2A2C30));
-    // Rounds stencilled on the lid.
-    for (int i = 0; i < 3; ++i) {
-      const float x = -0.42f + 0.42f * static_cast<float>(i);
-      gfx.FillRect(x - 0.08f, -0.2f, 0.16f, 0.5f, Hex(0xE0B040));
-      gfx.FillTriangle({x - 0.08f, -0.2f}, {x, -0.38f}, {x + 0.08f, -0.2f}, Hex(0xE0B040));
-    }
-  }
+  picture(gfx, s.x, cy, r);
   gfx.ResetTransform();
   // A sheen sweeps across every two seconds, and a star twinkles at its top.
   const float sweep = std::fmod(time * 0.5f + Unit(engine::Hash32(o.id())), 1.0f);
@@ -310,52 +313,93 @@ void Crane(Gfx& gfx, SDL_FPoint s, float length, float width, float ppm, engine:
 
 }  // namespace
 
-bool IsSetPieceShape(const std::string& shape) {
-  return shape == "barrel" || shape == "rocket" || shape == "rocket_mark" || shape == "puddle" || shape == "loot_spot" ||
-         shape == "loot_ammo" || shape == "loot_health" || shape == "loot_cash" || shape == "radar" || shape == "fan" ||
-         shape == "windmill" || shape == "crane";
+// What a set piece's drawing reads, worked out once for the piece and its shadow.
+struct SetPiece {
+  Gfx& gfx;
+  const View& v;
+  const engine::Object& o;
+  const SetPieceLook& look;
+  const SetPieceMoment& m;
+  engine::Vec3 p;  // the object's place
+  SDL_FPoint s;    // its ground point on the screen
+  float size;      // metres: the larger of its scaled width and depth
+  float narrow;    // metres: the smaller
+  float ppm;
+  Rgba base;
+};
+
+namespace {
+
+void StandingShadow(const SetPiece& k) {
+  // The sun is at the upper left, as for the walls; a tall piece throws its shadow further.
+  const float reach = k.look.shadowReach * k.ppm;
+  const float rx = (k.size * k.look.shadowScale + k.look.shadowPad) * k.ppm;
+  k.gfx.FillRadialEllipse(k.s.x + reach, k.s.y + reach * 1.2f, rx, rx, Rgba{0, 0, 0, 110}, Rgba{0, 0, 0, 0});
 }
 
-bool IsFlatSetPiece(const std::string& shape) { return shape == "rocket_mark" || shape == "puddle" || shape == "loot_spot"; }
+void RocketShadow(const SetPiece& k) {
+  // High up, the shadow is small and faint; it sharpens as the rocket comes down.
+  const float f = std::clamp(1 - k.p.y / 8, 0.3f, 1.0f);
+  k.gfx.FillRadialEllipse(k.s.x, k.s.y, (0.3f + 0.5f * f) * k.ppm, (0.16f + 0.25f * f) * k.ppm,
+                          Rgba{0, 0, 0, static_cast<std::uint8_t>(60 + 70 * f)}, Rgba{0, 0, 0, 0});
+}
+
+void NoShadow(const SetPiece&) {}  // flat on the floor
+
+void LootShadow(const SetPiece& k) {
+  // Under the bobbing pickup, on the pad.
+  const float r = k.size * 0.5f * k.ppm;
+  k.gfx.FillRadialEllipse(k.s.x + 0.05f * k.ppm, k.s.y + 0.08f * k.ppm, r * 1.1f, r * 0.75f, Rgba{0, 0, 0, 120}, Rgba{0, 0, 0, 0});
+}
+
+void DrawDrum(const SetPiece& k) { Drum(k.gfx, k.s, k.size, k.ppm, k.base); }
+void DrawRocket(const SetPiece& k) { Rocket(k.gfx, k.v, k.p, k.m); }
+void DrawRocketMark(const SetPiece& k) { RocketMark(k.gfx, k.s, k.size, k.ppm, k.m); }
+void DrawPuddle(const SetPiece& k) { Puddle(k.gfx, k.s, k.size, k.ppm, k.o, k.m.time); }
+void DrawLootSpot(const SetPiece& k) { LootSpot(k.gfx, k.s, k.size, k.ppm); }
+void DrawAmmoLoot(const SetPiece& k) { Loot(k.gfx, k.s, k.size, k.ppm, Hex(0xFFD060), AmmoBox, k.o, k.m.time); }
+void DrawHealthLoot(const SetPiece& k) { Loot(k.gfx, k.s, k.size, k.ppm, Hex(0xFF7070), Medkit, k.o, k.m.time); }
+void DrawCashLoot(const SetPiece& k) { Loot(k.gfx, k.s, k.size, k.ppm, Hex(0x80FF90), CashWad, k.o, k.m.time); }
+void DrawRadar(const SetPiece& k) { Radar(k.gfx, k.s, k.size, k.ppm, k.m.heading, k.base); }
+void DrawFan(const SetPiece& k) { Fan(k.gfx, k.s, k.size, k.ppm, k.m.heading, k.base); }
+void DrawWindmill(const SetPiece& k) { Windmill(k.gfx, k.s, k.size, k.ppm, k.m.heading, k.base); }
+void DrawCrane(const SetPiece& k) { Crane(k.gfx, k.s, k.size, k.narrow, k.ppm, k.m.heading, k.base); }
+
+// Every set piece by its renderer shape. A standing piece's shadow falls `shadowReach` metres
+// toward the lower right, `shadowScale` of its size plus `shadowPad` metres in radius; a piece
+// flat on the floor casts none.
+constexpr SetPieceLook kSetPieces[] = {
+    // shape         flies  draw            shadow          reach  scale  pad
+    {"barrel",       false, DrawDrum,       StandingShadow, 0.18f, 0.5f,  0.12f},
+    {"rocket",       true,  DrawRocket,     RocketShadow,   0,     0,     0},
+    {"rocket_mark",  false, DrawRocketMark, NoShadow,       0,     0,     0},
+    {"puddle",       false, DrawPuddle,     NoShadow,       0,     0,     0},
+    {"loot_spot",    false, DrawLootSpot,   NoShadow,       0,     0,     0},
+    {"loot_ammo",    false, DrawAmmoLoot,   LootShadow,     0,     0,     0},
+    {"loot_health",  false, DrawHealthLoot, LootShadow,     0,     0,     0},
+    {"loot_cash",    false, DrawCashLoot,   LootShadow,     0,     0,     0},
+    {"radar",        false, DrawRadar,      StandingShadow, 0.35f, 0.5f,  0.12f},
+    {"fan",          false, DrawFan,        StandingShadow, 0.35f, 0.5f,  0.12f},
+    {"windmill",     false, DrawWindmill,   StandingShadow, 0.35f, 0.5f,  0.12f},
+    {"crane",        false, DrawCrane,      StandingShadow, 0.8f,  0.35f, 0},
+};
+
+}  // namespace
+
+const SetPieceLook* FindSetPiece(std::string_view shape) {
+  for (const SetPieceLook& look : kSetPieces)
+    if (look.shape == shape) return &look;
+  return nullptr;
+}
 
 float RocketLift(float heightMetres) { return std::max(0.0f, heightMetres) * 0.5f; }
 
-void DrawSetPiece(Gfx& gfx, const View& v, const engine::Object& o, const engine::Renderer& r, const SetPieceMoment& m,
-                  bool shadow) {
+void DrawSetPiece(Gfx& gfx, const View& v, const SetPieceLook& look, const engine::Object& o, const engine::Renderer& r,
+                  const SetPieceMoment& m, bool shadow) {
   const engine::Vec3 p = o.position();
   const float sx = std::fabs(r.size.x * o.localScale.x), sz = std::fabs(r.size.z * o.localScale.z);
-  const float size = std::max(sx, sz), ppm = v.pixelsPerMetre;
-  const SDL_FPoint s = v.ToScreen(p);
-  const Rgba base = ToRgba(r.color);
-  const std::string& shape = r.shape;
-  if (shape.starts_with("loot_") && shape != "loot_spot") {
-    Loot(gfx, s, size, ppm, shape, o, m.time, shadow);
-    return;
-  }
-  if (shadow) {
-    if (IsFlatSetPiece(shape)) return;
-    if (shape == "rocket") {
-      // High up, the shadow is small and faint; it sharpens as the rocket comes down.
-      const float k = std::clamp(1 - p.y / 8, 0.3f, 1.0f);
-      gfx.FillRadialEllipse(s.x, s.y, (0.3f + 0.5f * k) * ppm, (0.16f + 0.25f * k) * ppm, Rgba{0, 0, 0, static_cast<std::uint8_t>(60 + 70 * k)},
-                            Rgba{0, 0, 0, 0});
-      return;
-    }
-    // The sun is at the upper left, as for the walls; a tall piece throws its shadow further.
-    const float reach = (shape == "barrel" ? 0.18f : shape == "crane" ? 0.8f : 0.35f) * ppm;
-    const float rx = (shape == "crane" ? size * 0.35f : size * 0.5f + 0.12f) * ppm;
-    gfx.FillRadialEllipse(s.x + reach, s.y + reach * 1.2f, rx, rx, Rgba{0, 0, 0, 110}, Rgba{0, 0, 0, 0});
-    return;
-  }
-  if (shape == "barrel") Drum(gfx, s, size, ppm, base);
-  else if (shape == "rocket") Rocket(gfx, v, p, m);
-  else if (shape == "rocket_mark") RocketMark(gfx, s, size, ppm, m);
-  else if (shape == "puddle") Puddle(gfx, s, size, ppm, o, m.time);
-  else if (shape == "loot_spot") LootSpot(gfx, s, size, ppm);
-  else if (shape == "radar") Radar(gfx, s, size, ppm, m.heading, base);
-  else if (shape == "fan") Fan(gfx, s, size, ppm, m.heading, base);
-  else if (shape == "windmill") Windmill(gfx, s, size, ppm, m.heading, base);
-  else if (shape == "crane") Crane(gfx, s, size, std::min(sx, sz), ppm, m.heading, base);
+  const SetPiece piece{gfx, v, o, look, m, p, v.ToScreen(p), std::max(sx, sz), std::min(sx, sz), v.pixelsPerMetre, ToRgba(r.color)};
+  (shadow ? look.shadow : look.draw)(piece);
 }
 
 }  // namespace frontend

@@ -3,7 +3,7 @@
 // where it lands, vomit pools, the supply pad and the pickups on it, and the decorations that
 // turn slowly with their object (radar, roof fan, windmill, dock crane). Each is drawn at its
 // object's ground point, pointing the way the object faces.
-#include <string>
+#include <string_view>
 
 #include "frontend/sdl/gfx.h"
 #include "frontend/sdl/view.h"
@@ -23,12 +23,22 @@ struct SetPieceMoment {
   bool moving = false;     // a rocket in flight shows its flame
 };
 
-bool IsSetPieceShape(const std::string& shape);
-// Whether the shape lies flat on the floor: it casts no shadow of its own.
-bool IsFlatSetPiece(const std::string& shape);
+struct SetPiece;  // what a set piece's drawing reads (setpiece_shapes.cpp)
+
+// One set piece's look, by its renderer shape.
+struct SetPieceLook {
+  std::string_view shape;
+  bool flies;  // moves by itself (a rocket): the painter follows its flight, which shows flame and smoke
+  void (*draw)(const SetPiece&);
+  void (*shadow)(const SetPiece&);
+  float shadowReach, shadowScale, shadowPad;  // a standing piece's shadow: metres, share of its size, metres
+};
+
+// The set piece of a renderer shape; null when the shape is not one.
+const SetPieceLook* FindSetPiece(std::string_view shape);
 // Draws a set piece's shadow (`shadow`) or the piece itself.
-void DrawSetPiece(Gfx& gfx, const View& view, const engine::Object& o, const engine::Renderer& r, const SetPieceMoment& m,
-                  bool shadow);
+void DrawSetPiece(Gfx& gfx, const View& view, const SetPieceLook& look, const engine::Object& o, const engine::Renderer& r,
+                  const SetPieceMoment& m, bool shadow);
 // Metres up the screen a rocket's body is drawn above its ground point, for its height.
 float RocketLift(float heightMetres);
 

@@ -3,7 +3,9 @@
 // props and pickups, corpses, characters, projectiles, effects, health bars, the splatter overlay.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "frontend/sdl/effects.h"
@@ -12,6 +14,7 @@
 #include "frontend/sdl/gfx.h"
 #include "frontend/sdl/map_painter.h"
 #include "frontend/sdl/object_slots.h"
+#include "frontend/sdl/setpiece_shapes.h"
 #include "frontend/sdl/sprites.h"
 #include "frontend/sdl/view.h"
 #include "platform/engine/object_ref.h"
@@ -40,6 +43,9 @@ class WorldPainter {
   void Draw(Gfx& gfx, engine::World& world, const View& view, Effects& effects, MapPainter& map, SpriteContext& sprites,
             double clock, bool waitForMap);
   int drawnFigures() const { return drawnFigures_; }
+
+  // A shape of the world's own objects besides the set pieces (world_painter.cpp's table).
+  struct PlainShape;
 
  private:
   // What the painter remembers about a moving object between frames.
@@ -76,6 +82,11 @@ class WorldPainter {
     engine::Ref<engine::Animator> animator;
     std::string scaledLook;  // the look lookScale is of
     float lookScale = 1;
+    // How its renderer's shape is drawn, a set piece or a plain shape, found again when the
+    // shape changes.
+    std::string shapeName;
+    const SetPieceLook* setPiece = nullptr;
+    const PlainShape* plain = nullptr;
   };
   // A character whose object went away as it died: we keep its body a little longer ourselves.
   struct Corpse {
@@ -90,16 +101,47 @@ class WorldPainter {
     float radius;          // metres, as drawn
     bool scream, running;
   };
+  // What a frame draws of the objects with a renderer, and of the characters.
+  struct Shape {
+    const engine::Object* object;
+    const engine::Renderer* renderer;
+    Track* track;
+  };
+  struct Figure {
+    kit::Character* character;
+    FigurePose pose;
+    int rank = 0;  // bosses over the crowd, the player over everything
+  };
   Track& TrackOf(const engine::Object& o);
+  // Finds how `shape` is drawn for the track; a shape of no known name is drawn as a box and
+  // logged, once a name.
+  void FindShape(Track& tr, const std::string& shape);
+  static const PlainShape* FindPlainShape(std::string_view name);
+  // The frame's passes, in the order Draw runs them.
+  void DrawFloor(Gfx& gfx, engine::World& world, const View& view, Effects& effects, MapPainter& map, bool waitForMap);
+  // The one walk over the objects: their tracks, and what this frame draws.
+  void Gather(engine::World& world, const View& view, const Effects& effects, float now);
+  void GatherFigure(const engine::Object& o, Track& tr, const View& view, const Effects& effects, float now);
+  void KeepCorpses(float now);
+  void SortForDrawing();
+  void DrawShadows(Gfx& gfx, const View& view, Effects& effects, SpriteContext& sprites, float now, double clock);
+  void DrawProps(Gfx& gfx, const View& view, Effects& effects, SpriteContext& sprites, float now, double clock);
+  void DrawFigures(Gfx& gfx, const View& view, float now);
+  void DrawProjectiles(Gfx& gfx, engine::World& world, const View& view, Effects& effects);
+  void DrawParticleObjects(Gfx& gfx, const View& view, double clock);
+  void DrawHealthBars(Gfx& gfx, const View& view);
+  void ForgetUnseen();
+
   void DrawShape(Gfx& gfx, const View& view, const engine::Object& o, const engine::Renderer& r, Track& tr, Effects& effects,
                  float now, double clock, bool shadow);
   static void DrawRage(Gfx& gfx, const View& view, const BossMood& b, float now);
   static void DrawScream(Gfx& gfx, const View& view, const BossMood& b, float now);
   void DrawPickups(Gfx& gfx, const View& view, SpriteContext& sprites, double clock, bool shadow);
-  void DrawProjectiles(Gfx& gfx, engine::World& world, const View& view, Effects& effects);
 
   FigureAtlas atlas_;
-  // What this frame draws besides the figures, gathered in the one walk over the objects.
+  // What this frame draws, gathered in the one walk over the objects.
+  std::vector<Shape> shapes_;
+  std::vector<Figure> figures_;
   std::vector<kit::ItemPicker*> pickers_;
   std::vector<std::pair<kit::Projectile*, Track*>> projectiles_;
   std::vector<engine::ParticleEffect*> particles_;
@@ -109,6 +151,8 @@ class WorldPainter {
   std::vector<Corpse> corpses_;
   std::uint64_t frame_ = 0;
   int drawnFigures_ = 0;
+  std::unordered_set<std::string> unknownShapes_;  // shapes of no known name, logged once each
+  std::unordered_set<std::string> unknownShots_;   // projectile looks likewise
 };
 
 }  // namespace frontend

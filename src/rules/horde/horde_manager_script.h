@@ -197,9 +197,16 @@ class HordeManagerScript : public engine::Component {
   void ShowPriceLine(bool selling);
   void PlayOnce(const std::string& clip, float volume);
   engine::ScrambledSettings& Store() const;
-  void TutorialStep(int step);
+  void TutorialStep(int step);  // its table of what each step shows, hides and writes
   void TutorialElement(int i, bool on);
   void TutorialText(int step, bool shop);
+  // What a few steps do besides: the shop zone's box on (7), the shop's cash and the rest
+  // time's count-down (8), the small wave (25), the tutorial stored as done (26).
+  void TutorialOpenShopZone();
+  void TutorialCash();
+  void TutorialCountDown();
+  void TutorialWave();
+  void TutorialDone();
 };
 
 // What a sold weapon's entries in WEAPON_IN_INVENTORY become: no item number matches it.
