@@ -44,7 +44,7 @@ def manager_call(method, args=None):
 
 
 def panel_anim():
-    return {"Animator": {"state": "Opened", "defaultState": "Opened",
+    return {"Animator": {"state": "Opened", "defaultState": "Opened", "hiddenStates": ["Closed"],
                          "transitions": [{"trigger": "Open", "to": "Opened"}, {"trigger": "Close", "to": "Closed"}]}}
 
 # The shop's category groups, each with its items in order of price.

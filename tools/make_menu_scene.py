@@ -44,17 +44,23 @@ def menu(method, args=None):
     return b
 
 
-def panel(name, r, children, colour=PANEL, active=True, anim_state=None):
+def animator(state, hidden):
+    """An element the menu opens and closes by its animator's state: `hidden` is the state that
+    puts it away (off the screen, its buttons out of reach)."""
+    return {"state": state, "defaultState": state, "hiddenStates": [hidden]}
+
+
+def panel(name, r, children, colour=PANEL, active=True, anim=None):
     comps = {"RectTransform": r, "Image": {"sprite": "panel", "color": colour}}
-    if anim_state:
-        comps["Animator"] = {"state": anim_state, "defaultState": anim_state}
+    if anim:
+        comps["Animator"] = anim
     return {"name": name, "active": active, "components": comps, "children": children}
 
 
-def group(name, r, children, anim_state=None, active=True):
+def group(name, r, children, anim=None, active=True):
     comps = {"RectTransform": r}
-    if anim_state:
-        comps["Animator"] = {"state": anim_state, "defaultState": anim_state}
+    if anim:
+        comps["Animator"] = anim
     return {"name": name, "active": active, "components": comps, "children": children}
 
 
@@ -198,7 +204,7 @@ def main_buttons():
                [menu("HandleAnimationPlayNButtons")], color=PLAY_COLOUR),
         button("Quit_Button", rect([0, 0], [LEFT_X + 390, 40], [190, 96], [0, 0]), "menu.quit", [menu("Quit")],
                color=QUIT_COLOUR),
-    ], anim_state="OpenPlayQuitButtons")
+    ], anim=animator("OpenPlayQuitButtons", "ClosePlayQuitButtons"))
 
 
 def stage():
@@ -237,7 +243,7 @@ def chooser():
                                                       "Image": {"sprite": "panel", "color": "#22543dd0"}},
          "children": [image("Check", rect([0, 0.5], [24, 0], [30, 30]), "check"),
                       label("Label", rect(CENTRE, [16, 0], [160, 40]), "menu.chosen", 24, WHITE, bold=True)]},
-    ], anim_state="CloseChooseHero")
+    ], anim=animator("CloseChooseHero", "CloseChooseHero"))
 
 
 def unlock_screen():
@@ -259,7 +265,7 @@ def unlock_screen():
                color=BUY_COLOUR),
         button("UnlockBack", rect([0.5, 0], [130, 28], [240, 68], [0.5, 0]), "menu.back",
                [menu("HandleAnimationUnlockAndCharacter")], color=BACK_COLOUR),
-    ], colour="#a0b0c8", anim_state="CloseUnlock")
+    ], colour="#a0b0c8", anim=animator("CloseUnlock", "CloseUnlock"))
 
 
 def buy_map_button(r):
@@ -294,7 +300,7 @@ def play_panel():
         image("LOCK_START", rect([0, 0], [right + 28, 44], [50, 50], [0, 0]), "lock", WHITE, active=False),
         button("Play_Back", rect([0, 0], [right + 346, 24], [166, 90], [0, 0]), "menu.back",
                [menu("HandleAnimationPlayNButtons")], color=BACK_COLOUR),
-    ], colour="#a0b0c8", anim_state="ClosePlayMask")
+    ], colour="#a0b0c8", anim=animator("ClosePlayMask", "ClosePlayMask"))
 
 
 def rating_prompt():

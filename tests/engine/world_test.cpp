@@ -349,3 +349,25 @@ TEST(Log, TakesLinesFromManyThreadsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// An element is put away by the states its scene names, and only by those: a state's name
+// ("Closing", "Hide") means nothing by itself.
+TEST(Animator, TheSceneSaysWhichStatesPutAnElementAway) {
+  World w;
+  Object* panel = w.CreateObject("Panel");
+  Object* button = w.CreateObject("Button", panel);
+  auto* anim = panel->Add<Animator>();
+  anim->hiddenStates = {"Tucked"};
+  struct Case {
+    const char* state;
+    bool shown;
+  } cases[] = {{"Idle", true}, {"Closing", true}, {"Hide", true}, {"Tucked", false}};
+  for (const Case& c : cases) {
+    anim->Play(c.state);
+    EXPECT_EQ(ShownOnScreen(*button), c.shown) << c.state;
+  }
+}
+
+}  // namespace

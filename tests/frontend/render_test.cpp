@@ -319,6 +319,7 @@ TEST_F(HudTest, AnimatedPanelsFadeInAndOut) {
   Picture gone = Render(world, 1280, 720);
   panel.SetActive(true);
   auto* anim = panel.Add<engine::Animator>();
+  anim->hiddenStates = {"Hide"};  // as a scene says which of its states put the panel away
   struct Case {
     const char* state;
     float stateTime;

@@ -51,12 +51,12 @@ bool UiPainter::Tween(engine::Object& o, float* alpha, float* slide) {
     s.state = anim->state;
     s.since = clock_;
   }
-  if (!s.changed) return !engine::IsOutState(anim->state);
+  if (!s.changed) return !anim->Hidden();
   // Game time drives the tween as the animator does; our own clock keeps it moving when the
   // game is paused (the animator's time stands still at time scale 0).
   float t = std::max(anim->stateTime, static_cast<float>(clock_ - s.since)) / kTweenSeconds;
   float e = Ease(t);
-  if (engine::IsOutState(anim->state)) {
+  if (anim->Hidden()) {
     if (t >= 1) return false;
     *alpha *= 1 - e;
     *slide = e;

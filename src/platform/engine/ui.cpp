@@ -67,18 +67,10 @@ void Slider::SetValue(float v) {
   }
 }
 
-bool IsOutState(std::string_view state) {
-  std::string s(state);
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* p : {"hid", "clos", "out", "fadeout", "off", "exit", "disappear"})
-    if (s.rfind(p, 0) == 0) return true;
-  return s.size() >= 3 && (s.compare(s.size() - 3, 3, "out") == 0 || s.find("hide") != std::string::npos);
-}
-
 bool ShownOnScreen(const Object& o) {
   if (!o.activeInHierarchy()) return false;
   for (const Object* p = &o; p; p = p->parent())
-    if (const auto* a = p->Get<Animator>(); a && a->enabled() && IsOutState(a->state)) return false;
+    if (const auto* a = p->Get<Animator>(); a && a->enabled() && a->Hidden()) return false;
   return true;
 }
 
@@ -146,6 +138,8 @@ void Animator::SetBool(const std::string& b, bool v) {
   bools[b] = v;
   Evaluate();
 }
+
+bool Animator::Hidden() const { return std::find(hiddenStates.begin(), hiddenStates.end(), state) != hiddenStates.end(); }
 
 bool Animator::GetBool(const std::string& b) const {
   auto it = bools.find(b);
@@ -318,6 +312,7 @@ void RegisterUiComponents() {
   r.Register<Animator>("Animator")
       .Field("state", &Animator::state)
       .Field("defaultState", &Animator::defaultState)
+      .Field("hiddenStates", &Animator::hiddenStates)
       .Field("transitions", &Animator::transitions)
       .Field("speed", &Animator::speed)
       .Computed("bools", [](const Animator& a) {

@@ -133,6 +133,9 @@ class Animator : public Component {
   Animator() { SetWantsUpdate(true); }
   std::string state = "Idle";
   std::string defaultState = "Idle";
+  // The states in which the element is put away: off the screen, its buttons out of reach (a
+  // closed panel). The scene says which; no name is guessed from.
+  std::vector<std::string> hiddenStates;
   std::vector<AnimatorTransition> transitions;
   std::map<std::string, bool> bools;
   std::set<std::string> triggers;  // set and not yet used by a transition
@@ -144,6 +147,8 @@ class Animator : public Component {
   void ResetTrigger(const std::string& t) { triggers.erase(t); }
   void SetBool(const std::string& b, bool v);
   bool GetBool(const std::string& b) const;
+  // Whether the current state is one that puts the element away.
+  bool Hidden() const;
   void OnEnable() override;
   void Update() override;
 
@@ -216,9 +221,6 @@ class SceneChanger : public Component {
   void Load(int scene);
 };
 
-// Whether an animator state shows its element animated away ("ClosePlayMask", "Hidden",
-// "FadeOut"...): such an element and everything under it is off the screen.
-bool IsOutState(std::string_view state);
 // Whether an object is on the screen: active in the hierarchy, and neither it nor a parent is
 // animated away.
 bool ShownOnScreen(const Object& o);
