@@ -81,6 +81,7 @@ struct ControlsTest : ::testing::Test {
   }
   float Slider() { return world.FindByPath("HUD/MaxZombies")->Get<engine::Slider>()->value; }
 
+  frontend_test::GameRegistered registered;
   engine::World world;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;

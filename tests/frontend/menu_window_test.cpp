@@ -1,7 +1,7 @@
 // The menu and a map's pause panel in the window: the keyboard's and the gamepad's focus reach
 // only what a press could reach (a dialog's buttons while it is up), a click on a covered button
 // does nothing, and Enter presses the focused button.
-#include "automation_session.h"
+#include "rules/automation_session.h"
 #include "frontend/sdl/controls.h"
 #include "frontend_test_util.h"
 #include "test_support.h"
