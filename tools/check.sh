@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # The house rules a compiler does not check, run by CI after the tests:
+#   0. every #include points down the layers (tools/layers.py, which holds the layer table), in
+#      the code and in each layer's tests;
 #   1. names in the engine and the kit follow src/platform/.clang-tidy (errors, not warnings);
 #   2. the generators make exactly the committed scenes, templates, table texts and C++ table rows,
 #      and their Python passes pyflakes;
@@ -16,6 +18,9 @@ if [[ ! -f $build/compile_commands.json ]]; then
   echo "check: $build/compile_commands.json is missing; configure that build first" >&2
   exit 2
 fi
+
+echo "check: the layers' includes"
+python3 tools/layers.py
 
 echo "check: names in src/platform"
 # clang-tidy counts on standard error the warnings it was told to leave out; only findings matter.
