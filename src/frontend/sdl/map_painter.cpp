@@ -576,7 +576,7 @@ bool MapPainter::Open(const std::string& assetsDir, std::string* error) {
 }
 
 // Runs on a worker thread: surfaces and the software renderer only, nothing of the window's.
-std::unique_ptr<MapPainter::Layer> MapPainter::BakeLayer(kit::GridData grid, MapTheme theme, Key key) {
+std::unique_ptr<MapPainter::Layer> MapPainter::BakeLayer(const kit::GridData& grid, const MapTheme& theme, Key key) {
   auto baked = BakeMap(grid, theme, key.pixelsPerCell);
   if (!baked) return nullptr;
   SDL_SetSurfaceBlendMode(baked->walls, SDL_BLENDMODE_BLEND);

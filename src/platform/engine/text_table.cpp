@@ -57,7 +57,8 @@ TextTable TextTable::Read(const std::string& assetsDir) {
   return table;
 }
 
-void TextTable::Merge(TextTable other) {
+// Takes the other's wordings by moving them; clang-tidy 14 misses a move through a structured binding.
+void TextTable::Merge(TextTable other) {  // NOLINT(performance-unnecessary-value-param)
   if (other.languages_ != languages_ && !other.texts_.empty())
     throw TextTableError(other.file_ + ": its languages are not those of " + file_);
   for (auto& [key, wording] : other.texts_)
