@@ -557,7 +557,7 @@ TEST(MainMenuChoices, EachSkillSaysWhatOneMoreLevelGivesInEitherLanguage) {
       {"Dealers", "Shop prices 4 % lower", "Preços da loja 4 % menores"},
       {"Medics", "Medkits heal 2 more (25 at level 0)", "Kits médicos curam mais 2 (25 no nível 0)"},
       {"MarksmanExperts", "+3 % chance of a double-damage shot (bought levels)",
-       "+3 % de chance de um tiro com dano dobrado (níveis comprados)"},
+       "+3 % de tiros com dano dobrado (só níveis comprados)"},
       {"Militarys", "Shots do 7 % more damage", "Tiros causam 7 % mais dano"},
       {"Ninjas", "5 % less damage taken; blades do 15 % more", "5 % menos dano sofrido; lâminas causam 15 % mais"},
       {"Fighters", "+5 maximum health", "+5 de vida máxima"},
@@ -592,7 +592,7 @@ TEST(MainMenuChoices, APlusThatBuysNothingSaysWhy) {
   };
   const Case cases[] = {
       {"en", 0, "Row_Medics", {"refusal"}, "No points to spend: each level you gain in a game gives one."},
-      {"pt", 0, "Row_Medics", {"refusal"}, "Sem pontos para gastar: cada nível que você ganha num jogo dá um."},
+      {"pt", 0, "Row_Medics", {"refusal"}, "Sem pontos: cada nível que você ganha num jogo dá um."},
       {"en", 2, "Row_Fighters", {"skill"}, "Fighter is at its highest level."},
       {"pt", 2, "Row_Fighters", {"skill"}, "Lutador já está no nível máximo."},
       {"en", 2, "Row_Medics", {"skill"}, ""},
