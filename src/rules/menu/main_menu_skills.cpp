@@ -88,8 +88,6 @@ void MainMenuManagerScript::LevelSkill(int _x) {
 }
 
 void MainMenuManagerScript::ExplainSpend(int skill, int pointsBefore, int pointsAfter) {
-  engine::Text* line = Skill_Refused.Get();
-  if (!line) return;
   std::string why;
   if (pointsBefore == 0) {
     // The purchase itself stays silent without points and changes nothing; the button answers
@@ -100,8 +98,10 @@ void MainMenuManagerScript::ExplainSpend(int skill, int pointsBefore, int points
     // The purchase's own sound has played: the line says the row is full.
     why = Words(menu_texts::kSkillAtMost, {Words(menu_texts::kSkillNames[skill])});
   }
-  line->text = why;
-  line->object().SetActive(!why.empty());
+  if (engine::Text* line = Skill_Refused.Get()) {
+    line->text = why;
+    line->object().SetActive(!why.empty());
+  }
 }
 
 int MainMenuManagerScript::BoughtLevel(int skill) const { return IsSkill(skill) ? this->*kSkillRows[skill].level : 0; }
@@ -129,11 +129,8 @@ void MainMenuManagerScript::UpdateUISkills() {
 
 void MainMenuManagerScript::ShowSkillMarks() {
   // Marks are only ever shown: levels only rise.
-  const std::pair<const std::vector<engine::ObjectRef>*, int> rows[] = {
-      {&EP, _epskill},           {&Fighters, _fighterskill}, {&Militarys, _militaryskill}, {&Medics, _medicskill},
-      {&Ninjas, _ninjaskill},    {&Dealers, _dealer_skill},  {&MeleeExperts, _melee_skill}, {&MarksmanExperts, _marksman_skill}};
-  for (const auto& [marks, level] : rows)
-    for (int i = 0; i < level; ++i) ShowAt(*marks, i, true);
+  for (const SkillRow& row : kSkillRows)
+    for (int i = 0; i < this->*row.level; ++i) ShowAt(this->*row.marks, i, true);
 }
 
 void MainMenuManagerScript::UpdatePlayerXP() {
