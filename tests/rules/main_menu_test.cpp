@@ -172,6 +172,36 @@ TEST(MainMenu, PanelsOpenAndCloseInPairs) {
   }
 }
 
+// The chooser and the unlock screen lie over the tab panels: a tab leaves them as their back
+// buttons do, but not while an unlock is shown (its back button waits too); the options lie over
+// them and leave them be.
+TEST(MainMenu, ATabLeavesTheCharacterScreensUnlessAnUnlockIsShown) {
+  Menu s;
+  MainMenuManagerScript& m = s.m();
+  m.HandleAnimationCharacterNButtons();
+  m.HandleAnimationUnlockAndCharacter();
+  m.BuyingCharacter(1);
+  m.CharacterPanelAndLevel(1);
+  EXPECT_EQ(s.State("Canvas/UnlockCharacter"), "OpenUnlock");
+  EXPECT_FALSE(s.g.Shown("Canvas/CharacterPanel_1"));
+  EXPECT_TRUE(s.g.Shown("Canvas/CharacterPanel_0"));
+  m.BuyingCharacter(0);
+  m.CharacterPanelAndLevel(1);
+  EXPECT_EQ(s.State("Canvas/UnlockCharacter"), "CloseUnlock");
+  EXPECT_EQ(s.State("Canvas/CharacterMask"), "CloseChooseHero");
+  EXPECT_EQ(s.State("Canvas/Buttons"), "OpenPlayQuitButtons");
+  EXPECT_EQ(s.State("CAMERA"), "CloseCharacter");
+  EXPECT_FALSE(m._unlock_open);
+  EXPECT_FALSE(m._character_mask_open);
+  EXPECT_TRUE(s.g.Shown("Canvas/CharacterPanel_1"));
+  EXPECT_FALSE(s.g.Shown("Canvas/CharacterPanel_0"));
+
+  m.HandleAnimationCharacterNButtons();
+  m.CharacterPanelAndLevel(2);
+  EXPECT_EQ(s.State("Canvas/CharacterMask"), "OpenChooseHero");
+  EXPECT_TRUE(s.g.Shown("Canvas/CharacterPanel_2"));
+}
+
 // Escape, or B or Start on a gamepad, goes back from the panel on top, one panel a press.
 TEST(MainMenu, BackClosesThePanelOnTop) {
   Menu s;

@@ -164,6 +164,15 @@ void MainMenuManagerScript::CharacterPanelAndLevel(int x) {
     CheckZMaxZombies();
     return;
   }
+  // The character chooser, and the unlock screen from it, lie over the tab panels: another tab
+  // leaves them as their back buttons do, so the tab that lights is the panel that shows. Not
+  // while an unlock is being shown: its back button waits for it too.
+  if (_unlock_open) {
+    const engine::Button* back = UnlockBack.Get();
+    if (back && !back->interactable) return;
+    HandleAnimationUnlockAndCharacter();
+  }
+  if (_character_mask_open) HandleAnimationCharacterNButtons();
   for (int i = 0; i < kTabPanels; ++i) ShowAt(CharacterPanel, i, i == x);
 }
 
