@@ -22,7 +22,6 @@ class AutomationSession {
  public:
   explicit AutomationSession(const std::string& profileDir)
       : store_(profileDir), prefs_(store_, "session-key"), automation_(world_) {
-    game::RegisterAllComponents();
     world_.SetSettings(&prefs_);
     kit::AddKitOps(automation_, world_);
   }
@@ -48,6 +47,11 @@ class AutomationSession {
   engine::Automation& automation() { return automation_; }
 
  private:
+  // The game's components and bindable actions, registered before the world is made (as the
+  // game's own start does): the world reads the player's bindings of the actions it knows then.
+  struct Registered {
+    Registered() { game::RegisterAllComponents(); }
+  } registered_;
   engine::PersistentSettings store_;
   engine::ScrambledSettings prefs_;
   engine::World world_;

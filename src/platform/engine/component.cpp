@@ -57,10 +57,6 @@ void Component::StartRoutine(Routine routine) {
   routines.Resume(routines.Adopt(h, *this));
 }
 
-void Component::StopAllRoutines() {
-  if (object_) world().routines().Stop(*this);
-}
-
 int Component::RunningRoutineCount() const { return static_cast<int>(routines_.size()); }
 
 }  // namespace engine

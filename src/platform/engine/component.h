@@ -43,7 +43,6 @@ class Component {
 
   // Runs the routine now until its first wait; it then resumes on the frame its wait ends.
   void StartRoutine(Routine routine);
-  void StopAllRoutines();
   int RunningRoutineCount() const;
 
   template <class T>

@@ -18,6 +18,5 @@ Basis BasisOf(Vec3 e) {
 
 Vec3 RightOf(Vec3 e) { return BasisOf(e).right; }
 Vec3 ForwardOf(Vec3 e) { return BasisOf(e).forward; }
-Vec3 UpOf(Vec3 e) { return BasisOf(e).up; }
 
 }  // namespace engine

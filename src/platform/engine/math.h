@@ -77,6 +77,5 @@ inline int SaturatingInt(double v) {
 // Right and forward axes of a rotation given as Euler angles in degrees (applied z, then x, then y).
 Vec3 RightOf(Vec3 eulerDegrees);
 Vec3 ForwardOf(Vec3 eulerDegrees);
-Vec3 UpOf(Vec3 eulerDegrees);
 
 }  // namespace engine

@@ -202,12 +202,6 @@ const TypeInfo* Registry::FindByType(std::type_index t) const {
   return it == byType_.end() ? nullptr : it->second;
 }
 
-std::vector<const TypeInfo*> Registry::All() const {
-  std::vector<const TypeInfo*> out;
-  for (auto& [n, t] : byName_) out.push_back(t);
-  return out;
-}
-
 Component* Object::GetByTypeName(std::string_view typeName) const {
   const TypeInfo* t = Registry::Instance().Find(typeName);
   if (!t) return nullptr;

@@ -363,7 +363,6 @@ class Registry {
 
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* FindByType(std::type_index t) const;
-  std::vector<const TypeInfo*> All() const;
 
  private:
   TypeInfo& Slot(const std::string& name, std::type_index t);

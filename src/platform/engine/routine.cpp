@@ -18,9 +18,6 @@ Routine::~Routine() {
 }
 
 void Wait::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitScaled(h.promise().slot, seconds); }
-void WaitUnscaled::await_suspend(Routine::Handle h) const {
-  h.promise().scheduler->WaitUnscaled(h.promise().slot, seconds);
-}
 void NextFrame::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitNextFrame(h.promise().slot); }
 
 }  // namespace engine

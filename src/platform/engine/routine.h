@@ -50,15 +50,6 @@ struct Wait {
   void await_resume() const noexcept {}
 };
 
-// Waits seconds of unscaled time, for what must run while the game is paused.
-struct WaitUnscaled {
-  explicit WaitUnscaled(float s) : seconds(s) {}
-  float seconds;
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const;
-  void await_resume() const noexcept {}
-};
-
 // Waits one frame, whatever the time scale.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }

@@ -92,11 +92,6 @@ void RoutineScheduler::WaitScaled(std::uint32_t slot, float seconds) {
   scaled_.push({clock_.time + SecondsToUnits(seconds), ++waitSeq_, slot, slots_[slot].generation, clock_.frame + 1});
 }
 
-void RoutineScheduler::WaitUnscaled(std::uint32_t slot, float seconds) {
-  if (slots_[slot].cancelled) return;
-  unscaled_.push({clock_.unscaledTime + SecondsToUnits(seconds), ++waitSeq_, slot, slots_[slot].generation, clock_.frame + 1});
-}
-
 void RoutineScheduler::WaitNextFrame(std::uint32_t slot) {
   if (slots_[slot].cancelled) return;
   nextFrame_.push_back({0, ++waitSeq_, slot, slots_[slot].generation, 0});
@@ -115,7 +110,6 @@ void RoutineScheduler::Collect(WaiterQueue& q, std::int64_t now, std::vector<Wai
 void RoutineScheduler::ResumeDue() {
   std::vector<Waiter> due;
   Collect(scaled_, clock_.time, due);
-  Collect(unscaled_, clock_.unscaledTime, due);
   due.insert(due.end(), nextFrame_.begin(), nextFrame_.end());
   nextFrame_.clear();
   // Resume in the order the waits began.

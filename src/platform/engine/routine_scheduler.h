@@ -26,9 +26,8 @@ class RoutineScheduler {
   void Stop(Component& owner);
   // The owner is going: a routine of it still on the call stack must not touch it again.
   void Forget(const Component& owner);
-  // The waits, as the awaitables ask for them (seconds of scaled or unscaled time, or a frame).
+  // The waits, as the awaitables ask for them (seconds of scaled time, or a frame).
   void WaitScaled(std::uint32_t slot, float seconds);
-  void WaitUnscaled(std::uint32_t slot, float seconds);
   void WaitNextFrame(std::uint32_t slot);
   // Resumes every routine whose wait ends on the clock's current frame.
   void ResumeDue();
@@ -59,7 +58,7 @@ class RoutineScheduler {
   std::vector<std::uint32_t> free_;
   int live_ = 0;
   std::uint64_t waitSeq_ = 0;
-  WaiterQueue scaled_, unscaled_;
+  WaiterQueue scaled_;
   std::vector<Waiter> nextFrame_;
 };
 

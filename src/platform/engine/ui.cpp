@@ -196,14 +196,6 @@ Vec3 Camera::WorldToScreenPoint(Vec3 p) const {
           static_cast<float>(d.screenHeight) * 0.5f + (p.z - c.z) * ppm, c.y - p.y};
 }
 
-Vec3 Camera::ScreenToWorldPoint(Vec2 p) const {
-  const Device& d = world().device();
-  Vec3 c = object().position();
-  float ppm = PixelsPerMetre();
-  return {c.x + (p.x - static_cast<float>(d.screenWidth) * 0.5f) / ppm, 0,
-          c.z + (p.y - static_cast<float>(d.screenHeight) * 0.5f) / ppm};
-}
-
 float ClipLength(const std::string& assetsDir, const std::string& clip) {
   static std::mutex m;
   static std::unordered_map<std::string, std::unordered_map<std::string, float>> cache;

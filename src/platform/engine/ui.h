@@ -191,7 +191,6 @@ class Camera : public Component {
   Color background{0.05f, 0.05f, 0.06f, 1};
   // Pixels from the bottom left; z is the height above the ground.
   Vec3 WorldToScreenPoint(Vec3 p) const;
-  Vec3 ScreenToWorldPoint(Vec2 p) const;
   float PixelsPerMetre() const;
 };
 

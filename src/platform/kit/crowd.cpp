@@ -256,12 +256,6 @@ void CrowdSystem::SetAgentFlag(std::uint32_t id, std::uint8_t flag, bool on) {
     flags_[i] = static_cast<std::uint8_t>(flags_[i] & ~flag);
 }
 
-void CrowdSystem::SetRadius(std::uint32_t id, float r) {
-  r_[indexOfId_[id]] = r;
-  maxRadius_ = std::max(maxRadius_, r);
-  grid_.MarkStale();
-}
-
 void CrowdSystem::Teleport(std::uint32_t id, engine::Vec3 p) {
   std::uint32_t i = indexOfId_[id];
   x_[i] = p.x;

@@ -83,7 +83,6 @@ class CrowdSystem : public engine::Component {
   void AddImpact(std::uint32_t id, engine::Vec2 velocityChange);
   // One of the kAgent flags on or off.
   void SetAgentFlag(std::uint32_t id, std::uint8_t flag, bool on);
-  void SetRadius(std::uint32_t id, float r);
   void Teleport(std::uint32_t id, engine::Vec3 p);
 
   // Candidate agents near a segment or a circle, from the neighbour grid (callers test exactly).

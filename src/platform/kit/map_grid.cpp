@@ -84,7 +84,6 @@ GridData GridData::Parse(const std::string& text, const std::string& source) {
   return g;
 }
 
-char GridData::CharAt(int col, int row) const { return kCellChars[static_cast<int>(At(col, row))]; }
 
 // ---------------------------------------------------------------- MapGrid
 
@@ -193,11 +192,6 @@ engine::Vec3 MapGrid::ShopPoint() const {
 bool MapGrid::HasPlayerStart() const {
   engine::Vec3 p;
   return FindCell(grid_.get(), Cell::PlayerStart, p);
-}
-
-bool MapGrid::HasShop() const {
-  engine::Vec3 p;
-  return FindCell(grid_.get(), Cell::Shop, p);
 }
 
 MapGrid* FindMapGrid(engine::World& world) {

@@ -36,7 +36,6 @@ class GridData {
   int width() const { return width_; }
   int height() const { return height_; }
   Cell At(int col, int row) const { return cells_[static_cast<std::size_t>(row) * width_ + col]; }
-  char CharAt(int col, int row) const;
   bool InBounds(int col, int row) const { return col >= 0 && row >= 0 && col < width_ && row < height_; }
   // Cell indices from world coordinates; outside the grid they are out of bounds.
   int ColOf(float x) const { return static_cast<int>(std::floor(x)); }
@@ -104,7 +103,6 @@ class MapGrid : public engine::Component {
   engine::Vec3 PlayerStart() const;
   engine::Vec3 ShopPoint() const;
   bool HasPlayerStart() const;
-  bool HasShop() const;
 
  private:
   std::shared_ptr<GridData> grid_;  // shared by copies until one of them changes a cell
