@@ -420,8 +420,10 @@ def horde_scene(m, hud):
         # The tutorial: its dialogs and markers, the move-to spot a few steps from the player,
         # the shop zone as a box that waits for its step, the free weapon picker.
         (sc, sr), = nearest_cells(rows, ".", (pc + 7, pr - 2), 1)
-        extra, fields, zone = tutorial_scene.tutorial_parts(cell_world(rows, sc, sr))
+        extra, fields, zone, hud_overrides = tutorial_scene.tutorial_parts(cell_world(rows, sc, sr), hud, n,
+                                                                           CAMERA_HALF_HEIGHT)
         manager.update(fields)
+        hud_object["overrides"].update(hud_overrides)
         shop_location = objects[4]
         del shop_location["components"]["SphereCollider"]
         shop_location["components"] = dict(zone, **shop_location["components"])
