@@ -25,8 +25,9 @@ DIALOG, DIALOG_TEXT = "#0d141bff", "#f7fafc"
 RETRY = "retry"
 # What the shop's lessons buy: the pump shotgun of step 17's text, item 12 of the catalogue.
 LESSON_ITEM = 12
-# Reference pixels a marker's frame stands out round what it frames.
-FRAME_MARGIN = 6
+# Reference pixels a marker's frame stands out round what it frames; less in the shop's detail
+# column, whose lines lie close together.
+FRAME_MARGIN, TIGHT_MARGIN = 6, 3
 # Reference pixels of the shop's cash line that its words take, right-aligned: "Cash: 10000 $"
 # and its longer Portuguese wording at the line's size.
 CASH_WORDS_WIDTH = 300
@@ -39,11 +40,10 @@ GAP = 4
 
 # The dialogs' two places. Over the map: at the top between the cash and the zombie cap, above
 # the player (left, top, width, height). In the shop: over its grenade and medkit buttons, which no
-# lesson uses, between the categories and the detail column (left, width), from the screen's foot
-# (`bottom` reference pixels up) to where the player's reach ends below the centre; the view and
-# so that reach follow the screen's height, so the top is held to a share of it.
+# lesson uses, from the screen's foot (this many reference pixels up) to below both the player's
+# reach and the last row of the weapon cards.
 IN_WORLD = (350, 6, 580, 200)
-IN_SHOP = (282, 590, 8)
+IN_SHOP_BOTTOM = 8
 
 def _rect(x, y, w, h, at=(0, 1)):
     """A rectangle given from the top left of the reference screen, held to the screen point `at`
@@ -103,19 +103,18 @@ def _button(name, r, key, on_click, colour="#2f855a", size=22, active=False, chi
             "children": [_label("Label", stretch(), key, size)] + list(children)}
 
 
-def _frame_over(name, box, at, children=(), active=False):
+def _frame_over(name, box, at, children=(), active=False, m=FRAME_MARGIN):
     """A marker: a bright breathing frame round `box` (left, top, width, height)."""
     x, y, w, h = box
-    m = FRAME_MARGIN
     return {"name": name, "active": active,
             "components": {"RectTransform": _rect(x - m, y - m, w + 2 * m, h + 2 * m, at),
                            "Image": {"sprite": "frame", "color": YELLOW, "raycastTarget": False}},
             "children": list(children)}
 
 
-def _marker(name, hud, paths, children=()):
+def _marker(name, hud, paths, children=(), m=FRAME_MARGIN):
     box, at = _union(hud, paths)
-    return _frame_over(name, box, at, children)
+    return _frame_over(name, box, at, children, m=m)
 
 
 def _in_dialog(x_from, width, bottom, height, right=False):
@@ -131,11 +130,18 @@ def _in_world():
     return _rect(x, y, w, h, [0.5, 1])
 
 
-def _in_shop(view_half_height):
-    x, w, bottom = IN_SHOP
-    share = 0.5 - PLAYER_REACH / (2 * view_half_height)
-    return {"anchorMin": [0.5, 0], "anchorMax": [0.5, round(share, 4)], "pivot": [0, 0],
-            "anchoredPosition": [x - REF_W // 2, bottom], "sizeDelta": [w, -bottom - GAP]}
+def _in_shop(hud, view_half_height):
+    """The shop's place. The view shows the camera's height in metres whatever the screen's shape,
+    so the player's reach below the centre is a share of the screen's height; the cards, held to
+    the centre with the panel, reach their farthest share of it on a screen of the reference
+    shape or wider. The top is held to the lower of the two shares."""
+    (x, _, w, _), _ = _union(hud, ["SHOP/Grenade_Buy", "SHOP/Medkit_Buy"])
+    cards = [hud_rect(hud, "SHOP/Group_%d/Item_%d" % (g, n))[0] for g, (_, items) in enumerate(horde_weapons.categories())
+             for n in items]
+    cards_foot = max(y + h for _, y, _, h in cards)
+    below = max(0.5 + PLAYER_REACH / (2 * view_half_height), (cards_foot + GAP) / REF_H)
+    return {"anchorMin": [0.5, 0], "anchorMax": [0.5, round(1 - below, 4)], "pivot": [0, 0],
+            "anchoredPosition": [_whole(x - REF_W // 2), IN_SHOP_BOTTOM], "sizeDelta": [_whole(w), -IN_SHOP_BOTTOM]}
 
 
 def _dialog(name, text_name, initial_key, buttons):
@@ -143,11 +149,11 @@ def _dialog(name, text_name, initial_key, buttons):
     place is the layout's (TutorialLayout copies one of the two places in)."""
     words = {"name": text_name,
              "components": {"RectTransform": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
-                                              "anchoredPosition": [0, 32], "sizeDelta": [-36, -88]},
+                                              "anchoredPosition": [0, 29], "sizeDelta": [-36, -78]},
                             "Text": {"key": initial_key, "fontSize": 20, "color": DIALOG_TEXT}}}
     device = {"name": "DeviceLine",
               "components": {"RectTransform": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
-                                               "anchoredPosition": [0, 54], "sizeDelta": [-36, 20]},
+                                               "anchoredPosition": [0, 46], "sizeDelta": [-36, 20]},
                              "Text": {"text": "", "fontSize": 15, "color": YELLOW}}}
     return {"name": name, "active": False,
             "components": {"RectTransform": _in_world(), "Image": {"sprite": "panel", "color": DIALOG}},
@@ -180,36 +186,37 @@ def tutorial_ui(hud, view_half_height):
     category = _lesson_category()
     # Along the dialogs' foot: the continue buttons (hidden by the steps that ask for something
     # else) at the right, where the end's button comes at the last step; a retry's skip at the left.
-    cont, shop_cont = (_button(name, _in_dialog(14, 170, 8, 40, right=True), "tutorial.continue", advance, active=True)
+    cont, shop_cont = (_button(name, _in_dialog(14, 170, 6, 36, right=True), "tutorial.continue", advance, active=True)
                        for name in ("Continue", "Shop_Continue"))
-    end = _button("End", _in_dialog(14, 260, 8, 40, right=True), "tutorial.end",
+    end = _button("End", _in_dialog(14, 260, 6, 36, right=True), "tutorial.end",
                   [{"target": "HUD", "component": "SceneChanger", "method": "Load", "arg": 0}], "#b7791f", 22)
-    skip = _button("Skip", _in_dialog(14, 260, 8, 40), "tutorial.skip",
+    skip = _button("Skip", _in_dialog(14, 260, 6, 36), "tutorial.skip",
                    [{"target": "TutorialUI", "component": "TutorialSkip", "method": "Skip"}], "#9c4221", 22)
     main_dialog = _dialog("Dialog", "TUTORIAL_TEXT", "tutorial.start", [cont, end, skip])
     shop_dialog = _dialog("Shop_Dialog", "TUTORIAL_TEXT_SHOP", "tutorial.start", [shop_cont])
     # Step 13 speaks of the rating and of the cash line: the rating's marker holds a second frame,
     # round the cash's words.
-    rating_paths = ["SHOP/Power_Label", "SHOP/Bar1_Back", "SHOP/Rate_Label", "SHOP/Bar2_Back"]
+    rating_paths = ["SHOP/Power_Label", "SHOP/Bar1_Back", "SHOP/Rate_Label", "SHOP/Bar2_Back", "SHOP/Weapon_Figures"]
     (rx, ry, _, _), _ = _union(hud, rating_paths)
     (cx, cy, cw, ch), cash_at = hud_rect(hud, "SHOP/CashSTORE")
     cash_words = (cx + cw - CASH_WORDS_WIDTH, cy, CASH_WORDS_WIDTH, ch)
-    # A child's rectangle counts from its parent's top left, which is the rating's less the margin.
-    in_rating = (cash_words[0] - rx + FRAME_MARGIN, cash_words[1] - ry + FRAME_MARGIN, CASH_WORDS_WIDTH, ch)
+    # A child's rectangle counts from its parent's top left, which is the rating's less its margin.
+    in_rating = (cash_words[0] - rx + TIGHT_MARGIN, cash_words[1] - ry + TIGHT_MARGIN, CASH_WORDS_WIDTH, ch)
     elements = {
         0: main_dialog,
         1: cont,
         2: _marker("Marker_Ammo", hud, ["SHOP/Ammo_Button"],
                    [_free_ammo("Marker_Ammo", "Free_9mm", "tutorial.free_9mm", "9 mm")]),
-        3: _marker("Marker_Rating", hud, rating_paths, [_frame_over("Marker_Cash_Line", in_rating, [0, 1], active=True)]),
+        3: _marker("Marker_Rating", hud, rating_paths, [_frame_over("Marker_Cash_Line", in_rating, [0, 1], active=True)],
+                   m=TIGHT_MARGIN),
         4: _frame_over("Marker_Cash", cash_words, cash_at),
         5: shop_dialog,
         6: shop_cont,
         7: _marker("Marker_Offer", hud, ["SHOP/Category_%d" % g for g in range(len(horde_weapons.categories()))]),
         8: _marker("Marker_Category", hud, ["SHOP/Category_%d" % category]),
         9: _marker("Marker_Item", hud, ["SHOP/Group_%d/Item_%d" % (category, LESSON_ITEM)]),
-        10: _marker("Marker_Buy", hud, ["SHOP/Weapon_Button"]),
-        11: _marker("Marker_Sell", hud, ["SHOP/Weapon_Button"]),
+        10: _marker("Marker_Buy", hud, ["SHOP/Weapon_Button"], m=TIGHT_MARGIN),
+        11: _marker("Marker_Sell", hud, ["SHOP/Weapon_Button"], m=TIGHT_MARGIN),
         12: _marker("Marker_Slugs", hud, ["SHOP/Ammo_Button"],
                     [_free_ammo("Marker_Slugs", "Free_Slugs", "tutorial.free_slugs", "Shotgun Slug")]),
         13: _marker("Marker_Exit", hud, ["SHOP/Close_Button"]),
@@ -232,7 +239,7 @@ def tutorial_ui(hud, view_half_height):
                                           "Pickers": ["TutorialUI/Marker_Ammo/Free_9mm", "TutorialUI/Marker_Slugs/Free_Slugs"],
                                           "WeaponPicker": "HUD/SHOP/Weapon_Button", "Category": category,
                                           "Item": LESSON_ITEM}},
-          "children": [_place("Place_World", _in_world()), _place("Place_Shop", _in_shop(view_half_height))]
+          "children": [_place("Place_World", _in_world()), _place("Place_Shop", _in_shop(hud, view_half_height))]
                       + [elements[i] for i in range(17) if i not in inside]}
     return ui, paths
 

@@ -1,6 +1,7 @@
 // The tutorial as the window lays it out, at a desktop's, an old monitor's and a phone's screen,
 // taken step by step with the controls each step asks for: a dialog never meets what the step's
-// markers frame, the player (wherever the camera's look-ahead may put them), or a cash line;
+// markers frame, the player (wherever the camera's look-ahead may put them), a cash line, or in
+// the shop a weapon card;
 // every marker frames the HUD element it is about; and while a step sends the player walking, an
 // arrow at the player's feet points the way with nothing of the HUD over it.
 #include <gtest/gtest.h>
@@ -62,7 +63,8 @@ struct Framing {
 };
 const Framing kFramings[] = {
     {"TutorialUI/Marker_Ammo", {"HUD/SHOP/Ammo_Button"}},
-    {"TutorialUI/Marker_Rating", {"HUD/SHOP/Power_Label", "HUD/SHOP/Bar1_Back", "HUD/SHOP/Rate_Label", "HUD/SHOP/Bar2_Back"}},
+    {"TutorialUI/Marker_Rating",
+     {"HUD/SHOP/Power_Label", "HUD/SHOP/Bar1_Back", "HUD/SHOP/Rate_Label", "HUD/SHOP/Bar2_Back", "HUD/SHOP/Weapon_Figures"}},
     {"TutorialUI/Marker_Offer", {"HUD/SHOP/Category_0", "HUD/SHOP/Category_6"}},
     {"TutorialUI/Marker_Category", {"HUD/SHOP/Category_2"}},
     {"TutorialUI/Marker_Item", {"HUD/SHOP/Group_2/Item_12"}},
@@ -117,6 +119,10 @@ class Tutorial {
     }
     if (Shown("TutorialUI/Marker_Rating")) clear.emplace_back("the cash line's frame", Rect(kCashFrames[1]));
     if (Shown("HUD/SHOPBUTTON")) clear.emplace_back("the open-shop button", Rect("HUD/SHOPBUTTON"));
+    // In the shop, every weapon card of every category: the player may look at any.
+    if (Shown("HUD/SHOP"))
+      for (const engine::Object* o : world().objects())
+        if (o->Get<engine::Button>() && o->path().starts_with("HUD/SHOP/Group_")) clear.emplace_back(o->path(), Rect(o->path()));
     for (const char* cash : {"HUD/SHOP/CashSTORE", "HUD/Cash"})
       if (Shown(cash)) clear.emplace_back(cash, Rect(cash));
     clear.emplace_back("the player", Player());
