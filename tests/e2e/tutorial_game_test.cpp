@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "automation_session.h"
+#include "app_session.h"
 #include "platform/engine/object.h"
 #include "platform/kit/inventory.h"
 #include "rules/kit_rules/item_picker.h"
@@ -18,7 +18,7 @@ using nlohmann::json;
 
 namespace {
 
-using Session = testing_support::AutomationSession;
+using Session = testing_support::AppSession;
 
 struct Tutorial {
   explicit Tutorial(Session& s) : s(s) {}
