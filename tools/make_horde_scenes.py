@@ -108,7 +108,7 @@ def shop_panel():
                         "ItemPicker": {"ALL_ITEMS": weapons, "item": weapons[0], "quantity": 1, "_default_quantity": 1,
                                        "ignore_txt": True, "pickerTag": ""}},
          "children": [text("Weapon_Price", stretch(), "Sell: 70 $", 28, WHITE, bold=True)]},
-        text("Weapon_Resale", rect(left_top, [right, -398], [312, 22], [0, 1]), "", 17, "#a0aec0", "center"),
+        text("Weapon_Resale", rect(left_top, [right, -399], [312, 21], [0, 1]), "", 17, "#a0aec0", "center"),
         label("Ammo_Label", rect(left_top, [right, -422], [312, 22], [0, 1]), "shop.ammunition", 18, "#a0aec0", "left"),
         image("AmmoImage", rect(left_top, [right, -446], [60, 60], [0, 1]), "ammo_0"),
         text("AmmoName", rect(left_top, [right + 72, -458], [240, 36], [0, 1]), "9 mm", 24, WHITE, "left"),

@@ -27,7 +27,7 @@ RETRY = "retry"
 LESSON_ITEM = 12
 # Reference pixels a marker's frame stands out round what it frames; less in the shop's detail
 # column, whose lines lie close together.
-FRAME_MARGIN, TIGHT_MARGIN = 6, 3
+FRAME_MARGIN, TIGHT_MARGIN = 6, 2
 # Reference pixels of the shop's cash line that its words take, right-aligned: "Cash: 10000 $"
 # and its longer Portuguese wording at the line's size.
 CASH_WORDS_WIDTH = 300
@@ -196,7 +196,8 @@ def tutorial_ui(hud, view_half_height):
     shop_dialog = _dialog("Shop_Dialog", "TUTORIAL_TEXT_SHOP", "tutorial.start", [shop_cont])
     # Step 13 speaks of the rating and of the cash line: the rating's marker holds a second frame,
     # round the cash's words.
-    rating_paths = ["SHOP/Power_Label", "SHOP/Bar1_Back", "SHOP/Rate_Label", "SHOP/Bar2_Back", "SHOP/Weapon_Figures"]
+    rating_paths = ["SHOP/Power_Label", "SHOP/Bar1_Back", "SHOP/Rate_Label", "SHOP/Bar2_Back", "SHOP/Weapon_Figures",
+                    "SHOP/Weapon_SemiAuto"]
     (rx, ry, _, _), _ = _union(hud, rating_paths)
     (cx, cy, cw, ch), cash_at = hud_rect(hud, "SHOP/CashSTORE")
     cash_words = (cx + cw - CASH_WORDS_WIDTH, cy, CASH_WORDS_WIDTH, ch)

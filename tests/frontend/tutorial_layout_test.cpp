@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "automation_session.h"
 #include "frontend/sdl/figures.h"
 #include "frontend/sdl/view.h"
 #include "frontend/sdl/world_painter.h"
@@ -20,6 +19,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "platform/kit/character.h"
+#include "rules/automation_session.h"
 #include "rules/horde/horde_manager_script.h"
 #include "test_support.h"
 
@@ -64,7 +64,8 @@ struct Framing {
 const Framing kFramings[] = {
     {"TutorialUI/Marker_Ammo", {"HUD/SHOP/Ammo_Button"}},
     {"TutorialUI/Marker_Rating",
-     {"HUD/SHOP/Power_Label", "HUD/SHOP/Bar1_Back", "HUD/SHOP/Rate_Label", "HUD/SHOP/Bar2_Back", "HUD/SHOP/Weapon_Figures"}},
+     {"HUD/SHOP/Power_Label", "HUD/SHOP/Bar1_Back", "HUD/SHOP/Rate_Label", "HUD/SHOP/Bar2_Back", "HUD/SHOP/Weapon_Figures",
+      "HUD/SHOP/Weapon_SemiAuto"}},
     {"TutorialUI/Marker_Offer", {"HUD/SHOP/Category_0", "HUD/SHOP/Category_6"}},
     {"TutorialUI/Marker_Category", {"HUD/SHOP/Category_2"}},
     {"TutorialUI/Marker_Item", {"HUD/SHOP/Group_2/Item_12"}},
@@ -143,6 +144,25 @@ class Tutorial {
       }
     }
     CheckArrow(where, step == 4 || step == 8);
+    CheckFramesCrossNoText(where);
+  }
+
+  // A marker's frame runs round whole texts of the HUD (of the shop, while it is open over the
+  // rest): each one it meets, it holds.
+  void CheckFramesCrossNoText(const std::string& where) {
+    const std::string seen = Shown("HUD/SHOP") ? "HUD/SHOP/" : "HUD/";
+    for (const Framing& f : kFramings) {
+      if (!Shown(f.marker)) continue;
+      const ScreenRect frame = Rect(f.marker);
+      for (const engine::Object* o : world().objects()) {
+        const auto* text = o->Get<engine::Text>();
+        if (!text || (text->text.empty() && text->key.empty()) || !o->path().starts_with(seen) || !engine::ShownOnScreen(*o))
+          continue;
+        const ScreenRect r = o->Get<engine::RectTransform>()->PixelRect();
+        EXPECT_TRUE(!Meet(frame, r) || Inside(r, frame))
+            << where << f.marker << " " << Show(frame) << " cuts through " << o->path() << " " << Show(r);
+      }
+    }
   }
 
   void CheckArrow(const std::string& where, bool walking) {
