@@ -25,9 +25,9 @@ DIALOG, DIALOG_TEXT = "#0d141bff", "#f7fafc"
 RETRY = "retry"
 # What the shop's lessons buy: the pump shotgun of step 17's text, item 12 of the catalogue.
 LESSON_ITEM = 12
-# Reference pixels a marker's frame stands out round what it frames; less in the shop's detail
-# column, whose lines lie close together.
-FRAME_MARGIN, TIGHT_MARGIN = 6, 2
+# Reference pixels a marker's frame stands out round what it frames (across, down); less down in
+# the shop's detail column, whose lines lie close together.
+FRAME_MARGIN, TIGHT_MARGIN = (6, 6), (6, 2)
 # Reference pixels of the shop's cash line that its words take, right-aligned: "Cash: 10000 $"
 # and its longer Portuguese wording at the line's size.
 CASH_WORDS_WIDTH = 300
@@ -106,8 +106,9 @@ def _button(name, r, key, on_click, colour="#2f855a", size=22, active=False, chi
 def _frame_over(name, box, at, children=(), active=False, m=FRAME_MARGIN):
     """A marker: a bright breathing frame round `box` (left, top, width, height)."""
     x, y, w, h = box
+    mx, my = m
     return {"name": name, "active": active,
-            "components": {"RectTransform": _rect(x - m, y - m, w + 2 * m, h + 2 * m, at),
+            "components": {"RectTransform": _rect(x - mx, y - my, w + 2 * mx, h + 2 * my, at),
                            "Image": {"sprite": "frame", "color": YELLOW, "raycastTarget": False}},
             "children": list(children)}
 
@@ -168,7 +169,7 @@ def _free_ammo(marker, name, key, ammo_name):
     """A free tutorial ammunition picker, over the shop's own ammunition button."""
     ammo = next(a for a in horde_weapons.ammo_items() if a["name"] == ammo_name)
     picker = {"item": ammo, "quantity": 200, "_default_quantity": 200, "_testing": True, "ignore_txt": True, "pickerTag": ""}
-    b = _button(name, stretch(FRAME_MARGIN), key,
+    b = _button(name, stretch(FRAME_MARGIN[0]), key,
                 [{"target": "TutorialUI/%s/%s" % (marker, name), "component": "ItemPicker", "method": "BuyAmmo", "args": [0]}],
                 "#2b6cb0", 22, active=True)
     b["components"]["ItemPicker"] = picker
@@ -202,7 +203,7 @@ def tutorial_ui(hud, view_half_height):
     (cx, cy, cw, ch), cash_at = hud_rect(hud, "SHOP/CashSTORE")
     cash_words = (cx + cw - CASH_WORDS_WIDTH, cy, CASH_WORDS_WIDTH, ch)
     # A child's rectangle counts from its parent's top left, which is the rating's less its margin.
-    in_rating = (cash_words[0] - rx + TIGHT_MARGIN, cash_words[1] - ry + TIGHT_MARGIN, CASH_WORDS_WIDTH, ch)
+    in_rating = (cash_words[0] - rx + TIGHT_MARGIN[0], cash_words[1] - ry + TIGHT_MARGIN[1], CASH_WORDS_WIDTH, ch)
     elements = {
         0: main_dialog,
         1: cont,
