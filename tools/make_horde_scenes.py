@@ -310,7 +310,7 @@ def hud_template():
                             **panel_anim()),
          "children": [
              label("Win_Title", rect([0.5, 1], [0, -24], [600, 70], [0.5, 1]), "hud.victory", 60, "#fbd38d", bold=True),
-             text("End_Rewards", rect(centre, [0, 10], [560, 200]), "", 32, WHITE),
+             text("End_Rewards", rect(centre, [0, 40], [560, 160]), "", 32, WHITE),
              label("DOUBLE_PRIZE", rect(centre, [0, -100], [560, 40]), "hud.rewards_doubled", 28, "#68d391",
                    active=False),
              video_button("Watch_Video", rect([0.5, 0], [0, 136], [520, 56]), "hud.watch_double", "WinPanel/Watch_Video"),
@@ -323,7 +323,7 @@ def hud_template():
                             **panel_anim()),
          "children": [
              label("Death_Title", rect([0.5, 1], [0, -24], [600, 70], [0.5, 1]), "hud.you_died", 60, "#fc8181", bold=True),
-             text("XPGAINED", rect(centre, [0, 10], [560, 200]), "", 32, WHITE),
+             text("XPGAINED", rect(centre, [0, 40], [560, 160]), "", 32, WHITE),
              label("RewardsDoubledDeath", rect(centre, [0, -100], [560, 40]), "hud.rewards_doubled", 28, "#68d391",
                    active=False),
              video_button("Watch_Video", rect([0.5, 0], [0, 136], [520, 56]), "hud.watch_double",
