@@ -17,6 +17,7 @@
 #include "platform/kit/inventory.h"
 #include "platform/kit/map_grid.h"
 #include "platform/kit/weapons.h"
+#include "rules/tutorial/tutorial_way.h"
 
 namespace frontend {
 
@@ -499,6 +500,7 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   SortForDrawing();
   DrawShadows(gfx, v, effects, sprites, now, clock);
   DrawProps(gfx, v, effects, sprites, now, clock);
+  DrawTutorialWay(gfx, world, v, clock);
   DrawFigures(gfx, v, now);
   DrawProjectiles(gfx, world, v, effects);
   DrawParticleObjects(gfx, v, clock);
@@ -506,6 +508,64 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   DrawHealthBars(gfx, v);
   gfx.Flush();
   ForgetUnseen();
+}
+
+namespace {
+
+// The tutorial's way arrow, in metres from the player's centre along the way: its tail (clear of
+// the HUD's ring round the feet) and its tip; the shaft's and the head's half widths, the head's
+// length; how far its pulse slides it on, and the pulse's beats a second.
+constexpr float kWayTail = 1.2f, kWayTip = 3.1f;
+constexpr float kWayShaft = 0.17f, kWayHalfWidth = 0.6f, kWayHead = 0.8f;
+constexpr float kWaySlide = 0.35f, kWayBeats = 1.2f;
+
+// The arrow's two pieces, the shaft and the head, grown by `rim` pixels on every side.
+void WayShape(Gfx& gfx, const WayArrow& a, SDL_FPoint u, float ppm, float rim, Rgba c) {
+  const SDL_FPoint n{-u.y, u.x};
+  const SDL_FPoint tail{a.tail.x - u.x * rim, a.tail.y - u.y * rim}, tip{a.tip.x + u.x * rim * 1.8f, a.tip.y + u.y * rim * 1.8f};
+  const float head = kWayHead * ppm, shaft = kWayShaft * ppm + rim, wing = a.halfWidth + rim * 1.6f;
+  const SDL_FPoint neck{a.tip.x - u.x * (head - rim), a.tip.y - u.y * (head - rim)};
+  gfx.FillQuad({tail.x + n.x * shaft, tail.y + n.y * shaft}, {neck.x + n.x * shaft, neck.y + n.y * shaft},
+               {neck.x - n.x * shaft, neck.y - n.y * shaft}, {tail.x - n.x * shaft, tail.y - n.y * shaft}, c);
+  const SDL_FPoint back{neck.x - u.x * rim, neck.y - u.y * rim};
+  gfx.FillTriangle(tip, {back.x + n.x * wing, back.y + n.y * wing}, {back.x - n.x * wing, back.y - n.y * wing}, c);
+}
+
+}  // namespace
+
+std::optional<WayArrow> TutorialWayArrow(const engine::World& world, const View& view) {
+  const game::TutorialWay* way = game::TutorialWay::Of(world);
+  const engine::Object* place = way ? way->Place() : nullptr;
+  const engine::Object* player = place ? world.FindWithTag("Player") : nullptr;
+  if (!player) return std::nullopt;
+  const engine::Vec3 from = player->position(), to = place->position();
+  const float dx = to.x - from.x, dz = to.z - from.z, metres = std::hypot(dx, dz);
+  if (metres < kWayTail + kWayHead) return std::nullopt;
+  // On the screen y grows downwards, against the world's z.
+  const SDL_FPoint u{dx / metres, -dz / metres}, at = view.ToScreen(from);
+  const float ppm = view.pixelsPerMetre, tip = std::min(kWayTip, metres);
+  return WayArrow{{at.x + u.x * kWayTail * ppm, at.y + u.y * kWayTail * ppm},
+                  {at.x + u.x * tip * ppm, at.y + u.y * tip * ppm},
+                  kWayHalfWidth * ppm,
+                  std::clamp(metres - kWayTip, 0.0f, kWaySlide) * ppm};  // never on past the place
+}
+
+void WorldPainter::DrawTutorialWay(Gfx& gfx, const engine::World& world, const View& v, double clock) {
+  std::optional<WayArrow> a = TutorialWayArrow(world, v);
+  if (!a) return;
+  const float dx = a->tip.x - a->tail.x, dy = a->tip.y - a->tail.y, len = std::hypot(dx, dy);
+  if (len < 1) return;
+  const SDL_FPoint u{dx / len, dy / len};
+  // It slides on and back with the pulse, brightest at its farthest.
+  const float beat = 0.5f - 0.5f * std::cos(static_cast<float>(clock) * kWayBeats * kTau);
+  const float slide = a->slide * beat;
+  a->tail = {a->tail.x + u.x * slide, a->tail.y + u.y * slide};
+  a->tip = {a->tip.x + u.x * slide, a->tip.y + u.y * slide};
+  // A dark rim so it reads on snow and on lava alike, then the tutorial's blue.
+  const float rim = std::max(1.5f, v.pixelsPerMetre * 0.07f);
+  WayShape(gfx, *a, u, v.pixelsPerMetre, rim, Rgba{8, 20, 40, 210});
+  WayShape(gfx, *a, u, v.pixelsPerMetre, 0, WithAlpha(Hex(0x63B3ED), 0.8f + 0.2f * beat));
+  gfx.Flush();
 }
 
 void WorldPainter::DrawFloor(Gfx& gfx, engine::World& world, const View& v, Effects& effects, MapPainter& map, bool waitForMap) {

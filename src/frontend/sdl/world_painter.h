@@ -2,6 +2,7 @@
 // The world seen from the main camera, in layers: floor, blood on the floor, shadows, walls,
 // props and pickups, corpses, characters, projectiles, effects, health bars, the splatter overlay.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +36,16 @@ class Projectile;
 }  // namespace kit
 
 namespace frontend {
+
+// The arrow on the ground at the player's feet along a walk the tutorial asks for (the rules'
+// TutorialWay), in screen pixels: its tail and its tip at rest, the head's half width, and how
+// far its pulse slides it on towards the place. None while no walk is asked or the player is there.
+struct WayArrow {
+  SDL_FPoint tail, tip;
+  float halfWidth = 0;
+  float slide = 0;
+};
+std::optional<WayArrow> TutorialWayArrow(const engine::World& world, const View& view);
 
 class WorldPainter {
  public:
@@ -126,6 +137,7 @@ class WorldPainter {
   void SortForDrawing();
   void DrawShadows(Gfx& gfx, const View& view, Effects& effects, SpriteContext& sprites, float now, double clock);
   void DrawProps(Gfx& gfx, const View& view, Effects& effects, SpriteContext& sprites, float now, double clock);
+  static void DrawTutorialWay(Gfx& gfx, const engine::World& world, const View& view, double clock);
   void DrawFigures(Gfx& gfx, const View& view, float now);
   void DrawProjectiles(Gfx& gfx, engine::World& world, const View& view, Effects& effects);
   void DrawParticleObjects(Gfx& gfx, const View& view, double clock);
