@@ -101,7 +101,7 @@ def shop_panel():
         # shot a press (the rules write them from its template); three lines of the least text
         # size fit at a phone's size.
         text("Weapon_Figures", rect(left_top, [right, -218], [312, 84], [0, 1]), "", 17, "#e2e8f0", "left"),
-        label("Weapon_SemiAuto", rect(left_top, [right, -302], [312, 32], [0, 1]), "shop.semi_auto", 17, "#fbd38d",
+        label("Weapon_SemiAuto", rect(left_top, [right, -302], [312, 30], [0, 1]), "shop.semi_auto", 17, "#fbd38d",
               "left", active=False),
         {"name": "Weapon_Button",
          "components": {"RectTransform": rect(left_top, [right, -336], [312, 60], [0, 1]),
