@@ -1,5 +1,5 @@
-// Thrown bodies and fuses on a small map: the flight, the slide to rest, the stop at a wall, and
-// a fuse that makes its template where it lies and credits its owner.
+// Thrown bodies and fuses on a small map: the flight, the slide to rest, the stop at a wall, the
+// path ahead of a flight, and a fuse that makes its template where it lies and credits its owner.
 #include <string>
 
 #include "kit/kit_fixture.h"
@@ -63,6 +63,41 @@ TEST_F(ThrownTest, ABodyFliesThenSlidesToRestOrStopsShortOfAWall) {
     EXPECT_EQ(body->velocity, engine::Vec3{});
     EXPECT_NEAR(ball->position().x, c.restX, c.tolerance);
     EXPECT_FLOAT_EQ(ball->position().z, 2.5f);
+  }
+}
+
+TEST_F(ThrownTest, ItsPathAheadEndsWhereItLandsAndComesToRest) {
+  // What the frontends draw a throw by, asked a few frames into the flight: the place it comes to
+  // rest is where the flight then takes it, and it lands where the air time runs out (or at the
+  // wall in its flight).
+  struct Case {
+    const char* what;
+    int wallCol;
+    float speed;
+    float landingX;   // where the air time ends
+    float tolerance;  // metres: a frame's step, where the frames cut the air time
+  } cases[] = {
+      {"open floor", -1, 18, 2.5f + 4.5f, 0.31f},
+      {"slow on open floor", -1, 6, 2.5f + 1.5f, 0.11f},
+      {"a wall in the flight", 5, 18, 5 - 0.15f, 1e-3f},
+      {"a wall in the slide", 9, 18, 2.5f + 4.5f, 0.31f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadText(Throw(c.wallCol, c.speed));
+    engine::Object* ball = Find("Ball");
+    auto* thrown = ball->Get<kit::ThrownBody>();
+    Frames(3);
+    const kit::ThrownBody::Path ahead = thrown->Ahead(world.deltaTime());
+    EXPECT_NEAR(ahead.landing.x, c.landingX, c.tolerance);
+    EXPECT_FLOAT_EQ(ahead.landing.y, 2.5f);
+    Seconds(2);
+    ASSERT_TRUE(thrown->resting);
+    EXPECT_NEAR(ahead.rest.x, ball->position().x, 1e-3f);
+    EXPECT_FLOAT_EQ(ahead.rest.y, ball->position().z);
+    const kit::ThrownBody::Path still = thrown->Ahead(world.deltaTime());
+    EXPECT_EQ(still.rest, ball->position().Flat()) << "at rest, its path is its place";
+    EXPECT_EQ(still.landing, still.rest);
   }
 }
 

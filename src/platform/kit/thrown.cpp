@@ -1,5 +1,7 @@
 #include "platform/kit/thrown.h"
 
+#include <algorithm>
+
 #include "platform/engine/physics.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
@@ -20,6 +22,33 @@ void Credit(engine::Object& o, engine::ObjectRef owner) {
 
 // ---------------------------------------------------------------- ThrownBody
 
+float ThrownBody::StepSpeed(float speed, float flown, float dt) const {
+  return flown > airTime ? std::max(0.0f, speed - deceleration * dt) : speed;
+}
+
+ThrownBody::Path ThrownBody::Ahead(float dt) const {
+  // Seconds of game time looked ahead at most: a body that never slows is drawn that far.
+  constexpr float kLongestLook = 10;
+  const engine::Vec2 from = object().position().Flat();
+  const auto* body = object().Get<engine::Rigidbody>();
+  const engine::Vec2 v = body && !resting ? body->velocity.Flat() : engine::Vec2{};
+  float speed = v.Length();
+  if (speed <= 0 || !(dt > 0)) return {from, from};
+  const engine::Vec2 way = v * (1 / speed);
+  float flown = flown_, air = 0, ground = 0;
+  for (int i = 0; i < static_cast<int>(kLongestLook / dt); ++i) {
+    flown += dt;
+    speed = StepSpeed(speed, flown, dt);
+    if (speed <= 0) break;
+    ground += speed * dt;
+    if (flown <= airTime) air = ground;
+  }
+  engine::Vec2 hit;
+  if (CrowdSystem::For(world()).walls().ShotBlocked(from, from + way * ground, hit))
+    ground = std::max(0.0f, (hit - from).Length() - radius);
+  return {from + way * std::min(air, ground), from + way * ground};
+}
+
 void ThrownBody::Update() {
   const float dt = world().deltaTime();
   auto* body = object().Get<engine::Rigidbody>();
@@ -28,14 +57,13 @@ void ThrownBody::Update() {
   engine::Vec3 v = body->velocity;
   const float speed = v.Length();
   if (speed <= 0) return;
-  if (flown_ > airTime) {
-    const float slower = speed - deceleration * dt;
-    if (slower <= 0) {
+  if (const float next = StepSpeed(speed, flown_, dt); next != speed) {
+    if (next <= 0) {
       body->velocity = {};
       resting = true;
       return;
     }
-    v = v * (slower / speed);
+    v = v * (next / speed);
   }
   // The engine moves the body after the updates: the step it is about to take is checked here.
   const engine::Vec3 p = object().position();

@@ -2,6 +2,7 @@
 // What a hand throws: a body that flies a moment, lands and slides to a stop short of walls, and
 // a fuse that sets off a template where its object lies.
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 #include "platform/engine/routine.h"
 
 namespace engine {
@@ -21,9 +22,22 @@ class ThrownBody : public engine::Component {
   float radius = 0.15f;       // metres kept from a wall it meets
   bool resting = false;       // it stopped (slid to rest or met a wall)
 
+  // Where it lands and where it comes to rest on the ground plane, stepped by the rules of its
+  // flight from its present place and velocity in steps of `dt` seconds of game time, a wall on
+  // the way stopping it short as the flight does: what the frontends draw a throw by. Both are
+  // its place once it rests.
+  struct Path {
+    engine::Vec2 landing, rest;
+  };
+  Path Ahead(float dt) const;
+
   void Update() override;
 
  private:
+  // The speed after a step of `dt` that ends `flown` seconds into the flight: held in the air,
+  // then lowered by the slide, never below 0.
+  float StepSpeed(float speed, float flown, float dt) const;
+
   float flown_ = 0;  // seconds of game time since its first update
 };
 
