@@ -30,10 +30,12 @@ ThrownBody::Path ThrownBody::Ahead(float dt) const {
   // Seconds of game time looked ahead at most: a body that never slows is drawn that far.
   constexpr float kLongestLook = 10;
   const engine::Vec2 from = object().position().Flat();
+  const engine::Vec2 began = flown_ > 0 ? from_ : from;
+  const bool landed = flown_ > airTime;
   const auto* body = object().Get<engine::Rigidbody>();
   const engine::Vec2 v = body && !resting ? body->velocity.Flat() : engine::Vec2{};
   float speed = v.Length();
-  if (speed <= 0 || !(dt > 0)) return {from, from};
+  if (speed <= 0 || !(dt > 0)) return {began, landed ? landed_ : from, from};
   const engine::Vec2 way = v * (1 / speed);
   float flown = flown_, air = 0, ground = 0;
   for (int i = 0; i < static_cast<int>(kLongestLook / dt); ++i) {
@@ -46,13 +48,16 @@ ThrownBody::Path ThrownBody::Ahead(float dt) const {
   engine::Vec2 hit;
   if (CrowdSystem::For(world()).walls().ShotBlocked(from, from + way * ground, hit))
     ground = std::max(0.0f, (hit - from).Length() - radius);
-  return {from + way * std::min(air, ground), from + way * ground};
+  return {began, landed ? landed_ : from + way * std::min(air, ground), from + way * ground};
 }
 
 void ThrownBody::Update() {
   const float dt = world().deltaTime();
   auto* body = object().Get<engine::Rigidbody>();
   if (dt <= 0 || !body || resting) return;
+  const engine::Vec2 here = object().position().Flat();
+  if (flown_ <= 0) from_ = here;
+  if (flown_ <= airTime && flown_ + dt > airTime) landed_ = here;
   flown_ += dt;
   engine::Vec3 v = body->velocity;
   const float speed = v.Length();
@@ -82,7 +87,12 @@ void ThrownBody::Update() {
 
 // ---------------------------------------------------------------- Fuse
 
-void Fuse::Start() { StartRoutine(Burn()); }
+void Fuse::Start() {
+  litAt_ = world().time();
+  StartRoutine(Burn());
+}
+
+float Fuse::burnt() const { return litAt_ < 0 ? 0 : world().time() - litAt_; }
 
 engine::Routine Fuse::Burn() {
   co_await engine::Wait(seconds);

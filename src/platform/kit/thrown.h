@@ -22,12 +22,13 @@ class ThrownBody : public engine::Component {
   float radius = 0.15f;       // metres kept from a wall it meets
   bool resting = false;       // it stopped (slid to rest or met a wall)
 
-  // Where it lands and where it comes to rest on the ground plane, stepped by the rules of its
-  // flight from its present place and velocity in steps of `dt` seconds of game time, a wall on
-  // the way stopping it short as the flight does: what the frontends draw a throw by. Both are
-  // its place once it rests.
+  // Its way on the ground plane, what the frontends draw a throw by: where its flight began,
+  // where it lands (where it did, once down) and where it comes to rest, the last two stepped by
+  // the rules of its flight from its present place and velocity in steps of `dt` seconds of game
+  // time, a wall on the way stopping it short as the flight does. Before its first update it
+  // begins where it is; at rest it lands and rests where it lies, unless it landed before.
   struct Path {
-    engine::Vec2 landing, rest;
+    engine::Vec2 from, landing, rest;
   };
   Path Ahead(float dt) const;
 
@@ -39,6 +40,7 @@ class ThrownBody : public engine::Component {
   float StepSpeed(float speed, float flown, float dt) const;
 
   float flown_ = 0;  // seconds of game time since its first update
+  engine::Vec2 from_, landed_;  // where its flight began, and where it landed (once it did)
 };
 
 // After `seconds` of game time from its start, makes a copy of `spawn` where its object lies and
@@ -53,9 +55,12 @@ class Fuse : public engine::Component {
   void Start() override;
   // Goes off now (the routine calls it when the time is up); later calls do nothing.
   void GoOff();
+  // Seconds of game time since it was lit (its start); 0 before.
+  float burnt() const;
 
  private:
   engine::Routine Burn();
+  float litAt_ = -1;  // game time of its start
 };
 
 // Registers ThrownBody and Fuse for scene files, automation and tests.
