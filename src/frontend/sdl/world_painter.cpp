@@ -16,6 +16,7 @@
 #include "platform/kit/health.h"
 #include "platform/kit/inventory.h"
 #include "platform/kit/map_grid.h"
+#include "platform/kit/thrown.h"
 #include "platform/kit/weapons.h"
 
 namespace frontend {
@@ -195,6 +196,8 @@ WorldPainter::Track& WorldPainter::TrackOf(const engine::Object& o) {
     tr.health = o.Get<kit::Health>();
     tr.picker = o.Get<kit::ItemPicker>();
     tr.projectile = o.Get<kit::Projectile>();
+    tr.thrown = o.Get<kit::ThrownBody>();
+    tr.fuse = o.Get<kit::Fuse>();
     tr.particles = o.Get<engine::ParticleEffect>();
     engine::Animator* a = tr.character && tr.character->look.starts_with("boss") ? o.GetInChildren<engine::Animator>() : nullptr;
     tr.animator = a ? a->object().GetRef<engine::Animator>() : engine::Ref<engine::Animator>{};
@@ -454,6 +457,69 @@ void WorldPainter::DrawProjectiles(Gfx& gfx, engine::World& world, const View& v
   }
 }
 
+namespace {
+
+// Metres a thrown body's blast reaches: the explosion in the template its fuse makes, or 0.
+float BlastReach(const kit::Fuse* fuse) {
+  const engine::Object* made = fuse ? fuse->spawn.Get() : nullptr;
+  const kit::Explosion* blast = made ? made->GetInChildren<kit::Explosion>() : nullptr;
+  return blast ? blast->radius : 0;
+}
+
+// A dot of a throw's way, a dark rim round it so that it reads on snow as on asphalt.
+void WayDot(Gfx& gfx, SDL_FPoint at, float r, float alpha) {
+  gfx.FillCircle(at.x, at.y, r + std::max(1.0f, r * 0.45f), Rgba{0, 0, 0, static_cast<std::uint8_t>(150 * alpha)});
+  gfx.FillCircle(at.x, at.y, r, WithAlpha(Hex(0xFFF2D0), alpha));
+}
+
+}  // namespace
+
+void WorldPainter::DrawThrows(Gfx& gfx, const engine::World& world, const View& v, float now) {
+  // A thrown grenade's way, from the throw to its blast: the arc of its flight from the hand to
+  // where it lands, drawn lifted as a lob over its line on the ground, the slide on to where it
+  // will rest, and there the reach of its blast, filling as the fuse burns down. The key throws
+  // at once, with no aiming before it, so the way shows from the throw, while there is still time
+  // to get clear or to see it land among the zombies.
+  constexpr float kDotApart = 0.5f;    // metres between the arc's dots
+  constexpr float kLobPerMetre = 0.2f;  // metres of the arc's height per metre of its flight
+  const float ppm = v.pixelsPerMetre, dt = world.deltaTime() > 0 ? world.deltaTime() : world.unscaledDeltaTime();
+  for (const Track* tr : throws_) {
+    const kit::ThrownBody& body = *tr->thrown;
+    const kit::ThrownBody::Path path = body.Ahead(dt);
+    const auto ground = [&](engine::Vec2 p) { return v.ToScreen({p.x, 0, p.y}); };
+    const float flight = (path.landing - path.from).Length(), dotR = std::max(2.0f, 0.07f * ppm);
+    const int dots = static_cast<int>(flight / kDotApart);
+    for (int i = 1; i < dots; ++i) {
+      const float u = static_cast<float>(i) / static_cast<float>(dots);
+      const engine::Vec2 p = path.from + (path.landing - path.from) * u;
+      const SDL_FPoint g = ground(p);
+      const float lift = 4 * kLobPerMetre * flight * u * (1 - u) * ppm;
+      gfx.FillCircle(g.x, g.y, dotR * 0.6f, Rgba{0, 0, 0, 70});  // the arc's line on the ground
+      WayDot(gfx, {g.x, g.y - lift}, dotR, 0.9f);
+    }
+    const float slide = (path.rest - path.landing).Length();
+    for (float d = kDotApart * 0.5f; d < slide; d += kDotApart * 0.5f) {
+      const SDL_FPoint g = ground(path.landing + (path.rest - path.landing) * (d / slide));
+      WayDot(gfx, g, dotR * 0.6f, 0.7f);
+    }
+    const float reach = BlastReach(tr->fuse);
+    if (reach <= 0) continue;
+    // The reach: a ring at its edge and a fill that grows from its heart to the ring as the fuse
+    // burns, pulsing faster towards the end.
+    const float burnt = tr->fuse && tr->fuse->seconds > 0 ? std::clamp(tr->fuse->burnt() / tr->fuse->seconds, 0.0f, 1.0f) : 0;
+    const SDL_FPoint c = ground(path.rest);
+    const float r = reach * ppm, w = std::max(2.0f, 0.08f * ppm);
+    const float pulse = 0.5f + 0.5f * std::sin(now * (8 + 22 * burnt));
+    const Rgba danger = Hex(0xFF5030);
+    gfx.FillRadial(c.x, c.y, r * std::max(0.05f, burnt), WithAlpha(danger, 0.12f), WithAlpha(danger, 0.32f));
+    gfx.FillArc(c.x, c.y, r + w * 0.5f, r + w * 1.4f, 0, kTau, Rgba{0, 0, 0, 90});
+    gfx.FillArc(c.x, c.y, r - w * 0.5f, r + w * 0.5f, 0, kTau, WithAlpha(danger, 0.7f + 0.3f * pulse));
+    const float mark = 0.25f * ppm;  // a cross where it will rest
+    gfx.Line(c.x - mark, c.y - mark, c.x + mark, c.y + mark, w, WithAlpha(danger, 0.9f));
+    gfx.Line(c.x - mark, c.y + mark, c.x + mark, c.y - mark, w, WithAlpha(danger, 0.9f));
+  }
+}
+
 void WorldPainter::DrawRage(Gfx& gfx, const View& v, const BossMood& b, float now) {
   // A charging boss: a hot red glow on the ground under it and streaks of speed behind it.
   const float ppm = v.pixelsPerMetre, r = b.radius * ppm;
@@ -498,6 +564,7 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   KeepCorpses(now);
   SortForDrawing();
   DrawShadows(gfx, v, effects, sprites, now, clock);
+  DrawThrows(gfx, world, v, now);
   DrawProps(gfx, v, effects, sprites, now, clock);
   DrawFigures(gfx, v, now);
   DrawProjectiles(gfx, world, v, effects);
@@ -534,6 +601,7 @@ void WorldPainter::Gather(engine::World& world, const View& v, const Effects& ef
   figures_.clear();
   pickers_.clear();
   projectiles_.clear();
+  throws_.clear();
   particles_.clear();
   healths_.clear();
   moods_.clear();
@@ -560,6 +628,7 @@ void WorldPainter::Gather(engine::World& world, const View& v, const Effects& ef
       shapes_.push_back({o, r, &tr});
     if (tr.picker && !tr.renderer) pickers_.push_back(tr.picker);
     if (tr.projectile) projectiles_.emplace_back(tr.projectile, &tr);
+    if (tr.thrown && tr.thrown->enabled()) throws_.push_back(&tr);
     if (tr.particles) particles_.push_back(tr.particles);
     if (tr.health) healths_.emplace_back(tr.health, &tr);
     if (tr.character && tr.character->enabled()) GatherFigure(*o, tr, v, effects, now);

@@ -1,6 +1,7 @@
 #pragma once
-// The world seen from the main camera, in layers: floor, blood on the floor, shadows, walls,
-// props and pickups, corpses, characters, projectiles, effects, health bars, the splatter overlay.
+// The world seen from the main camera, in layers: floor, blood on the floor, shadows, a thrown
+// grenade's way and reach, walls, props and pickups, corpses, characters, projectiles, effects,
+// health bars, the splatter overlay.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ class Character;
 class Health;
 class ItemPicker;
 class Projectile;
+class ThrownBody;
+class Fuse;
 }  // namespace kit
 
 namespace frontend {
@@ -77,6 +80,8 @@ class WorldPainter {
     kit::Health* health = nullptr;
     kit::ItemPicker* picker = nullptr;
     kit::Projectile* projectile = nullptr;
+    kit::ThrownBody* thrown = nullptr;
+    const kit::Fuse* fuse = nullptr;
     engine::ParticleEffect* particles = nullptr;
     // A boss's animator (on it or under it), whose "Scream" and "Running" the painter shows.
     engine::Ref<engine::Animator> animator;
@@ -128,6 +133,7 @@ class WorldPainter {
   void DrawProps(Gfx& gfx, const View& view, Effects& effects, SpriteContext& sprites, float now, double clock);
   void DrawFigures(Gfx& gfx, const View& view, float now);
   void DrawProjectiles(Gfx& gfx, engine::World& world, const View& view, Effects& effects);
+  void DrawThrows(Gfx& gfx, const engine::World& world, const View& view, float now);
   void DrawParticleObjects(Gfx& gfx, const View& view, double clock);
   void DrawHealthBars(Gfx& gfx, const View& view);
   void ForgetUnseen();
@@ -144,6 +150,7 @@ class WorldPainter {
   std::vector<Figure> figures_;
   std::vector<kit::ItemPicker*> pickers_;
   std::vector<std::pair<kit::Projectile*, Track*>> projectiles_;
+  std::vector<const Track*> throws_;  // thrown bodies (their tracks hold them)
   std::vector<engine::ParticleEffect*> particles_;
   std::vector<std::pair<kit::Health*, Track*>> healths_;
   std::vector<BossMood> moods_;
