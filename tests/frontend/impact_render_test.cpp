@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "automation_session.h"
+#include "rules/automation_session.h"
 #include "frontend/sdl/hud_painter.h"
 #include "frontend_test_util.h"
 #include "platform/kit/damage.h"
