@@ -1,7 +1,8 @@
 // How the window shows what hits hard: a blast, through the kit's own explosion, reaches out to its
 // radius and its ring rolls to that edge; a hit on the player flashes red at the screen's edge it
 // came from, and not with flashes off; a thrown grenade shows its lobbed way, where it will rest
-// and the reach of its blast there until it goes off.
+// and the reach of its blast there until it goes off; while the player aims in play with a
+// grenade in the pocket, the way the next one would go shows, and a throw then rests there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/kit/damage.h"
 #include "platform/kit/health.h"
 #include "platform/kit/thrown.h"
+#include "rules/shop/bombs_n_meds.h"
 #include "test_support.h"
 
 using frontend_test::LivePainter;
@@ -253,6 +255,108 @@ TEST(Throws, AThrownGrenadeShowsItsLobbedWayAndTheReachOfItsBlastWhereItWillRest
     still += later.R(x, y) > 150 && later.G(x, y) < 100;
   }
   EXPECT_LE(still, 2) << "the way's red ring is gone";
+}
+
+// ---------------------------------------------------------------- the throw being aimed
+
+struct AimingOnMap1 : ::testing::Test {
+  void SetUp() override {
+    frontend_test::KeepTheSessionBusOut();
+    g.world().device().screenWidth = kW;
+    g.world().device().screenHeight = kH;
+    g.Do({{"op", "load"}, {"scene", 1}});
+    g.Do({{"op", "run"}, {"seconds", 9}});
+    ASSERT_TRUE(frontend::HordeInPlay(g.world()));
+    pockets = g.world().FindComponent<game::BombsNMeds>();
+    ASSERT_NE(pockets, nullptr);
+  }
+  // How many of 16 points round `centre` at `radius` pixels went redder from `a` to `b`.
+  static int RedderRound(const Picture& a, const Picture& b, SDL_FPoint centre, float radius) {
+    int redder = 0;
+    for (int k = 0; k < 16; ++k) {
+      const float t = kTau * static_cast<float>(k) / 16;
+      const int x = static_cast<int>(std::lround(centre.x + std::cos(t) * radius)), y = static_cast<int>(std::lround(centre.y + std::sin(t) * radius));
+      if (x < 0 || y < 0 || x >= kW || y >= kH) continue;
+      redder += b.R(x, y) - a.R(x, y) > 30 && b.R(x, y) - b.G(x, y) > a.R(x, y) - a.G(x, y) + 30;
+    }
+    return redder;
+  }
+  testing_support::TempDir profile;
+  testing_support::AutomationSession g{profile.str()};
+  game::BombsNMeds* pockets = nullptr;
+};
+
+TEST_F(AimingOnMap1, TheNextThrowShowsWhereItWillRestWithItsReachAndAThrowRestsThere) {
+  // Aimed four ways with a zombie in view and a grenade in the pocket: a red ring of the blast's
+  // reach stands round the place the next throw would rest and a lobbed line of dots leads there
+  // from the player, and the throw then made comes to rest at that place. With no grenade, or with
+  // no one in view to throw at, nothing shows.
+  struct Case {
+    engine::Vec2 aim;
+    int grenades;
+    bool foe;  // a zombie in view
+  };
+  const Case cases[] = {
+      {{1, 0}, 2, true}, {{0, 1}, 2, true}, {{-1, 0}, 1, true}, {{0.6f, -0.8f}, 2, true}, {{1, 0}, 0, true}, {{0, 1}, 2, false},
+  };
+  const engine::Object* t = g.world().FindTemplate("Zombie_Walker");
+  ASSERT_NE(t, nullptr);
+  engine::Object* zombie = g.world().Instantiate(*t, {});
+  const engine::Object* player = g.world().FindWithTag("Player");
+  ASSERT_NE(player, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "aimed " << c.aim.x << ", " << c.aim.y << ", " << c.grenades << " grenades"
+                                    << (c.foe ? "" : ", no one in view"));
+    // Behind the player, coming on: in view, clear of the throw's way.
+    const engine::Vec3 at = player->position() + engine::Vec3{-c.aim.x, 0, -c.aim.y} * (c.foe ? 5.0f : 60.0f);
+    g.Do({{"op", "teleport"}, {"id", zombie->id()}, {"position", {at.x, at.y, at.z}}});
+    g.Do({{"op", "input"}, {"aim", {c.aim.x, c.aim.y}}});
+    g.Do({{"op", "run"}, {"seconds", 0.5}});
+    pockets->_bombs = std::max(1, c.grenades);
+    const std::optional<game::UseBombPlayerScript::Aim> next = pockets->NextThrow();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_GT(next->velocity.Flat().Normalized().Dot(c.aim.Normalized()), 0.98f) << "thrown the way it is aimed";
+    const auto* body = next->grenade->Get<kit::ThrownBody>();
+    const auto* fuse = next->grenade->Get<kit::Fuse>();
+    ASSERT_TRUE(body && fuse && fuse->spawn.Get());
+    const float reach = fuse->spawn.Get()->GetInChildren<kit::Explosion>()->radius;
+    const kit::ThrownBody::Path path = body->Throw(next->at.Flat(), next->velocity.Flat(), g.world().deltaTime());
+
+    LivePainter live(kW, kH);
+    pockets->_bombs = 0;
+    const Picture none = live.Draw(g.world());
+    pockets->_bombs = c.grenades;
+    const Picture aimed = live.Draw(g.world());
+    const frontend::View& v = live.painter().view();
+    const SDL_FPoint rest = v.ToScreen({path.rest.x, 0, path.rest.y});
+    const bool shown = c.grenades > 0 && c.foe;
+    if (shown) {
+      EXPECT_GE(RedderRound(none, aimed, rest, reach * v.pixelsPerMetre), 12) << "of 16 points round the reach";
+    } else {
+      EXPECT_LE(RedderRound(none, aimed, rest, reach * v.pixelsPerMetre), 1) << "of 16 points round the reach";
+    }
+    // The lob: light dots above the line from the hand to where it lands, halfway along.
+    const engine::Vec2 mid = (path.from + path.landing) * 0.5f;
+    const SDL_FPoint m = v.ToScreen({mid.x, 0, mid.y});
+    int lit = 0;
+    for (int y = static_cast<int>(m.y) - 60; y < static_cast<int>(m.y); ++y)
+      for (int x = static_cast<int>(m.x) - 10; x <= static_cast<int>(m.x) + 10; ++x)
+        lit += Luma(aimed, x, y) > Luma(none, x, y) + 60;
+    EXPECT_EQ(lit > 4, shown) << "dots of the arc over its middle: " << lit;
+    if (!shown) continue;
+
+    g.Do({{"op", "click"}, {"path", "HUD/InventoryBar/Grenade_Use"}});
+    EXPECT_EQ(pockets->_bombs, c.grenades - 1);
+    engine::Object* thrown = nullptr;
+    for (int f = 0; f < 60 && !(thrown && thrown->Get<kit::ThrownBody>()->resting); ++f) {
+      g.world().Step();
+      for (kit::ThrownBody* b : g.world().FindComponents<kit::ThrownBody>()) thrown = &b->object();
+    }
+    ASSERT_NE(thrown, nullptr);
+    EXPECT_TRUE(thrown->Get<kit::ThrownBody>()->resting);
+    EXPECT_LT((thrown->position().Flat() - path.rest).Length(), 0.3f) << "rests where it was shown";
+    g.Do({{"op", "run"}, {"seconds", 2}});  // it goes off before the next case
+  }
 }
 
 }  // namespace

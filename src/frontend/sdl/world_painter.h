@@ -3,6 +3,7 @@
 // grenade's way and reach, walls, props and pickups, corpses, characters, projectiles, effects,
 // health bars, the splatter overlay.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include "frontend/sdl/sprites.h"
 #include "frontend/sdl/view.h"
 #include "platform/engine/object_ref.h"
+#include "rules/shop/use_bomb_player_script.h"
 
 namespace engine {
 class World;
@@ -36,6 +38,10 @@ class Projectile;
 class ThrownBody;
 class Fuse;
 }  // namespace kit
+
+namespace game {
+class BombsNMeds;
+}  // namespace game
 
 namespace frontend {
 
@@ -133,7 +139,9 @@ class WorldPainter {
   void DrawProps(Gfx& gfx, const View& view, Effects& effects, SpriteContext& sprites, float now, double clock);
   void DrawFigures(Gfx& gfx, const View& view, float now);
   void DrawProjectiles(Gfx& gfx, engine::World& world, const View& view, Effects& effects);
-  void DrawThrows(Gfx& gfx, const engine::World& world, const View& view, float now);
+  void DrawThrows(Gfx& gfx, engine::World& world, const View& view, float now);
+  // The throw the grenade button would make now, while a horde map is in play.
+  std::optional<game::UseBombPlayerScript::Aim> NextThrow(engine::World& world);
   void DrawParticleObjects(Gfx& gfx, const View& view, double clock);
   void DrawHealthBars(Gfx& gfx, const View& view);
   void ForgetUnseen();
@@ -151,6 +159,9 @@ class WorldPainter {
   std::vector<kit::ItemPicker*> pickers_;
   std::vector<std::pair<kit::Projectile*, Track*>> projectiles_;
   std::vector<const Track*> throws_;  // thrown bodies (their tracks hold them)
+  bool foeInView_ = false;                 // a living character not the player's is on screen
+  engine::Ref<game::BombsNMeds> pockets_;  // the player's grenades, once found
+  std::int64_t pocketsSearchFrame_ = -1000;  // the frame of the last search
   std::vector<engine::ParticleEffect*> particles_;
   std::vector<std::pair<kit::Health*, Track*>> healths_;
   std::vector<BossMood> moods_;

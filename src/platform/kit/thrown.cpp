@@ -26,18 +26,13 @@ float ThrownBody::StepSpeed(float speed, float flown, float dt) const {
   return flown > airTime ? std::max(0.0f, speed - deceleration * dt) : speed;
 }
 
-ThrownBody::Path ThrownBody::Ahead(float dt) const {
+ThrownBody::Path ThrownBody::Fly(engine::Vec2 from, engine::Vec2 velocity, float flown, float dt) const {
   // Seconds of game time looked ahead at most: a body that never slows is drawn that far.
   constexpr float kLongestLook = 10;
-  const engine::Vec2 from = object().position().Flat();
-  const engine::Vec2 began = flown_ > 0 ? from_ : from;
-  const bool landed = flown_ > airTime;
-  const auto* body = object().Get<engine::Rigidbody>();
-  const engine::Vec2 v = body && !resting ? body->velocity.Flat() : engine::Vec2{};
-  float speed = v.Length();
-  if (speed <= 0 || !(dt > 0)) return {began, landed ? landed_ : from, from};
-  const engine::Vec2 way = v * (1 / speed);
-  float flown = flown_, air = 0, ground = 0;
+  float speed = velocity.Length();
+  if (speed <= 0 || !(dt > 0)) return {from, from, from};
+  const engine::Vec2 way = velocity * (1 / speed);
+  float air = 0, ground = 0;
   for (int i = 0; i < static_cast<int>(kLongestLook / dt); ++i) {
     flown += dt;
     speed = StepSpeed(speed, flown, dt);
@@ -48,8 +43,19 @@ ThrownBody::Path ThrownBody::Ahead(float dt) const {
   engine::Vec2 hit;
   if (CrowdSystem::For(world()).walls().ShotBlocked(from, from + way * ground, hit))
     ground = std::max(0.0f, (hit - from).Length() - radius);
-  return {began, landed ? landed_ : from + way * std::min(air, ground), from + way * ground};
+  return {from, from + way * std::min(air, ground), from + way * ground};
 }
+
+ThrownBody::Path ThrownBody::Ahead(float dt) const {
+  const engine::Vec2 from = object().position().Flat();
+  const auto* body = object().Get<engine::Rigidbody>();
+  Path path = Fly(from, body && !resting ? body->velocity.Flat() : engine::Vec2{}, flown_, dt);
+  if (flown_ > 0) path.from = from_;
+  if (flown_ > airTime) path.landing = landed_;
+  return path;
+}
+
+ThrownBody::Path ThrownBody::Throw(engine::Vec2 from, engine::Vec2 velocity, float dt) const { return Fly(from, velocity, 0, dt); }
 
 void ThrownBody::Update() {
   const float dt = world().deltaTime();

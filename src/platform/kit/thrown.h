@@ -31,6 +31,9 @@ class ThrownBody : public engine::Component {
     engine::Vec2 from, landing, rest;
   };
   Path Ahead(float dt) const;
+  // The way this body would take thrown from `from` at `velocity` (on the ground plane): a
+  // template's, to show a throw before it is made.
+  Path Throw(engine::Vec2 from, engine::Vec2 velocity, float dt) const;
 
   void Update() override;
 
@@ -38,6 +41,9 @@ class ThrownBody : public engine::Component {
   // The speed after a step of `dt` that ends `flown` seconds into the flight: held in the air,
   // then lowered by the slide, never below 0.
   float StepSpeed(float speed, float flown, float dt) const;
+  // Where a body at `from`, `flown` seconds into its flight at `velocity`, lands (if it is still
+  // in the air) and rests: the path's last two places.
+  Path Fly(engine::Vec2 from, engine::Vec2 velocity, float flown, float dt) const;
 
   float flown_ = 0;  // seconds of game time since its first update
   engine::Vec2 from_, landed_;  // where its flight began, and where it landed (once it did)
