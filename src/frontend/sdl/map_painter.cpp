@@ -767,7 +767,6 @@ void MapPainter::DrawFloor(Gfx& gfx, const View& v) {
   }
   if (!layer_) return;
   Layer& l = *layer_;
-  const float scale = v.pixelsPerMetre / static_cast<float>(l.key.pixelsPerCell);
   Affine saved = gfx.transform();
   gfx.ResetTransform();
   for (int i : VisibleTiles(l, v)) {
@@ -775,9 +774,14 @@ void MapPainter::DrawFloor(Gfx& gfx, const View& v) {
     if (!t.uploaded && !Restore(gfx, l, i)) continue;
     const SDL_Rect r = TileRect(l, i);
     const float ppc = static_cast<float>(l.key.pixelsPerCell);
-    SDL_FPoint tl = v.ToScreen({static_cast<float>(r.x) / ppc, 0, static_cast<float>(l.height) - static_cast<float>(r.y) / ppc});
-    // Whole pixels: at the baked scale the copy is exact, with no filtering blur.
-    SDL_FRect dst{std::round(tl.x), std::round(tl.y), static_cast<float>(r.w) * scale, static_cast<float>(r.h) * scale};
+    const auto corner = [&](int x, int y) {
+      const SDL_FPoint s = v.ToScreen({static_cast<float>(x) / ppc, 0, static_cast<float>(l.height) - static_cast<float>(y) / ppc});
+      return SDL_FPoint{std::round(s.x), std::round(s.y)};
+    };
+    // Whole pixels: at the baked scale the copy is exact, with no filtering blur. Scaled, each
+    // edge is the neighbour's own, rounded alike, so no seam opens between two tiles.
+    const SDL_FPoint tl = corner(r.x, r.y), br = corner(r.x + r.w, r.y + r.h);
+    SDL_FRect dst{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
     gfx.DrawTexture(t.texture, nullptr, dst, Rgba{255, 255, 255, 255});
   }
   // The rest go up two a frame, so walking on never waits for a tile.
