@@ -3,10 +3,10 @@
 
 Each game is `wavebreak --headless --autoplay --bot BOT --scene MAP --seed SEED` with a fresh
 profile folder; the games run in parallel. The table gives, per map: the games won, died and hung
-(a game that reached the bot's time limit without an end panel), the mean waves cleared, the
-share of games that lived through wave 1 (on the tutorial: that finished it), and the mean game
-time and kills of the games that ended, and the bosses met. The hung ones are listed by map and
-seed, so each can be replayed alone.
+(a game that reached the bot's time limit without an end panel), the mean waves cleared (a won
+game clears them all, the boss wave too), the share of games that lived through wave 1 (on the
+tutorial: that finished it), the mean game time and kills of the games that ended, and the
+bosses met. The hung ones are listed by map and seed, so each can be replayed alone.
 
 The maps are listed in the order a new player opens them: the tutorial, the maps open from the
 start, then those a win opens (in the order of the wins), those a game's duration opens, and
@@ -30,15 +30,20 @@ import tempfile
 import game_tables
 
 BOSS = re.compile(r"^boss: (.+)$", re.M)
+WAVE = re.compile(r"^wave \d+ cleared", re.M)
 SUMMARY = re.compile(r"^(won|died|stopped) after (\d+):(\d\d) of game time: (\d+) kills.*waves cleared (\d+)")
 BOTS = ("expert", "novice")
-# Stage of the game by which a map is open: the tutorial first, then the maps open from the
-# start; a win opens a map a stage after the map won; a game of a duration opens one a stage per
-# step of duration after the start; maps bought come last.
-TUTORIAL_STAGE, PRICE_STAGE = -1, 4
+MAX_LISTED = 20  # games that hung or could not run listed one by one
+
+# The stage of a new player's game by which a map is open: the tutorial first, then the maps open
+# from the start; a win opens a map a stage after the map won, a won game of a duration one stage
+# per step of duration after the start, and the maps bought come last.
+TUTORIAL_STAGE, BOUGHT_STAGE = -1, 4
 
 
 def opening_order(rows, tutorial):
+    """The map numbers of `rows` (game_tables.maps()) in the order a new player opens them: by
+    stage, then in the menu's order."""
     by_number = {m["number"]: m for m in rows}
 
     def stage(m):
@@ -49,8 +54,8 @@ def opening_order(rows, tutorial):
             return stage(by_number[opens["win"]]) + 1
         if "duration" in opens:
             return 1 + opens["duration"]
-        return PRICE_STAGE if "price" in opens else 0
-    return [m["number"] for m in sorted(rows, key=lambda m: (stage(m), m["number"]))]
+        return BOUGHT_STAGE if "price" in opens else 0
+    return sorted(by_number, key=lambda n: (stage(by_number[n]), n))
 
 
 # Every horde map of the map table; the tutorial among them: the bot follows its lessons to the end.
@@ -87,8 +92,12 @@ def play(binary, bot, game_map, seed, timeout):
         return dict(failed, end="error", why=(last or done.stderr.strip()[-200:]))
     end = {"won": "won", "died": "died", "stopped": "hung"}[m.group(1)]
     boss = BOSS.search(done.stdout)
+    waves = int(m.group(5))
+    if end == "won" and boss:
+        # A win ends the boss wave, the last: every wave before it and the boss wave are cleared.
+        waves = len(WAVE.findall(done.stdout[:boss.start()])) + 1
     return dict(failed, end=end, seconds=int(m.group(2)) * 60 + int(m.group(3)), kills=int(m.group(4)),
-                waves=int(m.group(5)), boss=boss.group(1) if boss else "")
+                waves=waves, boss=boss.group(1) if boss else "")
 
 
 def mean(values):
@@ -150,9 +159,11 @@ def main():
             print()
         table(b, maps, [r for r in results if r["bot"] == b])
     bad = [r for r in results if r["end"] not in ("won", "died")]
-    for r in bad:
+    for r in bad[:MAX_LISTED]:
         print("%s: %s bot, map %d seed %d%s" % (r["end"], r["bot"], r["map"], r["seed"],
                                                (" (" + r["why"] + ")") if "why" in r else ""))
+    if len(bad) > MAX_LISTED:
+        print("... and %d more" % (len(bad) - MAX_LISTED))
     return 1 if bad else 0
 
 
