@@ -8,10 +8,12 @@ game clears them all, the boss wave too), the share of games that lived through 
 tutorial: that finished it), the mean game time and kills of the games that ended, and the
 bosses met. The hung ones are listed by map and seed, so each can be replayed alone.
 
-The maps are listed in the order a new player opens them: the tutorial, the maps open from the
-start, then those a win opens (in the order of the wins), those a game's duration opens, and
-those bought, each group in the menu's order. `--bot both` plays every game with each bot and
-prints a table for each.
+The maps are listed in the order a new player opens them, by stage: the tutorial (-1), the maps
+open from the start (0), then those a win opens (in the order of the wins), those a game's
+duration opens, and those bought (4), each stage in the menu's order. The maps of a stage open
+together; the line under the table gives each stage's mean waves cleared, the difficulty curve,
+and beside each mean its standard error (+-), how far other seeds may move it. `--bot both`
+plays every game with each bot and prints a table for each.
 
     python3 tools/sweep.py --binary build/release/wavebreak --seeds 1-40
     python3 tools/sweep.py --bot both --seeds 1-40
@@ -41,9 +43,8 @@ MAX_LISTED = 20  # games that hung or could not run listed one by one
 TUTORIAL_STAGE, BOUGHT_STAGE = -1, 4
 
 
-def opening_order(rows, tutorial):
-    """The map numbers of `rows` (game_tables.maps()) in the order a new player opens them: by
-    stage, then in the menu's order."""
+def stages(rows, tutorial):
+    """The stage by which each map of `rows` (game_tables.maps()) is open, by map number."""
     by_number = {m["number"]: m for m in rows}
 
     def stage(m):
@@ -55,11 +56,14 @@ def opening_order(rows, tutorial):
         if "duration" in opens:
             return 1 + opens["duration"]
         return BOUGHT_STAGE if "price" in opens else 0
-    return sorted(by_number, key=lambda n: (stage(by_number[n]), n))
+    return {n: stage(m) for n, m in by_number.items()}
 
 
-# Every horde map of the map table; the tutorial among them: the bot follows its lessons to the end.
-ALL_MAPS = opening_order(game_tables.maps(), game_tables.tutorial_map())
+# The stage of every horde map of the map table; the tutorial among them: the bot follows its
+# lessons to the end. The maps of one stage open together, so they have no order among them.
+STAGES = stages(game_tables.maps(), game_tables.tutorial_map())
+# Every map in the order a new player opens them: by stage, then in the menu's order.
+ALL_MAPS = sorted(STAGES, key=lambda n: (STAGES[n], n))
 
 
 def numbers(text):
@@ -104,10 +108,19 @@ def mean(values):
     return sum(values) / len(values) if values else 0
 
 
+def error(values):
+    """The standard error of the mean of `values`: how far another set of seeds may move it."""
+    if len(values) < 2:
+        return 0
+    m = mean(values)
+    return (sum((v - m) ** 2 for v in values) / (len(values) - 1) / len(values)) ** 0.5
+
+
 def table(bot, maps, results):
     print("bot: %s" % bot)
-    print("%4s %6s %5s %5s %5s %6s %7s %7s %10s %8s  %s" % ("map", "games", "won", "died", "hung", "other", "waves",
-                                                           "wave 1", "mean time", "kills", "bosses met"))
+    print("%4s %5s %6s %5s %5s %5s %6s %7s %5s %7s %10s %8s  %s" % (
+        "map", "stage", "games", "won", "died", "hung", "other", "waves", "+-", "wave 1", "mean time", "kills",
+        "bosses met"))
     for m in maps:
         rows = [r for r in results if r["map"] == m]
         ended = [r for r in rows if r["end"] in ("won", "died")]
@@ -116,10 +129,17 @@ def table(bot, maps, results):
         lived = sum(1 for r in rows if r["waves"] >= 1 or r["end"] == "won")
         mean_time = mean([r["seconds"] for r in ended])
         bosses = ", ".join(sorted({r.get("boss") for r in rows if r.get("boss")}))
-        print("%4d %6d %5d %5d %5d %6d %7.2f %6.0f%% %7d:%02d %8.1f  %s" % (
-            m, len(rows), count("won"), count("died"), count("hung"), count("timeout") + count("error"),
-            mean([r["waves"] for r in rows]), 100.0 * lived / len(rows) if rows else 0, mean_time // 60, mean_time % 60,
+        waves = [r["waves"] for r in rows]
+        print("%4d %5d %6d %5d %5d %5d %6d %7.2f %5.2f %6.0f%% %7d:%02d %8.1f  %s" % (
+            m, STAGES.get(m, 0), len(rows), count("won"), count("died"), count("hung"), count("timeout") + count("error"),
+            mean(waves), error(waves), 100.0 * lived / len(rows) if rows else 0, mean_time // 60, mean_time % 60,
             mean([r["kills"] for r in ended]), bosses))
+    # The curve: the mean waves cleared of each stage's games, the tutorial's left out (no waves).
+    by_stage = {}
+    for r in results:
+        if STAGES.get(r["map"], 0) != TUTORIAL_STAGE:
+            by_stage.setdefault(STAGES.get(r["map"], 0), []).append(r["waves"])
+    print("waves by stage: " + ", ".join("%d: %.2f +- %.2f" % (k, mean(v), error(v)) for k, v in sorted(by_stage.items())))
     total = lambda e: sum(1 for r in results if r["end"] == e)
     met = {}
     for r in results:
