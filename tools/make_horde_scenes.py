@@ -558,10 +558,10 @@ HORDES = [
     # Difficulty 2: a runner pack from the first wave, a bigger one later, a little tougher.
     Horde(["Group_Walkers_3", "Group_Walker_Runner", "Group_Runners_3",
            "Group_Walkers_4", "Group_Brute_Escort", "Group_Mixed_6", "Group_Pack_8", "Group_Runners_5"], 1.05, 1),
-    # Difficulty 3: as tough, but no walkers alone any more, a brute in the first waves and pairs of
-    # brutes later.
-    Horde(["Group_Walker_Runner", "Group_Runners_3", "Group_Brute_Escort",
-           "Group_Mixed_6", "Group_Pack_8", "Group_Runners_5", "Group_Brutes_2"], 1.05, 1),
+    # Difficulty 3: tougher, runners in two of the first waves' three groups, brutes from wave 3,
+    # pairs of them too.
+    Horde(["Group_Walker_Runner", "Group_Runners_3", "Group_Walkers_4", "Group_Brute_Escort",
+           "Group_Mixed_6", "Group_Pack_8", "Group_Runners_5", "Group_Brutes_2"], 1.1, 1),
     # Difficulty 4, the maps bought and the insane game's: runners and brutes first, brute packs later,
     # tougher and stronger zombies.
     Horde(["Group_Runners_3", "Group_Brute_Escort", "Group_Walker_Runner",
