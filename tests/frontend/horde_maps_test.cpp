@@ -67,7 +67,7 @@ TEST(HordeMaps, TheFloorsTilesMeetWithoutASeamAtAnyScale) {
     int w, h;
   };
   for (int scene : {1, 5})
-    for (Screen size : {Screen{844, 390}, Screen{800, 600}, Screen{1366, 768}, Screen{1280, 720}}) {
+    for (Screen size : {Screen{844, 390}, Screen{800, 600}, Screen{640, 360}, Screen{1366, 768}, Screen{1280, 720}}) {
       SCOPED_TRACE("scene " + std::to_string(scene) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
       testing_support::TempDir dir;
       engine::PersistentSettings store(dir.path());

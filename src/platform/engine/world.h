@@ -123,6 +123,7 @@ struct EffectEvent {
   Vec3 direction;
   float time = 0;  // game time it happened at; PlayEffect stamps it
   Color color{0, 0, 0, 0};  // for an effect that takes one (a splatter); alpha 0: its own
+  float radius = 0;  // metres an effect reaches (a blast's); 0: its own size
 };
 
 struct WorldOptions {
