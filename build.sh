@@ -59,7 +59,7 @@ build_web() {
   add_debian_sources
   # The optimiser finds Debian's acorn through Node's package folder.
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-  tools/web_libs.sh build/web-libs
+  tools/sdl_libs.sh web build/web-libs
   emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DWAVEBREAK_WERROR=ON >/dev/null
   cmake --build build/web -j "$jobs"
 }

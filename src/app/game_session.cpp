@@ -10,6 +10,7 @@
 #include "app/game_settings.h"
 #include "app/ops.h"
 #include "platform/engine/automation.h"
+#include "platform/engine/os_files.h"
 #include "platform/engine/persistent_settings.h"
 #include "platform/engine/scrambled_settings.h"
 #include "platform/engine/text_table.h"
@@ -58,7 +59,7 @@ GameSession::GameSession(const SessionConfig& config) : profileDir_(config.profi
   world_->device().screenWidth = config.width;
   world_->device().screenHeight = config.height;
   try {
-    store_ = std::make_unique<engine::PersistentSettings>(profileDir_);
+    store_ = std::make_unique<engine::PersistentSettings>(engine::os::Utf8Path(profileDir_));
   } catch (const std::exception& e) {
     throw SessionError("cannot open the profile in " + profileDir_ + ": " + e.what());
   }
