@@ -21,7 +21,7 @@
 #include "app/ops.h"
 #include "platform/engine/automation.h"
 #include "platform/engine/log.h"
-#include "platform/engine/os_files.h"
+#include "platform/engine/os.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/world.h"
 #ifdef WAVEBREAK_HAVE_SDL

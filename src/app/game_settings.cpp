@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/engine/log.h"
-#include "platform/engine/os_files.h"
+#include "platform/engine/os.h"
 #include "platform/engine/world.h"
 
 namespace app {

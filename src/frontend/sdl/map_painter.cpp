@@ -9,7 +9,7 @@
 
 #include "platform/engine/background.h"
 #include "platform/engine/hash.h"
-#include "platform/engine/os_files.h"
+#include "platform/engine/os.h"
 #include "platform/kit/map_grid.h"
 #include "rules/profile/map_table.h"
 

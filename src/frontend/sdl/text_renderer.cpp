@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/engine/os_files.h"
+#include "platform/engine/os.h"
 
 namespace frontend {
 

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "platform/engine/os_files.h"
+#include "platform/engine/os.h"
 
 namespace engine {
 

@@ -13,7 +13,7 @@
 #include "platform/engine/bit_cast.h"
 #include "platform/engine/durable_file.h"
 #include "platform/engine/log.h"
-#include "platform/engine/os_files.h"
+#include "platform/engine/os.h"
 
 // File layout (all integers little-endian):
 //   header (20 bytes): "WBST", kind ('S' snapshot / 'L' log), version 1, 0, 0, generation (u64),

@@ -11,7 +11,7 @@
 #include "platform/engine/durable_file.h"
 #include "platform/engine/json_text.h"
 #include "platform/engine/log.h"
-#include "platform/engine/os_files.h"
+#include "platform/engine/os.h"
 
 namespace engine {
 

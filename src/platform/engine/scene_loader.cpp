@@ -8,7 +8,7 @@
 
 #include "platform/engine/json_text.h"
 #include "platform/engine/object.h"
-#include "platform/engine/os_files.h"
+#include "platform/engine/os.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/text_table.h"
 #include "platform/engine/ui.h"

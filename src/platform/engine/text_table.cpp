@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
-#include "platform/engine/os_files.h"
+#include "platform/engine/os.h"
 #include "platform/engine/world.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include "platform/engine/camera_follow.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
-#include "platform/engine/os_files.h"
+#include "platform/engine/os.h"
 #include "platform/engine/text_table.h"
 #include "platform/engine/world.h"
 

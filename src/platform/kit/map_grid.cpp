@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/engine/os_files.h"
+#include "platform/engine/os.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/kit/crowd.h"

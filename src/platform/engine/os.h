@@ -1,8 +1,9 @@
 #pragma once
-// The few file-system calls the profile's files need that the standard library does not give:
-// descriptors written at an offset and flushed to the device, exclusive locks, renames over an
-// existing file, hard links. One header, one implementation per system (os_files_posix.cpp,
-// os_files_windows.cpp). Each call answers as POSIX does: -1 (or false) with errno set.
+// What the game needs of the system that the standard library does not give: the profile's file
+// calls (descriptors written at an offset and flushed to the device, exclusive locks, renames
+// over an existing file, hard links), the program's own folders, its command line and the
+// user's language. One header, one implementation per system (os_posix.cpp, os_windows.cpp).
+// The file calls answer as POSIX does: -1 (or false) with errno set.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -64,6 +65,9 @@ std::filesystem::path ExecutableFolder();
 // A program started from a terminal writes its lines there, also where the system gives a
 // windowed program none (Windows); elsewhere nothing to do.
 void UseParentTerminal();
+// The user's language as the system names it, in lower case letters only ("pt" for pt_BR.UTF-8
+// or pt-BR); empty when it names none.
+std::string UserLanguage();
 // The folder where this user's programs keep their data: $XDG_DATA_HOME or ~/.local/share here,
 // %APPDATA% on Windows; empty when the system names none.
 std::filesystem::path UserDataFolder();

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/engine/os_files.h"
+#include "platform/engine/os.h"
 
 namespace engine::os {
 
@@ -110,6 +110,18 @@ std::filesystem::path ExecutableFolder() {
 }
 
 void UseParentTerminal() {}
+
+std::string UserLanguage() {
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
+    const char* v = std::getenv(var);
+    if (!v || !*v) continue;
+    std::string code;
+    for (const char* c = v; (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z'); ++c)
+      code += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
+    return code;
+  }
+  return {};
+}
 
 std::filesystem::path UserDataFolder() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && std::filesystem::path(x).is_absolute()) return x;

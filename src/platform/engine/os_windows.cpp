@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "platform/engine/os_files.h"
+#include "platform/engine/os.h"
 
 namespace engine::os {
 namespace {
@@ -200,6 +200,15 @@ void UseParentTerminal() {
   FILE* ignored = nullptr;
   ::freopen_s(&ignored, "CONOUT$", "w", stdout);
   ::freopen_s(&ignored, "CONOUT$", "w", stderr);
+}
+
+std::string UserLanguage() {
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  if (::GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) == 0) return {};
+  std::string code;
+  for (const wchar_t* c = name; (*c >= L'a' && *c <= L'z') || (*c >= L'A' && *c <= L'Z'); ++c)
+    code += static_cast<char>(*c >= L'A' && *c <= L'Z' ? *c - L'A' + L'a' : *c);
+  return code;
 }
 
 std::filesystem::path UserDataFolder() {
