@@ -58,7 +58,10 @@ ls "$WINE_APPDATA/Wavebreak/options.json" "$WINE_APPDATA"/Wavebreak/settings-*.l
   fail "no profile was written to $WINE_APPDATA/Wavebreak"
 echo "windows_check: the profile is kept in C:\\users\\Usuário\\AppData\\Roaming\\Wavebreak"
 
-# The window: the menu on a virtual display, drawn by the software renderer.
+# The window: the menu on a virtual display, drawn by the software renderer. Wine's server and
+# desktop of the headless runs have no display: they are let go first, so the window's start
+# makes them afresh on the virtual one.
+wineserver -w
 rm -f "$build/windows-menu.png"
 SDL_RENDER_DRIVER=software timeout 180 xvfb-run -a -s "-screen 0 1280x720x24" \
   wine "$exe" --screenshot 'Z:'"$build/windows-menu.png" --after 3 --size 1280x720 >"$build/windows-menu.log" 2>&1 ||
