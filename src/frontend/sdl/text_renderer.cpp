@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/engine/os.h"
+
 namespace frontend {
 
 namespace {
@@ -17,12 +19,12 @@ constexpr std::size_t kFontLimit = 48;
 constexpr int kMinPixels = 7;
 
 bool FileExists(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
+  std::ifstream f(engine::os::Utf8Path(path), std::ios::binary);
   return f.good();
 }
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
+  std::ifstream f(engine::os::Utf8Path(path), std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
@@ -43,6 +45,10 @@ SDL_Surface* NewSurface(int w, int h) {
 std::string FindFontFolder(std::string* why) {
   std::vector<std::string> places;
   if (const char* env = std::getenv("WAVEBREAK_FONT_DIR"); env && *env) places.emplace_back(env);
+  // A game unpacked with its fonts (the Windows build) carries them beside its executable.
+  if (const auto exe = engine::os::ExecutableFolder(); !exe.empty()) {
+    places.push_back(engine::os::Utf8Text(exe / "fonts"));
+  }
   places.insert(places.end(), {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
                                "/usr/local/share/fonts/dejavu", "/usr/local/share/fonts"});
   for (const auto& p : places)

@@ -11,6 +11,7 @@
 #include "platform/engine/durable_file.h"
 #include "platform/engine/json_text.h"
 #include "platform/engine/log.h"
+#include "platform/engine/os.h"
 
 namespace engine {
 
@@ -346,7 +347,8 @@ std::string LinkProblem(const fs::path& link) {
 }  // namespace
 
 void OptionsStore::Open(const std::string& folder) {
-  path_ = (fs::path(folder) / kFileName).string();
+  path_ = os::Utf8Path(folder) / kFileName;
+  pathText_ = os::Utf8Text(path_);
   problems_.clear();
   std::error_code ec;
   const fs::file_status entry = fs::symlink_status(path_, ec);
@@ -363,7 +365,7 @@ void OptionsStore::Open(const std::string& folder) {
   // Keep what the player had before anything replaces it; a link that leads nowhere is moved
   // aside as it is, since there is nothing behind it to keep.
   std::string aside;
-  if (auto kept = link.empty() ? KeepAside(path_) : MoveAside(path_)) aside = kept->filename().string();
+  if (auto kept = link.empty() ? KeepAside(path_) : MoveAside(path_)) aside = os::Utf8Text(kept->filename());
   LogWarning(std::string(kFileName) + " had problems" + (aside.empty() ? "" : "; it is kept as " + aside) + ":");
   for (const std::string& p : problems_) LogWarning("  " + p);
   if (!readable) options_ = PlayerOptions{};

@@ -11,6 +11,7 @@
 // buttons that work the menus and the window (Escape, Tab, Enter, the arrows, F3, F11; the pad's
 // A, Start and d-pad) keep their own jobs and cannot be bound.
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -106,7 +107,8 @@ class OptionsStore {
   // that name. `problems()` says what happened.
   void Open(const std::string& folder);
   bool isOpen() const { return !path_.empty(); }
-  const std::string& path() const { return path_; }
+  // Told as UTF-8 text.
+  const std::string& path() const { return pathText_; }
 
   const PlayerOptions& get() const { return options_; }
   // Every change goes through here: it counts a revision (frontends follow it) and schedules a write.
@@ -135,7 +137,8 @@ class OptionsStore {
   bool Read();
 
   PlayerOptions options_;
-  std::string path_;
+  std::filesystem::path path_;
+  std::string pathText_;
   std::uint64_t revision_ = 1;
   std::uint64_t writes_ = 0;
   bool dirty_ = false;
