@@ -163,6 +163,8 @@ class HordeManagerScript : public engine::Component {
   void PrizeMoneyShop(int x);
   void DoubleReward();
   void DoubleXPGained();
+  // This game's number of waves has a victory prize.
+  bool HasPrize() const;
 
   // ---- the shop
   void ChangeItemNumberAndUI(int x);
@@ -175,6 +177,19 @@ class HordeManagerScript : public engine::Component {
   void BuySound();
   void ErrorSound();
   void CloseShop();
+
+  // ---- the wave card and the end panels' summary (horde_manager_summary.cpp), from RunStats
+  engine::ObjectRef WaveCard;
+  std::vector<engine::Ref<engine::Text>> WaveCardLines;  // by WaveCardLine
+  float WaveCardSeconds = 20;  // seconds of game time the card stays up unless folded first
+  int _wave_cards = 0;         // cards shown so far: a card's timer folds only its own card
+  std::vector<engine::Ref<engine::Text>> WinSummary;    // by SummaryLine, without the killer
+  std::vector<engine::Ref<engine::Text>> DeathSummary;  // by SummaryLine
+  engine::ObjectRef WinVideo;    // the end panels' video buttons, offered only when a video pays
+  engine::ObjectRef DeathVideo;
+  // The card of the wave just cleared, on the side of the screen away from the shop.
+  void ShowWaveCard();
+  void FoldWaveCard();
 
   // ---- the tutorial (horde_manager_tutorial.cpp)
   int _tutorial_index = 0;                // the step last performed; 0 before the first
@@ -207,7 +222,17 @@ class HordeManagerScript : public engine::Component {
   void TutorialCountDown();
   void TutorialWave();
   void TutorialDone();
+  engine::Routine FoldWaveCardAfter(int card);
+  void PlaceWaveCard();
+  // The summary of the end panel shown (victory or death), and its video button.
+  void ShowSummary(bool victory);
 };
+
+// The lines of the wave card and of the end panels' summary, in the order the scene wires them.
+enum class WaveCardLine { Title, Kills, Accuracy, Damage, Cash, Time, Streak };
+inline constexpr int kWaveCardLines = 7;
+enum class SummaryLine { Waves, Time, Kills, Accuracy, Weapons, Cash, Experience, Boss, Killer };
+inline constexpr int kSummaryLines = 9;
 
 // What a sold weapon's entries in WEAPON_IN_INVENTORY become: no item number matches it.
 inline constexpr int kSoldMarker = 100;
