@@ -265,65 +265,53 @@ def pause_panel():
                           ]}]}
 
 
-# The wave card's lines and the end panels' summary lines, in the order the horde manager's
-# lists take them (WaveCardLine, SummaryLine in horde_manager_script.h).
-CARD_LINES = ["Title", "Kills", "Accuracy", "Damage", "Cash", "Time", "Streak"]
-SUMMARY_LINES = ["Waves", "Time", "Kills", "Accuracy", "Weapons", "Cash", "Experience", "Boss", "Killer"]
-# Lines that may take two lines of words (the lists by kind, by source, by weapon).
-LONG_LINES = {"Kills", "Damage", "Weapons"}
-CARD_W, CARD_H = 360, 300
+CARD_W, CARD_H = 440, 308
 END_W, END_H = 1120, 640
 
 
 def wave_card():
     """The card of the wave just cleared, shown in the rest time under the HUD's top-left corner
-    (the rules move it to the right when the shop lies to the left); it folds away by itself or
-    at its button."""
-    lines, y = [], -8
-    for name in CARD_LINES:
-        h = 30 if name == "Title" else 44 if name in LONG_LINES else 24
-        if name == "Title":
-            t = text("Card_" + name, rect([0.5, 1], [0, y], [CARD_W - 20, h], [0.5, 1]), "", 24, "#fbd38d", bold=True)
-        else:
-            t = text("Card_" + name, rect([0.5, 1], [0, y], [CARD_W - 24, h], [0.5, 1]), "", 18, "#e2e8f0", "left")
-        lines.append(t)
-        y -= h + 4
-    fold = button("Card_Fold", rect([1, 0], [-10, 8], [120, 36], [1, 0]), "run.card_fold", [], color="#4a5568")
+    (the rules move it to the right when the shop lies to the left): a title beside the button
+    that folds it before its time, and the wave's figures one a line in one text (so they shrink
+    alike)."""
+    fold = button("Card_Fold", rect([1, 1], [-8, -8], [110, 34], [1, 1]), "run.card_fold", [], color="#4a5568")
     fold["children"][0]["components"]["Text"]["fontSize"] = 20
+    body = text("Card_Body", rect([0.5, 1], [0, -48], [CARD_W - 24, CARD_H - 48 - 8], [0.5, 1]), "", 20, "#e2e8f0", "left")
+    body["components"]["Text"]["verticalAlignment"] = "top"
     return {"name": "WaveCard", "active": False,
             "components": {"RectTransform": rect([0, 1], [24, -180], [CARD_W, CARD_H], [0, 1]),
                            "Image": {"sprite": "panel", "color": "#101820e8"}},
-            "children": lines + [fold]}
+            "children": [text("Card_Title", rect([0, 1], [12, -8], [CARD_W - 140, 34], [0, 1]), "", 24, "#fbd38d", "left",
+                              bold=True), body, fold]}
 
 
 def end_panel(name, color, title, title_key, title_color, gains, doubled, again, again_key, prefix):
-    """A victory or death panel: its title and the gains as the game has always told them on the
-    left, the summary of the game on the right (the death's ends with what killed the player), and
-    the buttons in one row under both, so that none stands over a line."""
+    """A victory or death panel: its title (and, after a death, what killed the player), the gains
+    as the game has always told them on the left with the video that doubles them under them, the
+    summary of the game on the right in one text, and the two buttons in one row under both, so
+    that none stands over a line."""
     left_x, right_x = -END_W // 4 - 10, END_W // 4 - 10
     col_w = END_W // 2 - 40
-    summary, y = [], END_H // 2 - 100
-    for line in SUMMARY_LINES:
-        if line == "Killer" and prefix == "Win":
-            continue
-        h = 58 if line in LONG_LINES else 34
-        summary.append(text("%s_Summary_%s" % (prefix, line), rect([0.5, 0.5], [right_x, y], [col_w, h], [0.5, 1]), "",
-                            22, "#fc8181" if line == "Killer" else "#e2e8f0", "left"))
-        y -= h + 8
-    row_y = 40
+    top, row_y, row_h = 120, 40, 60
+    summary = text(prefix + "_Summary", rect([0.5, 1], [right_x, -top], [col_w, END_H - top - row_y - row_h - 12], [0.5, 1]),
+                   "", 22, "#e2e8f0", "left")
+    summary["components"]["Text"]["verticalAlignment"] = "top"
+    killer = [text("Death_Killer", rect([0.5, 1], [0, -76], [END_W - 60, 36], [0.5, 1]), "", 26, "#feb2b2")] \
+        if prefix == "Death" else []
     return {"name": name, "active": False,
             "components": dict({"RectTransform": rect([0.5, 0.5], [0, 0], [END_W, END_H]),
                                 "Image": {"sprite": "panel", "color": color}}, **panel_anim()),
             "children": [
-                label(title, rect([0.5, 1], [0, -20], [END_W - 60, 70], [0.5, 1]), title_key, 60, title_color, bold=True),
-                text(gains, rect([0.5, 0.5], [left_x, 60], [col_w, 220]), "", 32, WHITE),
-                label(doubled, rect([0.5, 0.5], [left_x, -90], [col_w, 40]), "hud.rewards_doubled", 28, "#68d391",
+                label(title, rect([0.5, 1], [0, -12], [END_W - 60, 64], [0.5, 1]), title_key, 60, title_color, bold=True),
+            ] + killer + [
+                text(gains, rect([0.5, 0.5], [left_x, 50], [col_w, 220]), "", 32, WHITE),
+                label(doubled, rect([0.5, 0.5], [left_x, -110], [col_w, 40]), "hud.rewards_doubled", 28, "#68d391",
                       active=False),
-            ] + summary + [
-                video_button("Watch_Video", rect([0.5, 0], [-280, row_y], [420, 60], [0.5, 0]), "hud.watch_double",
+                summary,
+                video_button("Watch_Video", rect([0.5, 0.5], [left_x, -160], [col_w - 40, row_h]), "hud.watch_double",
                              name + "/Watch_Video"),
-                button(again, rect([0.5, 0], [80, row_y], [260, 60], [0.5, 0]), again_key, []),
-                button(prefix + "_Menu", rect([0.5, 0], [360, row_y], [260, 60], [0.5, 0]), "hud.menu",
+                button(again, rect([0.5, 0], [-140, row_y], [260, row_h], [0.5, 0]), again_key, []),
+                button(prefix + "_Menu", rect([0.5, 0], [140, row_y], [260, row_h], [0.5, 0]), "hud.menu",
                        [{"target": ".", "component": "SceneChanger", "method": "Load", "arg": 0}], color="#4a5568"),
             ]}
 
@@ -410,9 +398,9 @@ def horde_scene(m, hud):
         "WinPanel": "HUD/WinPanel", "DOUBLE_PRIZE": "HUD/WinPanel/DOUBLE_PRIZE", "End_Rewards": "HUD/WinPanel/End_Rewards",
         "Death_Panel": "HUD/Death_Panel", "XPGAINED": "HUD/Death_Panel/XPGAINED",
         "RewardsDoubledDeath": "HUD/Death_Panel/RewardsDoubledDeath",
-        "WaveCard": "HUD/WaveCard", "WaveCardLines": ["HUD/WaveCard/Card_" + n for n in CARD_LINES],
-        "WinSummary": ["HUD/WinPanel/Win_Summary_" + n for n in SUMMARY_LINES if n != "Killer"],
-        "DeathSummary": ["HUD/Death_Panel/Death_Summary_" + n for n in SUMMARY_LINES],
+        "WaveCard": "HUD/WaveCard", "WaveCardTitle": "HUD/WaveCard/Card_Title", "WaveCardBody": "HUD/WaveCard/Card_Body",
+        "WinSummary": "HUD/WinPanel/Win_Summary", "DeathSummary": "HUD/Death_Panel/Death_Summary",
+        "DeathKiller": "HUD/Death_Panel/Death_Killer",
         "WinVideo": "HUD/WinPanel/Watch_Video", "DeathVideo": "HUD/Death_Panel/Watch_Video",
         "Last_Wave": "warning", "LevelUp": "level_up",
         "SHOP_WEAPON_BUTTONS": ["HUD/SHOP/Group_%d" % g for g in range(len(CATEGORIES))],

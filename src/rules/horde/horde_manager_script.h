@@ -180,11 +180,14 @@ class HordeManagerScript : public engine::Component {
 
   // ---- the wave card and the end panels' summary (horde_manager_summary.cpp), from RunStats
   engine::ObjectRef WaveCard;
-  std::vector<engine::Ref<engine::Text>> WaveCardLines;  // by WaveCardLine
+  engine::Ref<engine::Text> WaveCardTitle;
+  engine::Ref<engine::Text> WaveCardBody;  // a line each: kills, accuracy, damage taken, cash, time, streak
   float WaveCardSeconds = 20;  // seconds of game time the card stays up unless folded first
   int _wave_cards = 0;         // cards shown so far: a card's timer folds only its own card
-  std::vector<engine::Ref<engine::Text>> WinSummary;    // by SummaryLine, without the killer
-  std::vector<engine::Ref<engine::Text>> DeathSummary;  // by SummaryLine
+  // A line each: waves, time, kills, accuracy, kills by weapon, cash, experience, the boss.
+  engine::Ref<engine::Text> WinSummary;
+  engine::Ref<engine::Text> DeathSummary;
+  engine::Ref<engine::Text> DeathKiller;   // what killed the player, under the death panel's title
   engine::ObjectRef WinVideo;    // the end panels' video buttons, offered only when a video pays
   engine::ObjectRef DeathVideo;
   // The card of the wave just cleared, on the side of the screen away from the shop.
@@ -228,11 +231,6 @@ class HordeManagerScript : public engine::Component {
   void ShowSummary(bool victory);
 };
 
-// The lines of the wave card and of the end panels' summary, in the order the scene wires them.
-enum class WaveCardLine { Title, Kills, Accuracy, Damage, Cash, Time, Streak };
-inline constexpr int kWaveCardLines = 7;
-enum class SummaryLine { Waves, Time, Kills, Accuracy, Weapons, Cash, Experience, Boss, Killer };
-inline constexpr int kSummaryLines = 9;
 
 // What a sold weapon's entries in WEAPON_IN_INVENTORY become: no item number matches it.
 inline constexpr int kSoldMarker = 100;

@@ -112,9 +112,15 @@ std::string KillerLine(const engine::World& w, const RunStats& s) {
   return Text(w, texts::kRunKiller, {what});
 }
 
-void SetLine(const std::vector<engine::Ref<engine::Text>>& lines, auto which, std::string s) {
-  const auto i = static_cast<std::size_t>(which);
-  if (i < lines.size()) SetText(lines[i], std::move(s));
+// Lines, one under the other: one text, so that a small screen or a large text size shrinks them
+// all alike.
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) {
+    if (!out.empty()) out += '\n';
+    out += l;
+  }
+  return out;
 }
 
 }  // namespace
@@ -124,14 +130,11 @@ void HordeManagerScript::ShowWaveCard() {
   if (!stats || !WaveCard.Get()) return;
   const engine::World& w = world();
   const Tally& t = stats->wave;
-  using L = WaveCardLine;
-  SetLine(WaveCardLines, L::Title, Text(w, texts::kCardTitle, {std::to_string(stats->lastWaveCleared)}));
-  SetLine(WaveCardLines, L::Kills, KillsLine(w, t));
-  SetLine(WaveCardLines, L::Accuracy, AccuracyLine(w, t));
-  SetLine(WaveCardLines, L::Damage, DamageLine(w, t));
-  SetLine(WaveCardLines, L::Cash, Text(w, texts::kCardCash, {std::to_string(t.cashEarned)}));
-  SetLine(WaveCardLines, L::Time, Text(w, texts::kRunTime, {ClockText(t.seconds)}));
-  SetLine(WaveCardLines, L::Streak, Text(w, texts::kRunStreak, {std::to_string(t.bestStreak)}));
+  SetText(WaveCardTitle, Text(w, texts::kCardTitle, {std::to_string(stats->lastWaveCleared)}));
+  SetText(WaveCardBody, Joined({KillsLine(w, t), AccuracyLine(w, t), DamageLine(w, t),
+                                Text(w, texts::kCardCash, {std::to_string(t.cashEarned)}),
+                                Text(w, texts::kRunTime, {ClockText(t.seconds)}),
+                                Text(w, texts::kRunStreak, {std::to_string(t.bestStreak)})}));
   PlaceWaveCard();
   Show(WaveCard, true);
   _wave_cards += 1;
@@ -169,23 +172,17 @@ void HordeManagerScript::ShowSummary(bool victory) {
   stats->Ended();
   const engine::World& w = world();
   const Tally& t = stats->run;
-  const auto& lines = victory ? WinSummary : DeathSummary;
-  using L = SummaryLine;
-  SetLine(lines, L::Waves,
-          Text(w, texts::kRunWaves,
-               {std::to_string(stats->wavesReached), std::to_string(_max_waves), std::to_string(stats->wavesCleared)}));
-  SetLine(lines, L::Time, Text(w, texts::kRunTime, {ClockText(t.seconds)}));
-  SetLine(lines, L::Kills, KillsLine(w, t));
-  SetLine(lines, L::Accuracy, AccuracyLine(w, t));
-  SetLine(lines, L::Weapons,
-          stats->weapons.names.empty()
-              ? Text(w, texts::kRunWeaponsNone)
-              : Text(w, texts::kRunWeapons,
-                     {CountList(stats->weapons, [&](const std::string& c) { return CreditName(w, c); })}));
-  SetLine(lines, L::Cash, Text(w, texts::kRunCash, {std::to_string(t.cashEarned), std::to_string(stats->cashSpent)}));
-  SetLine(lines, L::Experience, Text(w, texts::kRunXp, {RealText(total_xp_gained_game)}));
-  SetLine(lines, L::Boss, BossLine(w, *stats, victory));
-  if (!victory) SetLine(lines, L::Killer, KillerLine(w, *stats));
+  const std::string weapons =
+      stats->weapons.names.empty()
+          ? Text(w, texts::kRunWeaponsNone)
+          : Text(w, texts::kRunWeapons, {CountList(stats->weapons, [&](const std::string& c) { return CreditName(w, c); })});
+  SetText(victory ? WinSummary : DeathSummary,
+          Joined({Text(w, texts::kRunWaves, {std::to_string(stats->wavesReached), std::to_string(_max_waves),
+                                             std::to_string(stats->wavesCleared)}),
+                  Text(w, texts::kRunTime, {ClockText(t.seconds)}), KillsLine(w, t), AccuracyLine(w, t), weapons,
+                  Text(w, texts::kRunCash, {std::to_string(t.cashEarned), std::to_string(stats->cashSpent)}),
+                  Text(w, texts::kRunXp, {RealText(total_xp_gained_game)}), BossLine(w, *stats, victory)}));
+  if (!victory) SetText(DeathKiller, KillerLine(w, *stats));
   // A video doubles what the panel paid: after a death the experience and the kill money, after
   // a victory the prize; with nothing to double it is not offered.
   const bool pays = victory ? HasPrize() : (total_xp_gained_game > 0 || _money_earned > 0);

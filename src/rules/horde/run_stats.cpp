@@ -44,8 +44,13 @@ void RunStats::Began() {
   run.startedAt = world().time();
 }
 
+std::vector<Tally*> RunStats::Open() {
+  if (waveOpen) return {&run, &wave};
+  return {&run};
+}
+
 void RunStats::Kill(const std::string& kind, const std::string& credit) {
-  for (Tally* t : {&run, &wave}) {
+  for (Tally* t : Open()) {
     t->kills.Add(kind, 1);
     t->killCount += 1;
     t->streak += 1;
@@ -55,19 +60,17 @@ void RunStats::Kill(const std::string& kind, const std::string& credit) {
 }
 
 void RunStats::Shot(const std::string& weapon) {
-  run.shots += 1;
-  wave.shots += 1;
+  for (Tally* t : Open()) t->shots += 1;
   if (!weapon.empty()) weapons.Add(weapon, 0);
 }
 
 void RunStats::Hit() {
-  run.hits += 1;
-  wave.hits += 1;
+  for (Tally* t : Open()) t->hits += 1;
 }
 
 void RunStats::Hurt(DamageSource source, int amount) {
   if (amount <= 0) return;
-  for (Tally* t : {&run, &wave}) {
+  for (Tally* t : Open()) {
     t->damage[static_cast<std::size_t>(source)] += amount;
     t->streak = 0;
   }
@@ -79,8 +82,7 @@ void RunStats::Killed(DamageSource source, const std::string& kind) {
 }
 
 void RunStats::Earn(int cash) {
-  run.cashEarned += cash;
-  wave.cashEarned += cash;
+  for (Tally* t : Open()) t->cashEarned += cash;
 }
 
 void RunStats::Spend(int cash) { cashSpent += cash; }
@@ -90,12 +92,15 @@ void RunStats::WaveStarted(int number) {
   // A new wave's card begins; the game's best streak keeps running across the rest time.
   wave = Tally{};
   wave.startedAt = world().time();
+  waveOpen = true;
 }
 
 void RunStats::WaveCleared(int number) {
   wavesCleared = std::max(wavesCleared, number);
   lastWaveCleared = number;
-  wave.seconds = world().time() - wave.startedAt;
+  // The wave money comes just before: it is the wave's. What follows in the rest time is the game's.
+  if (waveOpen) wave.seconds = world().time() - wave.startedAt;
+  waveOpen = false;
 }
 
 void RunStats::BossMet(int index) {
@@ -168,6 +173,7 @@ void RegisterRunStats() {
       .Field("bossSeconds", &S::bossSeconds)
       .Field("bossEnded", &S::bossEnded)
       .Field("ended", &S::ended)
+      .Field("waveOpen", &S::waveOpen)
       .Field("killerSource", &S::killerSource)
       .Field("killerKind", &S::killerKind);
 }

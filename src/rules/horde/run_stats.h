@@ -69,6 +69,7 @@ class RunStats : public engine::Component {
 
   Tally run;      // the whole game
   Tally wave;     // the wave under way, or the last one cleared during a rest time
+  bool waveOpen = false;  // a wave is under way: counts go to its tally as well as the game's
   NamedCounts weapons;  // what is credited with kills, by its name; weapons that fired count from 0
   int cashSpent = 0;
   int wavesReached = 0;
@@ -103,6 +104,10 @@ class RunStats : public engine::Component {
   // Where damage from `instigator` to the player comes from, and the zombie kind when a zombie
   // (or a boss) dealt it.
   static DamageSource SourceOf(const engine::Object* instigator, const engine::Object& player, std::string* kind);
+
+ private:
+  // The tallies a count goes to now: the game's, and the wave's while one is under way.
+  std::vector<Tally*> Open();
 };
 
 void RegisterRunStats();
