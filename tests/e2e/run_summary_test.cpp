@@ -210,4 +210,56 @@ TEST(RunSummary, TwoWavesAndADeathOnMapOneAreToldAsTheGameCountedThem) {
                                     " XP\n" + std::to_string(st["_money_earned"].get<int>()) + " $");
 }
 
+// A won game, played through the automation ops alone: every zombie shot down as it comes, the
+// rest times skipped, the boss brought down once it is there. The summary tells the boss met and
+// how long it stood, as the game's clock measured it.
+TEST(RunSummary, AWonGameTellsTheBossBeatenAndEveryWave) {
+  testing_support::TempDir profile;
+  Session s(profile.str());
+  s.Do({{"op", "set_profile"}, {"key", "FavouriteMap"}, {"int", 1}});
+  s.Do({{"op", "load"}, {"scene", 1}});
+  auto time = [&] { return s.Do({{"op", "time"}})["time"].get<float>(); };
+  float bossSeen = -1, won = -1;
+  for (int step = 0; step < 20000 && won < 0; ++step) {
+    s.Do({{"op", "run"}, {"seconds", 0.25}});
+    json st = s.State();
+    if (st["GAME_ENDED"].get<bool>()) {
+      won = time();
+      break;
+    }
+    ASSERT_FALSE(st["_player_died"].get<bool>());
+    if (!st["_in_wave"].get<bool>()) {
+      if (s.Do({{"op", "element"}, {"path", "HUD/SKIP"}})["activeInHierarchy"].get<bool>())
+        s.Do({{"op", "click"}, {"path", "HUD/SKIP"}});
+      continue;
+    }
+    if (st["Wave_Number"].get<int>() == 4) {
+      // The remaining count says "Boss" once the boss is there (the horde's count follows it).
+      if (bossSeen < 0 && s.Do({{"op", "element"}, {"name", "Zombies_Remaining_Text"}})["text"] != "Boss") continue;
+      if (bossSeen < 0) bossSeen = time();
+      // The boss makes its entrance first; then it falls.
+      if (time() - bossSeen < 6) continue;
+    }
+    s.KillAll();
+  }
+  ASSERT_GT(won, 0) << "the game was not won";
+  s.Do({{"op", "run"}, {"seconds", 4}});
+  json stats = s.Do({{"op", "state"}, {"component", "RunStats"}})["fields"];
+  ASSERT_GE(stats["boss"].get<int>(), 0);
+  EXPECT_TRUE(stats["bossEnded"].get<bool>());
+  // The boss came in the quarter second before it was seen, and fell in the one before the win.
+  EXPECT_NEAR(stats["bossSeconds"].get<float>(), won - bossSeen, 0.5f);
+  const std::vector<std::string> lines = Lines(s.Do({{"op", "element"}, {"name", "Win_Summary"}})["text"]);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "Wave reached: 4/4 · waves cleared: 4");
+  const std::string boss = engine::Localized(s.world(), "run.boss_" + std::to_string(stats["boss"].get<int>()));
+  EXPECT_EQ(lines[7], "Boss: " + boss + ", beaten in " + Clock(stats["bossSeconds"].get<float>()));
+  json run = stats["run"];
+  EXPECT_EQ(lines[2].rfind("Kills: " + std::to_string(run["kills"].get<int>()) + " (", 0), 0u) << lines[2];
+  EXPECT_EQ(Sum(run["kills_by_kind"]), run["kills"].get<int>());
+  EXPECT_EQ(s.Do({{"op", "element"}, {"name", "End_Rewards"}})["text"], "Your prizes\n\nXP: 500\nMoney: 1000");
+  EXPECT_TRUE(s.Do({{"op", "element"}, {"path", "HUD/WinPanel/Watch_Video"}})["activeInHierarchy"].get<bool>());
+  EXPECT_FALSE(s.Do({{"op", "element"}, {"path", "HUD/WaveCard"}})["activeInHierarchy"].get<bool>());
+}
+
 }  // namespace
