@@ -193,7 +193,7 @@ TEST(RunSummary, TwoWavesAndADeathOnMapOneAreToldAsTheGameCountedThem) {
   EXPECT_EQ(Sum(run["kills_by_kind"]), kills);
   EXPECT_EQ(lines[3].rfind("Accuracy: " + std::to_string(run["accuracy"].get<int>()) + " % (", 0), 0u) << lines[3];
   EXPECT_EQ(Sum(stats["kills_by_weapon"]), kills);
-  EXPECT_NE(lines[4].find("Service Pistol " + std::to_string(stats["kills_by_weapon"]["Service Pistol"].get<int>())),
+  EXPECT_NE(lines[4].find("Service Pistol\u00a0" + std::to_string(stats["kills_by_weapon"]["Service Pistol"].get<int>())),
             std::string::npos)
       << lines[4];
   // The map's cash began at 300: what it holds now is that, plus what was earned, less what was spent.

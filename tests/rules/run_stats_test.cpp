@@ -120,14 +120,14 @@ TEST(RunStats, AKillIsCreditedToWhatDealtItAndTheSummaryNamesIt) {
          engine::Object& blast = *m.g.world().Instantiate(*m.g.world().FindTemplate("Grenade_Explosion"), z.position());
          blast.FindChild("Blast")->Get<kit::Explosion>()->owner = m.player().ref();
          m.g.Run(1);
-       }, "run.grenade", "Kills by weapon: Grenade 1"},
+       }, "run.grenade", "Kills by weapon: Grenade\u00a01"},
       {"an exploding barrel", [](Map& m, engine::Object& z) {
          engine::Object& barrel =
              *m.g.world().Instantiate(*m.g.world().FindTemplate("Exploding_Barrel"), z.position() + engine::Vec3{1, 0, 0});
          m.g.Run(1);
          kit::ApplyDamage(barrel, 1000);
          m.g.Run(1);
-       }, "barrels", "Kills by weapon: barrels 1"},
+       }, "barrels", "Kills by weapon: barrels\u00a01"},
   };
   for (const Credit& c : credits) {
     SCOPED_TRACE(c.what);

@@ -525,7 +525,11 @@ void HordeManagerScript::DeathPanel() {
 engine::Routine HordeManagerScript::FinishedGame() {
   // Every road to victory comes through here, and two can arrive in one moment (the boss's own
   // death and the wave it empties): the first start wins, later ones would pay the prize again.
-  if (GAME_ENDED) co_return;
+  // A later start comes from a wave emptied after the win, which showed its skip button again.
+  if (GAME_ENDED) {
+    HideRestTimeControls();
+    co_return;
+  }
   world().SetTimeScale(kVictoryTimeScale);
   GAME_ENDED = true;
   HideRestTimeControls();

@@ -24,6 +24,8 @@ namespace {
 namespace texts = horde_texts;
 
 constexpr std::string_view kListSeparator = " · ";
+// Between a name and its count: a line never breaks there, so a count stays with its name.
+constexpr std::string_view kNameToCount = "\u00a0";
 constexpr int kSecondsPerMinute = 60;
 
 // A time as a clock: minutes and seconds (1:42), whole seconds dropped.
@@ -69,7 +71,9 @@ std::string CountList(const NamedCounts& c, NameOf nameOf) {
   std::string out;
   for (std::size_t k : order) {
     if (!out.empty()) out += kListSeparator;
-    out += nameOf(c.names[k]) + " " + std::to_string(c.counts[k]);
+    out += nameOf(c.names[k]);
+    out += kNameToCount;
+    out += std::to_string(c.counts[k]);
   }
   return out;
 }
@@ -92,7 +96,9 @@ std::string DamageLine(const engine::World& w, const Tally& t) {
     const int d = t.damage[static_cast<std::size_t>(s)];
     if (d == 0) continue;
     if (!from.empty()) from += kListSeparator;
-    from += Text(w, std::string(texts::kSourcePrefix) + std::string(kSourceWords[s])) + " " + std::to_string(d);
+    from += Text(w, std::string(texts::kSourcePrefix) + std::string(kSourceWords[s]));
+    from += kNameToCount;
+    from += std::to_string(d);
   }
   return Text(w, texts::kRunDamageFrom, {std::to_string(total), from});
 }
