@@ -178,6 +178,7 @@ TEST(RunSummary, TwoWavesAndADeathOnMapOneAreToldAsTheGameCountedThem) {
   json run = stats["run"];
 
   EXPECT_TRUE(p.Shown("HUD/Death_Panel"));
+  EXPECT_FALSE(stats["won"].get<bool>());
   ASSERT_EQ(stats["killerSource"], 0) << "a zombie's blow";
   const std::string kind = stats["killerKind"];
   EXPECT_EQ(p.Text("Death_Killer"), "Killed by: " + engine::Localized(p.s.world(), "run.kind_" + kind));
@@ -247,6 +248,7 @@ TEST(RunSummary, AWonGameTellsTheBossBeatenAndEveryWave) {
   json stats = s.Do({{"op", "state"}, {"component", "RunStats"}})["fields"];
   ASSERT_GE(stats["boss"].get<int>(), 0);
   EXPECT_TRUE(stats["bossEnded"].get<bool>());
+  EXPECT_TRUE(stats["won"].get<bool>());
   // The boss came in the quarter second before it was seen, and fell in the one before the win.
   EXPECT_NEAR(stats["bossSeconds"].get<float>(), won - bossSeen, 0.5f);
   const std::vector<std::string> lines = Lines(s.Do({{"op", "element"}, {"name", "Win_Summary"}})["text"]);

@@ -537,7 +537,7 @@ engine::Routine HordeManagerScript::FinishedGame() {
   if (RunStats* stats = Stats(world())) {
     stats->WaveCleared(_max_waves);
     stats->BossEnded();
-    stats->Ended();
+    stats->Ended(true);
   }
   co_await engine::Wait(kVictorySlowMotion);
   // What a victory opens, by the map table: a win on a map or in a game of a duration.

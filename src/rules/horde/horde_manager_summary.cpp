@@ -175,7 +175,7 @@ void HordeManagerScript::ShowSummary(bool victory) {
   FoldWaveCard();
   RunStats* stats = RunStats::Instance(world());
   if (!stats) return;
-  stats->Ended();
+  stats->Ended(victory);
   const engine::World& w = world();
   const Tally& t = stats->run;
   const std::string weapons =

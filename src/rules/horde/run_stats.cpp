@@ -115,9 +115,10 @@ void RunStats::BossEnded() {
   bossSeconds = world().time() - bossMetAt;
 }
 
-void RunStats::Ended() {
+void RunStats::Ended(bool victory) {
   if (ended) return;
   ended = true;
+  won = victory;
   run.seconds = world().time() - run.startedAt;
   if (boss >= 0 && !bossEnded) bossSeconds = world().time() - bossMetAt;
 }
@@ -173,6 +174,7 @@ void RegisterRunStats() {
       .Field("bossSeconds", &S::bossSeconds)
       .Field("bossEnded", &S::bossEnded)
       .Field("ended", &S::ended)
+      .Field("won", &S::won)
       .Field("waveOpen", &S::waveOpen)
       .Field("killerSource", &S::killerSource)
       .Field("killerKind", &S::killerKind);

@@ -14,8 +14,9 @@
 //   - game cash earned (kills, wave money, sales, the video's cash) and spent in the shop: Earn(),
 //     Spend();
 //   - waves reached and cleared with each wave's time, the best kill streak (kills between two
-//     hits taken), the boss met and how long it lasted, the game's time: WaveStarted(),
-//     WaveCleared(), BossMet(), BossEnded(), Ended().
+//     hits taken), the boss met (its index in the horde manager's Bosses) and how long it lasted,
+//     the game's time and whether it was won: Began(), WaveStarted(), WaveCleared(), BossMet(),
+//     BossEnded(), Ended().
 // Experience gained is the horde manager's own total_xp_gained_game; it is not counted twice.
 // Times are seconds of game time (scaled: the pause and the end panels stop them).
 #include <array>
@@ -80,6 +81,7 @@ class RunStats : public engine::Component {
   float bossSeconds = 0;    // how long it lasted: to its end, or to the end of the game
   bool bossEnded = false;
   bool ended = false;
+  bool won = false;         // it ended in victory
   int killerSource = -1;    // DamageSource of the blow that killed the player; -1: alive
   std::string killerKind;   // the zombie kind that dealt it, when it was a zombie
 
@@ -98,8 +100,8 @@ class RunStats : public engine::Component {
   void WaveCleared(int number);
   void BossMet(int index);
   void BossEnded();
-  // The game is over (death or victory): its time and the boss's stop here. Later calls keep them.
-  void Ended();
+  // The game is over, in victory or not: its time and the boss's stop here. Later calls keep them.
+  void Ended(bool victory);
 
   // Where damage from `instigator` to the player comes from, and the zombie kind when a zombie
   // (or a boss) dealt it.
