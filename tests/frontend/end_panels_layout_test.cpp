@@ -1,9 +1,11 @@
 // The wave card and the end panels as the window draws them, with the figures of a game played
 // on map 1: in both languages, at 800x600 and 1920x1080, at the normal and the largest text
-// size, every text fits its box (none clipped, none shrunk past reading), the panel stays on the
-// screen, and no title, line or button of it stands over another.
+// size, every text fits its box (none clipped, none shrunk past reading, none drawn smaller at the
+// largest size than at the normal one), the panel stays on the screen, and no title, line or
+// button of it stands over another.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,7 @@ void ExpectTheLayoutHolds(Game& g, const std::string& name, std::size_t texts) {
   ASSERT_NE(found, nullptr) << name;
   engine::Object& panel = *found;
   ASSERT_TRUE(panel.activeInHierarchy()) << name;
+  std::map<std::string, int> atNormal;  // pixels of each text at the normal size, by screen width
   for (const Screen& s : kScreens) {
     SCOPED_TRACE(name + " at " + std::to_string(s.w) + "x" + std::to_string(s.h) + ", text scale " +
                  std::to_string(engine::TextScale(s.size)));
@@ -81,6 +84,15 @@ void ExpectTheLayoutHolds(Game& g, const std::string& name, std::size_t texts) {
       ++seen;
       EXPECT_TRUE(t.fits) << "clipped: " << t.text;
       EXPECT_GE(t.pixels, std::min(t.wanted, kLegiblePixels)) << "shrunk to " << t.pixels << " px: " << t.text;
+      // A larger text size may shrink a text to fit, but not below what the normal size draws
+      // (give or take one of the renderer's shrinking steps of a tenth).
+      const std::string key = std::to_string(s.w) + " " + t.text;
+      if (s.size == engine::TextSize::Normal) {
+        atNormal[key] = t.pixels;
+      } else if (auto n = atNormal.find(key); n != atNormal.end()) {
+        EXPECT_GE(static_cast<float>(t.pixels), 0.9f * static_cast<float>(n->second))
+            << "smaller than at the normal size: " << t.text;
+      }
     }
     EXPECT_GE(seen, texts) << "texts drawn in the panel";
     std::vector<std::pair<std::string, SDL_Rect>> parts;
@@ -113,8 +125,11 @@ TEST(EndPanelsLayout, TheWaveCardAndBothEndPanelsFitInBothLanguagesAtEverySizeAn
       json player = g.Do({{"op", "find"}, {"tag", "Player"}})["objects"][0];
       g.Do({{"op", "damage"}, {"id", player["id"]}, {"amount", 100000}});
       g.Do({{"op", "run"}, {"seconds", 1}});
-      // The title, what killed the player, the gains, the summary, three buttons' labels.
+      // The title, what killed the player, the gains, the summary, three buttons' labels; then
+      // with the mark a watched video shows.
       ExpectTheLayoutHolds(g, "Death_Panel", 7);
+      g.world().FindByPath("HUD/Death_Panel/RewardsDoubledDeath")->SetActive(true);
+      ExpectTheLayoutHolds(g, "Death_Panel", 8);
     }
     testing_support::TempDir profile;
     Game g(profile.str());
@@ -123,8 +138,10 @@ TEST(EndPanelsLayout, TheWaveCardAndBothEndPanelsFitInBothLanguagesAtEverySizeAn
     g.Do({{"op", "load"}, {"scene", 1}});
     KillAllUntil(g, [&] { return g.State()["GAME_ENDED"].get<bool>(); });
     g.Do({{"op", "run"}, {"seconds", 4}});
-    // The title, the prize, the summary, three buttons' labels.
+    // The title, the prize, the summary, three buttons' labels; then with the doubled mark.
     ExpectTheLayoutHolds(g, "WinPanel", 6);
+    g.world().FindByPath("HUD/WinPanel/DOUBLE_PRIZE")->SetActive(true);
+    ExpectTheLayoutHolds(g, "WinPanel", 7);
   }
 }
 
