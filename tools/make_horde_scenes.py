@@ -286,32 +286,33 @@ def wave_card():
 
 
 def end_panel(name, color, title, title_key, title_color, gains, doubled, again, again_key, prefix):
-    """A victory or death panel: its title (and, after a death, what killed the player), the gains
-    as the game has always told them on the left with the video that doubles them under them, the
-    summary of the game on the right in one text, and the two buttons in one row under both, so
-    that none stands over a line."""
+    """A victory or death panel over the whole screen (no HUD element half showing at its edges),
+    its words in a block at the centre: the title (and, after
+    a death, what killed the player), the gains as the game has always told them on the left with
+    the video that doubles them under them, the summary of the game on the right in one text, and
+    the two buttons in one row under both, so that none stands over a line."""
+    c = [0.5, 0.5]
+    half = END_H // 2
     left_x, right_x = -END_W // 4 - 10, END_W // 4 - 10
     col_w = END_W // 2 - 40
     top, row_y, row_h = 120, 40, 60
-    summary = text(prefix + "_Summary", rect([0.5, 1], [right_x, -top], [col_w, END_H - top - row_y - row_h - 12], [0.5, 1]),
+    summary = text(prefix + "_Summary", rect(c, [right_x, half - top], [col_w, END_H - top - row_y - row_h - 12], [0.5, 1]),
                    "", 22, "#e2e8f0", "left")
     summary["components"]["Text"]["verticalAlignment"] = "top"
-    killer = [text("Death_Killer", rect([0.5, 1], [0, -76], [END_W - 60, 36], [0.5, 1]), "", 26, "#feb2b2")] \
+    killer = [text("Death_Killer", rect(c, [0, half - 76], [END_W - 60, 36], [0.5, 1]), "", 26, "#feb2b2")] \
         if prefix == "Death" else []
     return {"name": name, "active": False,
-            "components": dict({"RectTransform": rect([0.5, 0.5], [0, 0], [END_W, END_H]),
-                                "Image": {"sprite": "panel", "color": color}}, **panel_anim()),
+            "components": dict({"RectTransform": stretch(), "Image": {"sprite": "shade", "color": color}}, **panel_anim()),
             "children": [
-                label(title, rect([0.5, 1], [0, -12], [END_W - 60, 64], [0.5, 1]), title_key, 60, title_color, bold=True),
+                label(title, rect(c, [0, half - 12], [END_W - 60, 64], [0.5, 1]), title_key, 60, title_color, bold=True),
             ] + killer + [
-                text(gains, rect([0.5, 0.5], [left_x, 50], [col_w, 220]), "", 32, WHITE),
-                label(doubled, rect([0.5, 0.5], [left_x, -110], [col_w, 40]), "hud.rewards_doubled", 28, "#68d391",
-                      active=False),
+                text(gains, rect(c, [left_x, 50], [col_w, 220]), "", 32, WHITE),
+                label(doubled, rect(c, [left_x, -110], [col_w, 40]), "hud.rewards_doubled", 28, "#68d391", active=False),
                 summary,
-                video_button("Watch_Video", rect([0.5, 0.5], [left_x, -160], [col_w - 40, row_h]), "hud.watch_double",
+                video_button("Watch_Video", rect(c, [left_x, -160], [col_w - 40, row_h]), "hud.watch_double",
                              name + "/Watch_Video"),
-                button(again, rect([0.5, 0], [-140, row_y], [260, row_h], [0.5, 0]), again_key, []),
-                button(prefix + "_Menu", rect([0.5, 0], [140, row_y], [260, row_h], [0.5, 0]), "hud.menu",
+                button(again, rect(c, [-140, -half + row_y], [260, row_h], [0.5, 0]), again_key, []),
+                button(prefix + "_Menu", rect(c, [140, -half + row_y], [260, row_h], [0.5, 0]), "hud.menu",
                        [{"target": ".", "component": "SceneChanger", "method": "Load", "arg": 0}], color="#4a5568"),
             ]}
 

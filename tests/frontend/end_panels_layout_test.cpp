@@ -5,6 +5,7 @@
 // button of it stands over another.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,25 @@ constexpr Screen kScreens[] = {{800, 600, engine::TextSize::Normal},
 bool Inside(const SDL_FRect& t, const SDL_Rect& box) {
   return t.x >= static_cast<float>(box.x) - 1 && t.y >= static_cast<float>(box.y) - 1 &&
          t.x + t.w <= static_cast<float>(box.x + box.w) + 1 && t.y + t.h <= static_cast<float>(box.y + box.h) + 1;
+}
+
+// The boxes of the shown texts under `o`, in picture pixels.
+void TextBoxes(const engine::Object& o, int w, int h, std::vector<SDL_Rect>& out) {
+  for (const auto& ref : o.children()) {
+    const engine::Object* c = ref.Get();
+    if (!c || !c->activeInHierarchy()) continue;
+    if (c->Get<engine::Text>()) out.push_back(frontend_test::PixelBox(*c, w, h));
+    TextBoxes(*c, w, h, out);
+  }
+}
+
+// Whether a drawn text is one of those boxes' (the same box, to a pixel).
+bool OneOf(const SDL_FRect& t, const std::vector<SDL_Rect>& boxes) {
+  for (const SDL_Rect& b : boxes)
+    if (std::abs(t.x - static_cast<float>(b.x)) <= 1 && std::abs(t.y - static_cast<float>(b.y)) <= 1 &&
+        std::abs(t.w - static_cast<float>(b.w)) <= 1 && std::abs(t.h - static_cast<float>(b.h)) <= 1)
+      return true;
+  return false;
 }
 
 bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
@@ -78,9 +98,12 @@ void ExpectTheLayoutHolds(Game& g, const std::string& name, std::size_t texts) {
     EXPECT_GE(box.y, 0);
     EXPECT_LE(box.x + box.w, s.w);
     EXPECT_LE(box.y + box.h, s.h);
+    std::vector<SDL_Rect> boxes;
+    TextBoxes(panel, s.w, s.h, boxes);
     std::size_t seen = 0;
     for (const frontend::TextLayout& t : painter.painter().text().drawn()) {
-      if (!Inside(t.box, box)) continue;
+      if (!OneOf(t.box, boxes)) continue;
+      EXPECT_TRUE(Inside(t.box, box)) << "out of its panel: " << t.text;
       ++seen;
       EXPECT_TRUE(t.fits) << "clipped: " << t.text;
       EXPECT_GE(t.pixels, std::min(t.wanted, kLegiblePixels)) << "shrunk to " << t.pixels << " px: " << t.text;
