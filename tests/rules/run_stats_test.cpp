@@ -96,7 +96,8 @@ TEST(RunStats, WhatHurtsThePlayerIsCountedByItsSourceAndTheLastBlowIsNamed) {
       EXPECT_EQ(run.damage[static_cast<std::size_t>(s)], s == static_cast<int>(b.source) ? lost : 0) << game::kSourceWords[s];
     EXPECT_EQ(m.stats().killerSource, -1);
 
-    // The same again, now the last blow.
+    // The same again, now the last blow, once the grace after a hit has run out.
+    m.g.RunSeconds(1);
     m.health().currentHealth = 1;
     b.deal(m, 1);
     ASSERT_TRUE(m.horde()._player_died);
