@@ -277,7 +277,7 @@ def wave_card():
     alike)."""
     fold = button("Card_Fold", rect([1, 1], [-8, -8], [110, 34], [1, 1]), "run.card_fold", [], color="#4a5568")
     fold["children"][0]["components"]["Text"]["fontSize"] = 20
-    body = text("Card_Body", rect([0.5, 1], [0, -48], [CARD_W - 24, CARD_H - 48 - 8], [0.5, 1]), "", 20, "#e2e8f0", "left")
+    body = text("Card_Body", rect([0.5, 1], [0, -48], [CARD_W - 24, CARD_H - 48 - 8], [0.5, 1]), "", 22, "#e2e8f0", "left")
     body["components"]["Text"]["verticalAlignment"] = "top"
     return {"name": "WaveCard", "active": False,
             "components": {"RectTransform": rect([0, 1], [24, -180], [CARD_W, CARD_H], [0, 1]),
@@ -298,7 +298,7 @@ def end_panel(name, color, title, title_key, title_color, gains, doubled, again,
     col_w = END_W // 2 - 40
     top, row_y, row_h = 120, 40, 60
     summary = text(prefix + "_Summary", rect(c, [right_x, half - top], [col_w, END_H - top - row_y - row_h - 12], [0.5, 1]),
-                   "", 22, "#e2e8f0", "left")
+                   "", 24, "#e2e8f0", "left")
     summary["components"]["Text"]["verticalAlignment"] = "top"
     killer = [text("Death_Killer", rect(c, [0, half - 76], [END_W - 60, 36], [0.5, 1]), "", 26, "#feb2b2")] \
         if prefix == "Death" else []
