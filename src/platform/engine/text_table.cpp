@@ -116,7 +116,7 @@ TextTable TextTable::Parse(const std::string& text, const std::string& file) {
     if (table.languages_.empty()) throw TextTableError(where + ": the file has no \"languages\" to say what its wordings are");
     if (!entry.is_object()) throw TextTableError(where + ": must be " + EntryShape(table.languages_));
     for (auto& [field, value] : entry.items())
-      if (std::none_of(table.languages_.begin(), table.languages_.end(), [&](const auto& l) { return l.second == field; }))
+      if (std::none_of(table.languages_.begin(), table.languages_.end(), [&name = field](const auto& l) { return l.second == name; }))
         throw TextTableError(where + ": unknown field '" + field + "'");
     Wording w;
     for (const auto& [code, field] : table.languages_) w.push_back(WordingOf(entry, field.c_str(), where));
