@@ -18,6 +18,9 @@ if [[ -z "$versions" ]]; then
   echo "web_libs: add a 'deb-src' line for Debian's archive (./build.sh web does) and run apt-get update" >&2
   exit 1
 fi
+here=$(dirname "$(realpath "$0")")
+# The stamp names how they are built too: a change to this script or its files builds them again.
+versions+="build=$(cat "$0" "$here"/web_libs/* | sha256sum | cut -c1-16)"
 if [[ -f "$prefix/stamp" && "$(cat "$prefix/stamp")" == "$versions" ]]; then
   exit 0
 fi
@@ -47,16 +50,19 @@ configure_build() {
 # SDL2's configure asks its C library three hundred questions one test compile at a time; for
 # Debian 12's emscripten the answers are known (tools/web_libs/sdl2_checks.cmake).
 sdl2_checks=()
-here=$(dirname "$(realpath "$0")")
 if emcc --version | head -1 | grep -q ' 3\.1\.6 '; then
   sdl2_checks=(-C "$here/web_libs/sdl2_checks.cmake")
 fi
-# Only what the game uses: video with its renderer on WebGL, audio, events, the gamepad, timers.
+# Only what the game uses: video with its renderer on WebGL, audio, events, the gamepad, timers;
+# no video formats (YUV) nor run-length surfaces, which the game never makes (60 KB of the module).
 configure_build sdl2 "$(src 'libsdl2-2*')" "${sdl2_checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_FILESYSTEM=OFF \
-  -DSDL_LOADSO=OFF
-# Fonts only as the game reads them (TrueType from memory): no compressed or bitmap-image fonts.
-configure_build freetype "$(src 'freetype-2*')" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DSDL_LOADSO=OFF "-DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0"
+# Fonts only as the game reads them (TrueType from memory): no compressed or bitmap-image fonts,
+# and only the modules TrueType needs (tools/web_libs/ftmodule.h: a third of FreeType's code).
+freetype_src=$(src 'freetype-2*')
+cp "$here/web_libs/ftmodule.h" "$freetype_src/include/freetype/config/ftmodule.h"
+configure_build freetype "$freetype_src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 configure_build sdl2_ttf "$(src 'libsdl2-ttf-2*')" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF
 

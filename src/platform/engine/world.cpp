@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/engine/background.h"
 #include "platform/engine/hash.h"
@@ -62,11 +63,30 @@ float Random::RangeFloat(float lo, float hi) {
 
 // ---------------------------------------------------------------- world
 
+namespace {
+// An installed game finds its assets where the install put them beside its executable
+// (WAVEBREAK_INSTALLED_ASSETS, relative to the executable's folder), wherever the prefix is;
+// empty for a game run from its build tree.
+std::string InstalledAssets() {
+#ifdef WAVEBREAK_INSTALLED_ASSETS
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const std::filesystem::path dir = (exe.parent_path() / WAVEBREAK_INSTALLED_ASSETS).lexically_normal();
+  if (std::filesystem::is_directory(dir, ec)) return dir.string();
+#endif
+  return {};
+}
+}  // namespace
+
 World::World(WorldOptions options) : random_(options.seed) {
   assetsDir_ = options.assetsDir;
   if (assetsDir_.empty())
     if (const char* env = std::getenv("WAVEBREAK_ASSETS")) assetsDir_ = env;
-  if (assetsDir_.empty()) assetsDir_ = WAVEBREAK_DEFAULT_ASSETS;
+  if (assetsDir_.empty()) {
+    static const std::string installed = InstalledAssets();
+    assetsDir_ = installed.empty() ? WAVEBREAK_DEFAULT_ASSETS : installed;
+  }
   device_.language = options.language;
   wallClockLoads_ = options.wallClockLoads;
   texts_ = std::make_unique<const TextTable>(TextTable::Read(assetsDir_));
