@@ -13,6 +13,12 @@ INNATE_FIELDS = [("dealer", "dealer"), ("medic", "medic"), ("marksman", "marksma
                  ("berserk", "ninja"), ("fighter", "fighter"), ("extra pocket", "extraPocket")]
 SPEED = "speed"
 MAX_INNATE = 5  # the highest level a skill reaches, bought or innate
+# The names of the innate skills in assets/texts/texts.json, by the table's word; speed is a
+# quicker walk, whatever its level, so its words carry no level.
+INNATE_TEXTS = {"dealer": "menu.skill_dealer", "medic": "menu.skill_medic", "marksman": "menu.skill_marksman",
+                "military": "menu.skill_military", "berserk": "menu.skill_ninja", "fighter": "menu.skill_fighter",
+                "extra pocket": "menu.skill_extra_pocket", SPEED: "menu.innate_speed"}
+MAX_DIFFICULTY = 4  # the hardest a map is marked: 1 easy to 4 very hard
 
 
 def fail(file, where, why):
@@ -51,6 +57,7 @@ def maps():
             fail(MAPS_FILE, where + ": slug", "'%s' is another map's" % m["slug"])
         slugs.add(m["slug"])
         _whole(MAPS_FILE, where + ": picture", m.get("picture"), 0)
+        _whole(MAPS_FILE, where + ": difficulty", m.get("difficulty"), 1, MAX_DIFFICULTY)
         opens = m.get("opens")
         if opens is not None:
             ways = [k for k in ("win", "duration", "price") if k in opens]
@@ -83,7 +90,26 @@ def maps():
         m["grid"] = "maps/map%02d.txt" % m["number"]
     tutorial = data.get("tutorial")
     _whole(MAPS_FILE, "tutorial", tutorial, 1, len(rows))
+    _check_difficulty_order(rows)
     return rows
+
+
+def _check_difficulty_order(rows):
+    """The maps get harder as they open: see the file's about."""
+    def fault(m, why):
+        fail(MAPS_FILE, "map %d: difficulty" % m["number"], why)
+    opening = [m for m in rows if m.get("opens")]
+    easiest_closed = min((m["difficulty"] for m in opening), default=MAX_DIFFICULTY)
+    for m in rows:
+        opens = m.get("opens") or {}
+        if not opens and m["difficulty"] > easiest_closed:
+            fault(m, "an open map is not harder than a map that must be earned or bought (%d)" % easiest_closed)
+        if "win" in opens and m["difficulty"] < rows[opens["win"] - 1]["difficulty"]:
+            fault(m, "not easier than map %d, whose win opens it" % opens["win"])
+        if opens.get("duration") == 2:
+            for medium in (o for o in opening if o["opens"].get("duration") == 1):
+                if m["difficulty"] < medium["difficulty"]:
+                    fault(m, "the insane game's map is not easier than the medium game's (map %d)" % medium["number"])
 
 
 def tutorial_map():
@@ -110,6 +136,12 @@ def characters():
         c["fast"] = SPEED in innate
         if "words" in c and not isinstance(c["words"], str):
             fail(CHARACTERS_FILE, "character %d: words" % i, "must be the menu's text")
+        name = c.get("name")
+        if not (isinstance(name, str) and name) and not (
+                isinstance(name, dict) and set(name) == {"english", "portuguese"}
+                and all(isinstance(v, str) and v for v in name.values())):
+            fail(CHARACTERS_FILE, "character %d: name" % i,
+                 "must be a name, or {\"english\": ..., \"portuguese\": ...} where the languages differ")
     return price, owned, rows
 
 
@@ -119,6 +151,24 @@ def innate_words(character):
     if "words" in character:
         return character["words"]
     return " ".join("+" * level + word for word, level in character["innate"].items())
+
+
+def character_texts(rows, texts):
+    """Each character's name (character.name_N) and its innate skills in words
+    (character.innate_N: "Innate: Fighter +2, Ninja ancestry +1"), in every language of the
+    hand-written texts `texts` (assets/texts/texts.json as read), whose skill names they use."""
+    out = {}
+    for n, c in enumerate(rows):
+        name, innate = {}, {}
+        for field in texts["languages"].values():
+            def words(key):
+                return texts[key][field]
+            name[field] = c["name"] if isinstance(c["name"], str) else c["name"][field]
+            skills = [words(INNATE_TEXTS[w]) + ("" if w == SPEED else " +%d" % level) for w, level in c["innate"].items()]
+            innate[field] = words("menu.innate_list").replace("{0}", ", ".join(skills)) if skills else words("menu.innate_none")
+        out["character.name_%d" % n] = name
+        out["character.innate_%d" % n] = innate
+    return out
 
 
 # ---------------------------------------------------------------- the C++ rows the rules read

@@ -21,7 +21,7 @@ import options_panel
 import set_pieces
 import tutorial_scene
 from scene_kit import (REPO, WHITE, button, call, cell_world, find_cells, image, label, nearest_cells, read_grid,
-                       rect, stretch, text, with_click_sounds, write_cpp, write_json)
+                       rect, stretch, switch, text, with_click_sounds, write_cpp, write_json)
 
 SCRIPT = "tools/make_horde_scenes.py"
 MAPS = game_tables.maps()
@@ -60,13 +60,18 @@ WEAPON_BUTTON_COLOUR, AMMO_BUTTON_COLOUR, UNAFFORDABLE_COLOUR = "#2f855a", "#2b6
 CARRIED_SLOTS = 4
 
 
+ITEM_W, ITEM_H, ITEM_ROW = 140, 126, 134  # an item card and the step from one row of them to the next
+
+
 def item_button(n, col, row):
-    pos = [232 + col * 148, -78 - row * 112]
+    """An item card: the weapon's picture, its name and its price (the rules write the price)."""
+    pos = [232 + col * 148, -78 - row * ITEM_ROW]
     return {"name": "Item_%d" % n,
-            "components": {"RectTransform": rect([0, 1], pos, [140, 104], [0, 1]),
+            "components": {"RectTransform": rect([0, 1], pos, [ITEM_W, ITEM_H], [0, 1]),
                            "Image": {"sprite": "button", "color": ITEM_COLOUR}, "Button": {"onClick": []}},
-            "children": [image("Picture", rect([0.5, 1], [0, -4], [128, 54], [0.5, 1]), "weapon_%d" % n),
-                         label("Name", rect([0.5, 0], [0, 4], [136, 42], [0.5, 0]), "weapon.%d" % n, 17)]}
+            "children": [image("Picture", rect([0.5, 1], [0, -4], [128, 52], [0.5, 1]), "weapon_%d" % n),
+                         label("Name", rect([0.5, 0], [0, 26], [136, 40], [0.5, 0]), "weapon.%d" % n, 16),
+                         text("Price", rect([0.5, 0], [0, 4], [136, 24], [0.5, 0]), "", 19, WHITE, bold=True)]}
 
 
 def shop_panel():
@@ -84,24 +89,29 @@ def shop_panel():
     ammo = horde_weapons.ammo_items()
     detail = [
         text("Weapon_Name", rect(left_top, [right, -76], [312, 34], [0, 1]), "", 26, "#fbd38d", "left", bold=True),
-        image("Weapon_Image", rect(left_top, [right, -114], [312, 140], [0, 1]), "weapon_0"),
-        label("Power_Label", rect(left_top, [right, -262], [140, 26], [0, 1]), "shop.power", 18, "#e2e8f0", "left"),
-        image("Bar1_Back", rect(left_top, [right + 146, -268], [166, 16], [0, 0.5]), "rating_bar", "#2d3748"),
-        image("Bar1", rect(left_top, [right + 146, -268], [166, 16], [0, 0.5]), "rating_bar", "#fc8181"),
-        label("Rate_Label", rect(left_top, [right, -294], [140, 26], [0, 1]), "shop.rate", 18, "#e2e8f0", "left"),
-        image("Bar2_Back", rect(left_top, [right + 146, -300], [166, 16], [0, 0.5]), "rating_bar", "#2d3748"),
-        image("Bar2", rect(left_top, [right + 146, -300], [166, 16], [0, 0.5]), "rating_bar", "#63b3ed"),
+        image("Weapon_Image", rect(left_top, [right, -110], [312, 96], [0, 1]), "weapon_0"),
+        label("Power_Label", rect(left_top, [right, -210], [140, 26], [0, 1]), "shop.power", 18, "#e2e8f0", "left"),
+        image("Bar1_Back", rect(left_top, [right + 146, -223], [166, 16], [0, 0.5]), "rating_bar", "#2d3748"),
+        image("Bar1", rect(left_top, [right + 146, -223], [166, 16], [0, 0.5]), "rating_bar", "#fc8181"),
+        label("Rate_Label", rect(left_top, [right, -238], [140, 26], [0, 1]), "shop.rate", 18, "#e2e8f0", "left"),
+        image("Bar2_Back", rect(left_top, [right + 146, -251], [166, 16], [0, 0.5]), "rating_bar", "#2d3748"),
+        image("Bar2", rect(left_top, [right + 146, -251], [166, 16], [0, 0.5]), "rating_bar", "#63b3ed"),
+        # The weapon's own figures beside the bars, and how its trigger works when it fires one
+        # shot a press (the rules write them from its template).
+        text("Weapon_Figures", rect(left_top, [right, -266], [312, 44], [0, 1]), "", 17, "#e2e8f0", "left"),
+        label("Weapon_SemiAuto", rect(left_top, [right, -310], [312, 22], [0, 1]), "shop.semi_auto", 17, "#fbd38d",
+              "left", active=False),
         {"name": "Weapon_Button",
-         "components": {"RectTransform": rect(left_top, [right, -334], [312, 64], [0, 1]),
+         "components": {"RectTransform": rect(left_top, [right, -336], [312, 60], [0, 1]),
                         "Image": {"sprite": "button", "color": WEAPON_BUTTON_COLOUR},
                         "Button": {"onClick": [call("SHOP/Weapon_Button", "ItemPicker", "BuyWeapon")]},
                         "ItemPicker": {"ALL_ITEMS": weapons, "item": weapons[0], "quantity": 1, "_default_quantity": 1,
                                        "ignore_txt": True, "pickerTag": ""}},
          "children": [text("Weapon_Price", stretch(), "Sell: 70 $", 28, WHITE, bold=True)]},
-        text("Weapon_Resale", rect(left_top, [right, -400], [312, 24], [0, 1]), "", 17, "#a0aec0", "center"),
-        label("Ammo_Label", rect(left_top, [right, -426], [312, 24], [0, 1]), "shop.ammunition", 18, "#a0aec0", "left"),
-        image("AmmoImage", rect(left_top, [right, -452], [60, 60], [0, 1]), "ammo_0"),
-        text("AmmoName", rect(left_top, [right + 72, -464], [240, 36], [0, 1]), "9 mm", 24, WHITE, "left"),
+        text("Weapon_Resale", rect(left_top, [right, -398], [312, 22], [0, 1]), "", 17, "#a0aec0", "center"),
+        label("Ammo_Label", rect(left_top, [right, -422], [312, 22], [0, 1]), "shop.ammunition", 18, "#a0aec0", "left"),
+        image("AmmoImage", rect(left_top, [right, -446], [60, 60], [0, 1]), "ammo_0"),
+        text("AmmoName", rect(left_top, [right + 72, -458], [240, 36], [0, 1]), "9 mm", 24, WHITE, "left"),
         {"name": "Ammo_Button",
          "components": {"RectTransform": rect(left_top, [right, -518], [312, 64], [0, 1]),
                         "Image": {"sprite": "button", "color": AMMO_BUTTON_COLOUR},
@@ -124,9 +134,13 @@ def shop_panel():
                  "WeaponButton": "SHOP/Weapon_Button", "AmmoButton": "SHOP/Ammo_Button",
                  "weaponColour": WEAPON_BUTTON_COLOUR, "ammoColour": AMMO_BUTTON_COLOUR,
                  "unaffordable": UNAFFORDABLE_COLOUR}
+    cards = {"Weapons": "SHOP/Weapon_Button", "Figures": "SHOP/Weapon_Figures", "SemiAuto": "SHOP/Weapon_SemiAuto",
+             "Prices": ["SHOP/Group_%d/Item_%d/Price" % (g, n)
+                        for n, g in sorted((n, g) for g, (_, items) in enumerate(CATEGORIES) for n in items)]}
     return {"name": "SHOP", "active": False,
             "components": dict({"RectTransform": rect([0.5, 0.5], [0, 0], [SHOP_W, SHOP_H]),
-                                "Image": {"sprite": "panel", "color": "#0d141bff"}, "ShopHighlight": highlight},
+                                "Image": {"sprite": "panel", "color": "#0d141bff"}, "ShopHighlight": highlight,
+                                "ShopCards": cards},
                                **panel_anim()),
             "children": [
                 # The panel's own picture lets the map show through a little; the shop's many
@@ -244,8 +258,8 @@ def pause_panel():
                               button("Options_Button", rect(centre, [0, 20], [380, 56]), "hud.options",
                                      [{"target": "Options", "component": "OptionsPanelScript", "method": "Open"}],
                                      color="#2b6cb0"),
-                              button("Music_Button", rect(centre, [0, -52], [380, 56]), "hud.music_toggle", [],
-                                     color="#4a5568"),
+                              switch(button("Music_Button", rect(centre, [0, -52], [380, 56]), "hud.music_toggle", [],
+                                            color="#4a5568")),
                               button("Main_Menu", rect(centre, [0, -124], [380, 56]), "hud.menu", [], color="#4a5568"),
                               reminder,
                           ]}]}
@@ -386,7 +400,8 @@ def horde_scene(m, hud):
         # The tracks change one after another; the source loops so that a track's end meets the next.
         {"name": "Music", "components": {"AudioSource": {"loop": True, "volume": 0.07},
                                          "PlayMusicScript": {"Musics": MUSIC_TRACKS, "_audiosource": "Music"}}},
-        {"name": "Pause", "components": {"PauseScript": dict({"Pause": "HUD/PausePanel"},
+        {"name": "Pause", "components": {"PauseScript": dict({"Pause": "HUD/PausePanel",
+                                                              "MusicButton": "HUD/PausePanel/Box/Music_Button", "Music": "Music"},
                                                              **({"Tutorial_Guy": "TutorialUI/Dialog"} if testing else {}))}},
         {"name": "AdService", "components": {"LocalRewardedVideo": {"panel": "AdVideo", "countDown": "AdVideo/CountDown"}}},
         {"name": "AdManager", "components": {"AdManagerScript": {}}},
@@ -407,7 +422,7 @@ def horde_scene(m, hud):
         "PausePanel/Box/Continue": {"components": {"Button": {"onClick": [pause_call("Continue")]}}},
         "PausePanel/Box/Main_Menu": {"components": {"Button": {"onClick": [pause_call("MainMenu")]}}},
         "PausePanel/Box/Music_Button": {"components": {"Button": {"onClick": [
-            {"target": "Music", "component": "PlayMusicScript", "method": "ChangeMusicState"}]}}},
+            {"target": "Music", "component": "PlayMusicScript", "method": "ChangeMusicState"}, pause_call("ShowMusicSwitch")]}}},
         # The end panels freeze the game: after their video it stays frozen (1). The rest time's
         # video resumes the game when it closes (0).
         "WinPanel/Watch_Video": {"components": {"Button": {"onClick": [ad_call(1)]}}},
@@ -559,15 +574,18 @@ def player_templates():
 
 def texts():
     """The texts the tables give: each weapon's name, each map's and what an earned map's lock
-    says, in both languages."""
-    # The languages are the hand-written table's: the names are given in each of them.
+    says, each character's name and innate skills, in both languages."""
+    # The languages are the hand-written table's: the names are given in each of them, and the
+    # characters' skills are listed in its skill names.
     with open(os.path.join(REPO, "assets", "texts", "texts.json"), encoding="utf-8") as f:
-        out = {"languages": json.load(f)["languages"]}
+        written = json.load(f)
+    out = {"languages": written["languages"]}
     out.update(horde_weapons.texts())
     for m in MAPS:
         out["menu.map_%d" % m["number"]] = {"english": m["english"], "portuguese": m["portuguese"]}
         if "lock" in m:
             out["menu.lock_%d" % m["number"]] = {"english": m["lock"]["english"], "portuguese": m["lock"]["portuguese"]}
+    out.update(game_tables.character_texts(CHARACTERS, written))
     return out
 
 

@@ -8,7 +8,7 @@ import os
 
 import game_tables
 import options_panel
-from scene_kit import ASSETS, WHITE, button, image, label, rect, stretch, text, with_click_sounds, write_json
+from scene_kit import ASSETS, WHITE, button, image, label, rect, stretch, switch, text, with_click_sounds, write_json
 
 SCRIPT = "tools/make_menu_scene.py"
 CHARACTER_PRICE, FIRST_BOUGHT, _characters = game_tables.characters()  # the first FIRST_BOUGHT are owned
@@ -27,12 +27,17 @@ SKILL_ROWS = [
     ("MarksmanExperts", "menu.skill_marksman", 2),
 ]
 MARKS = 5
+# The text keys of the duration buttons, by duration index: what a game of each is called on the
+# options' buttons and on the map cards (the waves of the horde rules' game-duration table).
+DURATION_WORDS = ["menu.waves_4", "menu.waves_6", "menu.waves_8"]
 TABS = ["menu.tab_hero", None, "menu.tab_options", "menu.tab_controls", "menu.tab_about"]  # None: the Skills label
 MAX_ZOMBIES_RANGE = (1, 40)
 
 PANEL = "#101820e8"
 ACCENT = "#f6c453"
 PLAY_COLOUR, QUIT_COLOUR, BACK_COLOUR, BUY_COLOUR = "#2f855a", "#742a2a", "#4a5568", "#b7791f"
+OWNED_COLOUR, LOCKED_COLOUR = "#22543dd0", "#742a2ad0"  # the survivor's badge: owned or not
+HELP_COLOUR = "#a0aec0"  # the small lines that explain a choice
 LEFT_X, COLUMN_W = 40, 580  # the left column: tabs and tab panels
 TOP_LEFT, TOP_RIGHT, CENTRE = [0, 1], [1, 1], [0.5, 0.5]
 
@@ -71,11 +76,18 @@ def text_button(name, r, words, on_click, colour="#2b6cb0", size=26, text_name=N
             "children": [text(text_name or name + "_Label", stretch(), words, size, bold=True)]}
 
 
-def hero_model(n, r, active):
+def hero_model(n, r, active, innate=False):
+    """A character's model with its name under it (and, on the stage, its innate skills in words)."""
+    children = [
+        text("Number", rect([0, 1], [0, 0], [60, 30], [0, 1]), "#%d" % (n + 1), 20, HELP_COLOUR, "left", bold=True),
+        label("Name", rect([0.5, 0], [0, -6], [520, 34], [0.5, 1]), "character.name_%d" % n, 28, ACCENT, bold=True),
+    ]
+    if innate:
+        children.append(label("Innate", rect([0.5, 0], [0, -42], [600, 50], [0.5, 1]), "character.innate_%d" % n, 19,
+                              "#e2e8f0"))
     return {"name": "Hero_%d" % n, "active": active,
             "components": {"RectTransform": r, "Image": {"sprite": "hero_%d" % n, "raycastTarget": False}},
-            "children": [text("Number", rect([0.5, 0], [0, -6], [200, 34], [0.5, 1]), "#%d" % (n + 1), 26, ACCENT,
-                              bold=True)]}
+            "children": children}
 
 
 def top_bar():
@@ -118,32 +130,42 @@ def hero_tab():
     ])
 
 
+SKILLS_H = 424  # the skills tab is taller than the others: a line of help under each skill
+SKILL_ROW_H = 40  # its rows: the name, the marks and + over what one more level gives
+
+
 def skills_tab():
     rows = []
     for r, (field, key, skill) in enumerate(SKILL_ROWS):
-        y = -80 - r * 38
+        # A row's parts sit on its top edge: the name and marks above it, the help under it.
+        y = -110 - r * SKILL_ROW_H
         marks = []
         for m in range(MARKS):
-            x = 300 + m * 38
-            marks.append(image("Slot_%d" % m, rect(TOP_LEFT, [x, 0], [30, 30], [0, 0.5]), "circle", "#2d3748"))
-            marks.append(image("Mark_%d" % m, rect(TOP_LEFT, [x, 0], [30, 30], [0, 0.5]), "star", ACCENT, active=False))
-        rows.append(group("Row_" + field, rect(TOP_LEFT, [0, y], [COLUMN_W, 36], [0, 0.5]), [
+            x = 300 + m * 30
+            marks.append(image("Slot_%d" % m, rect(TOP_LEFT, [x, 9], [24, 24], [0, 0.5]), "circle", "#2d3748"))
+            marks.append(image("Mark_%d" % m, rect(TOP_LEFT, [x, 9], [24, 24], [0, 0.5]), "star", ACCENT, active=False))
+        rows.append(group("Row_" + field, rect(TOP_LEFT, [0, y], [COLUMN_W, SKILL_ROW_H - 2], [0, 0.5]), [
             image("Icon", rect(TOP_LEFT, [14, 0], [30, 30], [0, 0.5]), "skill_%d" % skill),
-            label("Name", rect(TOP_LEFT, [52, 0], [240, 34], [0, 0.5]), key, 20, WHITE, "left"),
+            label("Name", rect(TOP_LEFT, [52, 9], [244, 24], [0, 0.5]), key, 20, WHITE, "left"),
+            label("Help", rect(TOP_LEFT, [52, -11], [446, 20], [0, 0.5]), "menu.skill_help_%d" % skill, 16, HELP_COLOUR,
+                  "left"),
             *marks,
-            button("Add", rect(TOP_LEFT, [504, 0], [56, 34], [0, 0.5]), "menu.skill_add", [menu("LevelSkill", [skill])],
+            button("Add", rect(TOP_LEFT, [508, 0], [56, 36], [0, 0.5]), "menu.skill_add", [menu("LevelSkill", [skill])],
                    color=PLAY_COLOUR),
         ]))
-    return panel("CharacterPanel_1", column_rect(), [
+    return panel("CharacterPanel_1", rect(TOP_LEFT, [LEFT_X, -156], [COLUMN_W, SKILLS_H], [0, 1]), [
         label("Heading", rect(TOP_LEFT, [16, -10], [260, 36], [0, 1]), "menu.skills_title", 28, ACCENT, "left", bold=True),
         text("PointsSpend", rect(TOP_RIGHT, [-16, -10], [300, 36], [1, 1]), "Points Left: 0", 24, WHITE, "right"),
+        label("Skills_Help", rect(TOP_LEFT, [16, -46], [548, 24], [0, 1]), "menu.skills_help", 17, "#e2e8f0", "left"),
         *rows,
+        # Why a + did nothing: no point to spend, or the skill is full. The rules write it.
+        text("Skill_Refused", rect([0.5, 0], [0, 4], [548, 24], [0.5, 0]), "", 18, "#fc8181", active=False, bold=True),
     ], active=False)
 
 
 def options_tab():
     durations = []
-    for i, key in enumerate(["menu.waves_4", "menu.waves_6", "menu.waves_8"]):
+    for i, key in enumerate(DURATION_WORDS):
         x = -190 + i * 190
         b = button("Duration_%d" % i, rect(CENTRE, [x, 130], [176, 56]), key, [menu("ChangeGameDur", [i])], color="#2c5282")
         b["children"].append(image("Mark", rect([0.5, 0], [0, -8], [150, 6], [0.5, 1]), "white", ACCENT, active=False))
@@ -160,12 +182,12 @@ def options_tab():
                         "Slider": {"minValue": lo, "maxValue": hi, "wholeNumbers": False, "value": 6,
                                    "onValueChanged": menu("ChangeMaxZombiesScene")}}},
         label("Music_Label", rect(CENTRE, [-150, -64], [260, 32]), "menu.music", 24, "#e2e8f0"),
-        text_button("Music_Button", rect(CENTRE, [150, -64], [240, 56]),
-                    "Música On", [{"target": "Music", "component": "MenuMusic", "method": "ChangeMusicState"}], "#2d3748",
-                    26, "MUSIC"),
+        switch(text_button("Music_Button", rect(CENTRE, [150, -64], [240, 56]),
+                           "Música On", [{"target": "Music", "component": "MenuMusic", "method": "ChangeMusicState"}],
+                           "#2d3748", 26, "MUSIC")),
         label("Bloom_Label", rect(CENTRE, [-150, -134], [260, 32]), "menu.bloom", 24, "#e2e8f0"),
-        button("Bloom_Button", rect(CENTRE, [150, -134], [240, 56]), "menu.bloom_toggle", [menu("ChangeQualityBloomText")],
-               color="#2d3748"),
+        switch(button("Bloom_Button", rect(CENTRE, [150, -134], [240, 56]), "menu.bloom_toggle",
+                      [menu("ChangeQualityBloomText")], color="#2d3748")),
         button("More_Options", rect([0.5, 0], [-150, 24], [330, 60], [0.5, 0]), "menu.more_options",
                [{"target": "Canvas/Options", "component": "OptionsPanelScript", "method": "Open"}], color="#2b6cb0"),
         button("Close_Options", rect([0.5, 0], [170, 24], [240, 60], [0.5, 0]), "menu.close", [menu("CloseOptions")],
@@ -209,11 +231,22 @@ def main_buttons():
 
 def stage():
     # The chosen (or browsed) survivor stands on the right of the screen.
-    models = [hero_model(n, rect(CENTRE, [0, 30], [340, 340]), False) for n in range(CHARACTERS)]
+    models = [hero_model(n, rect(CENTRE, [0, 30], [340, 340]), False, innate=True) for n in range(CHARACTERS)]
+    badge = [
+        panel("Owned_Mark", rect(CENTRE, [0, 0], [220, 40]), [
+            image("Check", rect([0, 0.5], [22, 0], [26, 26]), "check"),
+            label("Label", rect(CENTRE, [14, 0], [170, 36]), "menu.owned", 22, WHITE, bold=True)], colour=OWNED_COLOUR),
+        panel("Locked_Mark", rect(CENTRE, [0, 0], [220, 40]), [
+            image("Lock", rect([0, 0.5], [22, 0], [26, 26]), "lock"),
+            label("Label", rect(CENTRE, [14, 0], [170, 36]), "menu.not_owned", 22, WHITE, bold=True)],
+            colour=LOCKED_COLOUR, active=False),
+    ]
     return group("Stage", rect([1, 0.5], [-320, -10], [560, 600]), [
         image("Pedestal", rect(CENTRE, [0, 20], [300, 300]), "circle", "#1a202c"),
         image("Pedestal_Rim", rect(CENTRE, [0, 20], [320, 320]), "circle", "#2d374860"),
         *models,
+        # Whether the survivor shown is the player's: over the top of the pedestal.
+        group("Ownership", rect([0.5, 1], [0, -84], [220, 40], [0.5, 1]), badge),
     ])
 
 
@@ -238,8 +271,8 @@ def chooser():
                                               "Button": {"onClick": [menu("ChangePlayerModel", [1])]}},
          "children": [image("Icon", stretch(12), "arrow_right")]},
         image("_LOCKED", rect([1, 0.5], [-320, 30], [120, 120]), "lock", "#ffffffe0", active=False),
-        text("Character_defaults", rect([1, 0.5], [-320, -240], [520, 40]), "", 26, ACCENT, bold=True),
-        {"name": "Character_Selected", "components": {"RectTransform": rect([1, 0.5], [-320, -292], [220, 44]),
+        text("Character_defaults", rect([1, 0.5], [-320, -262], [520, 36]), "", 24, ACCENT, bold=True),
+        {"name": "Character_Selected", "components": {"RectTransform": rect([1, 0.5], [-320, -308], [220, 44]),
                                                       "Image": {"sprite": "panel", "color": "#22543dd0"}},
          "children": [image("Check", rect([0, 0.5], [24, 0], [30, 30]), "check"),
                       label("Label", rect(CENTRE, [16, 0], [160, 40]), "menu.chosen", 24, WHITE, bold=True)]},
@@ -275,17 +308,30 @@ def buy_map_button(r):
     return {"name": b["name"], "active": False, "components": b["components"], "children": b["children"]}
 
 
+DIFFICULTY_COLOUR = "#fc8181"  # the skulls of a map's difficulty
+
+
+def map_card(m, r):
+    """A map's button: its picture with the lock, its difficulty in skulls, its name and the waves a
+    game of the chosen duration has there (the rules write them; the tutorial is a lesson)."""
+    n = m["number"]
+    skulls = [image("Skull_%d" % k, rect([0, 0], [6 + k * 17, 4], [16, 16], [0, 0]), "skull", DIFFICULTY_COLOUR)
+              for k in range(m["difficulty"])]
+    return {"name": "Map_%d" % n,
+            "components": {"RectTransform": r, "Image": {"sprite": "button", "color": "#2a3a4a"},
+                           "Button": {"onClick": [menu("ChangeMap", [n])]}},
+            "children": [image("Picture", rect([0.5, 1], [0, -6], [138, 72], [0.5, 1]), "map_%d" % n),
+                         image("Lock", rect([1, 1], [-10, -10], [30, 30], [1, 1]), "lock", WHITE, active=False),
+                         label("Name", rect([0.5, 0], [0, 24], [146, 26], [0.5, 0]), "menu.map_%d" % n, 17),
+                         *skulls,
+                         text("Waves", rect([1, 0], [-6, 2], [80, 20], [1, 0]), "", 15, "#e2e8f0", "right")]}
+
+
 def play_panel():
     maps = []
-    for i, n in enumerate(m["number"] for m in MAPS):
+    for i, m in enumerate(MAPS):
         col, row = i % 4, i // 4
-        maps.append({"name": "Map_%d" % n,
-                     "components": {"RectTransform": rect(TOP_LEFT, [24 + col * 158, -72 - row * 128], [150, 120], [0, 1]),
-                                    "Image": {"sprite": "button", "color": "#2a3a4a"},
-                                    "Button": {"onClick": [menu("ChangeMap", [n])]}},
-                     "children": [image("Picture", rect([0.5, 1], [0, -6], [138, 78], [0.5, 1]), "map_%d" % n),
-                                  image("Lock", rect([1, 1], [-10, -10], [30, 30], [1, 1]), "lock", WHITE, active=False),
-                                  label("Name", rect([0.5, 0], [0, 4], [146, 30], [0.5, 0]), "menu.map_%d" % n, 17)]})
+        maps.append(map_card(m, rect(TOP_LEFT, [24 + col * 158, -72 - row * 136], [150, 128], [0, 1])))
     right = 680
     return panel("Mask", rect(CENTRE, [0, -10], [1220, 640]), [
         label("Heading", rect(TOP_LEFT, [24, -14], [600, 44], [0, 1]), "menu.choose_map", 34, ACCENT, "left", bold=True),
@@ -294,7 +340,8 @@ def play_panel():
         image("Locked_Map_Image", rect(TOP_LEFT, [right + 196, -84], [120, 120], [0, 1]), "lock", "#ffffffe8",
               active=False),
         text("Map_Name", rect(TOP_LEFT, [right, -322], [512, 84], [0, 1]), TUTORIAL["english"], 30, WHITE, bold=True),
-        buy_map_button(rect(TOP_LEFT, [right + 56, -416], [400, 64], [0, 1])),
+        text("Map_Facts", rect(TOP_LEFT, [right, -402], [512, 30], [0, 1]), "", 22, HELP_COLOUR),
+        buy_map_button(rect(TOP_LEFT, [right + 56, -440], [400, 64], [0, 1])),
         button("START_BUTTON", rect([0, 0], [right, 24], [330, 90], [0, 0]), "menu.start",
                [{"target": "MenuManager", "component": "LevelManagerScript", "method": "LoadHordeMap"}], color=PLAY_COLOUR),
         image("LOCK_START", rect([0, 0], [right + 28, 44], [50, 50], [0, 0]), "lock", WHITE, active=False),
@@ -347,6 +394,10 @@ def manager():
         "UnlockBack": "Canvas/UnlockCharacter/UnlockBack", "LOCK_START": "Canvas/Mask/LOCK_START",
         "unlockSound": "unlock", "unlockSkill": "skill", "_audiosource": "MenuManager",
         "SliderMaxZombies": "Canvas/CharacterPanel_2/SliderMaxZombies", "MaxZ": "Canvas/CharacterPanel_2/MaxZ",
+        "Skill_Refused": "Canvas/CharacterPanel_1/Skill_Refused", "refusalSound": "refusal",
+        "Owned_Mark": "Canvas/Stage/Ownership/Owned_Mark", "Locked_Mark": "Canvas/Stage/Ownership/Locked_Mark",
+        "Map_Facts": "Canvas/Mask/Map_Facts", "Map_Waves": ["Canvas/Mask/Map_%d/Waves" % m["number"] for m in MAPS],
+        "Map_Difficulties": [m["difficulty"] for m in MAPS], "Duration_Words": DURATION_WORDS,
     }
     fields.update(skill_marks)
     return {"name": "MenuManager",
@@ -411,6 +462,10 @@ def menu_scene():
                                               "MenuHighlight": {
                                                   "MapButtons": ["Canvas/Mask/Map_%d" % m["number"] for m in MAPS],
                                                   "BloomButton": "Canvas/CharacterPanel_2/Bloom_Button",
+                                                  "MusicButton": "Canvas/CharacterPanel_2/Music_Button",
+                                                  # By skill number, as LevelSkill takes them.
+                                                  "SkillAdds": ["Canvas/CharacterPanel_1/Row_%s/Add" % field for field, _, _
+                                                                in sorted(SKILL_ROWS, key=lambda r: r[2])],
                                                   "Tabs": ["Canvas/Tabs/Tab_%d" % i for i in range(5)]}},
              "children": canvas_children},
         ],

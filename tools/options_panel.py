@@ -158,5 +158,6 @@ def options(prefix):
                           "components": {"RectTransform": stretch(), "Image": {"sprite": "shade", "color": "#000000c8"}},
                           "children": [{"name": "Box", "components": {
                               "RectTransform": rect([0.5, 0.5], [0, 0], [BOX_W, BOX_H]),
-                              "Image": {"sprite": "panel", "color": "#101820f4"}},
+                              # Opaque, as the menu's other dialogs: the screen hides the panel it was opened from.
+                              "Image": {"sprite": "panel", "color": "#a0b0c8"}},
                               "children": box_children}]}]}

@@ -64,6 +64,16 @@ def button(name, r, key, on_click, active=True, color="#2b6cb0"):
             "children": [label(name + "_Label", stretch(), key, 28, bold=True)]}
 
 
+def switch(b):
+    """An on/off button (from `button`): its words keep to the left of a "Mark" picture the rules
+    set, a tick while on and a cross while off, as they colour the button."""
+    words = b["children"][0]["components"]["RectTransform"]
+    words.update(stretch())
+    words["anchoredPosition"], words["sizeDelta"] = [-18, 0], [-44, 0]
+    b["children"].append(image("Mark", rect([1, 0.5], [-12, 0], [28, 28], [1, 0.5]), "check", WHITE))
+    return b
+
+
 def call(target, component, method, args=None):
     """A button's or slider's call of `method` on `component` of the object `target`."""
     b = {"target": target, "component": component, "method": method}

@@ -38,6 +38,7 @@
 #include "rules/shop/grenade_force_script.h"
 #include "rules/shop/hotkeys_script.h"
 #include "rules/shop/inventory_bar.h"
+#include "rules/shop/shop_cards.h"
 #include "rules/shop/shop_highlight.h"
 #include "rules/shop/shop_manager_script.h"
 #include "rules/shop/use_bomb_player_script.h"
@@ -60,6 +61,7 @@ void RegisterGameComponents() {
   RegisterInventoryBar();
   RegisterHotkeysScript();
   RegisterShopHighlight();
+  RegisterShopCards();
   RegisterLevelManagerScript();
   RegisterMainMenuManagerScript();
   RegisterMenuMusic();

@@ -1,9 +1,14 @@
 // The controls turn SDL events into the world's pending input and UI presses: keys to moves and
 // held buttons, the mouse to aim and fire (but not through the UI), clicks and drags on the UI,
-// the touch joysticks, and gamepad focus moving between buttons.
+// the touch joysticks, and gamepad focus moving between buttons. On a real map, a press let go
+// within one frame still acts once on every device, and a semi-automatic fires once a pull.
+#include "rules/automation_session.h"
 #include "frontend_test_util.h"
 #include "frontend/sdl/controls.h"
 #include "frontend/sdl/frame_painter.h"
+#include "platform/kit/weapons.h"
+#include "rules/shop/bombs_n_meds.h"
+#include "test_support.h"
 
 #include <functional>
 #include <optional>
@@ -81,6 +86,7 @@ struct ControlsTest : ::testing::Test {
   }
   float Slider() { return world.FindByPath("HUD/MaxZombies")->Get<engine::Slider>()->value; }
 
+  frontend_test::GameRegistered registered;
   engine::World world;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -349,6 +355,170 @@ TEST_F(ControlsTest, WhileABindingIsCapturedThePressIsHandedOverAndDoesNothingEl
     world.device().bindingCapture.reset();
     controls.ReleaseAll(world);
   }
+}
+
+// The first horde map through the window's controls, stepped as the window steps it: the controls
+// written into the world once a drawn frame, then the fixed steps that frame owes.
+struct QuickPresses : ::testing::Test {
+  void SetUp() override {
+    frontend_test::KeepTheSessionBusOut();
+    g.world().device().screenWidth = kW;
+    g.world().device().screenHeight = kH;
+    g.Do({{"op", "load"}, {"scene", 1}});
+    g.Do({{"op", "run"}, {"frames", 3}});
+    kit::Weapon* w = Gun();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->triggerMode, kit::TriggerMode::SemiAuto) << "the first weapon is a pistol";
+    // Room for every shot of a test: a reload would swallow the pulls it falls on.
+    w->magazineSize = w->currentAmmo = 100;
+    ready = static_cast<int>(60 / w->fireRate) + 2;
+    live.Draw(g.world());
+  }
+  kit::Weapon* Gun() {
+    engine::Object* player = g.world().FindWithTag("Player");
+    auto* hand = player ? player->Get<kit::CharacterHandleWeapon>() : nullptr;
+    return hand ? hand->weapon() : nullptr;
+  }
+  int Shots() { return dynamic_cast<kit::ProjectileWeapon&>(*Gun()).shotsFired; }
+  game::BombsNMeds& Pockets() { return *g.world().FindComponents<game::BombsNMeds>().at(0); }
+  // One drawn frame with `steps` fixed steps after it.
+  void Frame(int steps = 1) {
+    controls.Apply(g.world(), live.painter().view());
+    for (int i = 0; i < steps; ++i) g.world().Step();
+    live.Draw(g.world());
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  void Feed(SDL_Event e) { controls.Handle(e, g.world(), live.painter().ui(), live.painter().view()); }
+  void Key(SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    Feed(e);
+  }
+  void Mouse(bool down, SDL_Point at, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.x = at.x;
+    e.button.y = at.y;
+    Feed(e);
+  }
+  void PadButton(SDL_GameControllerButton b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = static_cast<Uint8>(b);
+    Feed(e);
+  }
+  void Trigger(Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    e.caxis.value = value;
+    Feed(e);
+  }
+  void Finger(Uint32 type, SDL_FPoint at) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = at.x / kW;
+    e.tfinger.y = at.y / kH;
+    Feed(e);
+  }
+  SDL_Point Centre(const std::string& path) {
+    SDL_Rect r = PixelBox(*g.world().FindByPath(path), kW, kH);
+    return {r.x + r.w / 2, r.y + r.h / 2};
+  }
+
+  testing_support::TempDir profile;
+  testing_support::AutomationSession g{profile.str()};
+  frontend_test::LivePainter live{kW, kH};
+  frontend::Controls controls;
+  int ready = 0;  // frames from a shot until the pistol may fire again, and a little more
+  const SDL_Point onMap{900, 300};  // a place on the map with no HUD over it
+};
+
+TEST_F(QuickPresses, APressLetGoWithinOneFrameActsOnceOnEveryDevice) {
+  ASSERT_EQ(live.painter().ui().Hit(static_cast<float>(onMap.x), static_cast<float>(onMap.y)), nullptr)
+      << "the HUD lies where the tests press on the map";
+  using engine::BindingDevice;
+  const float flick = 0.11f * kH;  // the aim stick's travel
+  const SDL_FPoint stick{1000, 450};
+  enum class Act { Shot, Grenade };
+  struct Case {
+    const char* what;
+    Act act;
+    std::function<void()> press;
+    std::function<void(engine::PlayerOptions&)> bind = {};  // on the default bindings
+  };
+  const Case cases[] = {
+      {"the left mouse button on the map", Act::Shot, [&] { Mouse(true, onMap), Mouse(false, onMap); }},
+      {"a mouse button bound to the grenade", Act::Grenade,
+       [&] { Mouse(true, onMap, SDL_BUTTON_RIGHT), Mouse(false, onMap, SDL_BUTTON_RIGHT); },
+       [](engine::PlayerOptions& o) { o.Bind(BindingDevice::KeyboardMouse, "grenade", "Mouse Right"); }},
+      {"the grenade's key", Act::Grenade, [&] { Key(SDL_SCANCODE_G, true), Key(SDL_SCANCODE_G, false); }},
+      {"the pad's trigger", Act::Shot, [&] { Trigger(30000), Trigger(0); }},
+      {"a pad button bound to fire", Act::Shot,
+       [&] { PadButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true), PadButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false); },
+       [](engine::PlayerOptions& o) { o.Bind(BindingDevice::Gamepad, "fire", "RB"); }},
+      {"the pad's grenade button", Act::Grenade,
+       [&] { PadButton(SDL_CONTROLLER_BUTTON_Y, true), PadButton(SDL_CONTROLLER_BUTTON_Y, false); }},
+      {"a flick of the aim stick", Act::Shot, [&] {
+         Finger(SDL_FINGERDOWN, stick);
+         Finger(SDL_FINGERMOTION, {stick.x + flick, stick.y});
+         Finger(SDL_FINGERUP, {stick.x + flick, stick.y});
+       }},
+      {"a tap on the grenade button", Act::Grenade, [&] {
+         const SDL_Point b = Centre("HUD/InventoryBar/Grenade_Use");
+         const SDL_FPoint at{static_cast<float>(b.x), static_cast<float>(b.y)};
+         Finger(SDL_FINGERDOWN, at);
+         Finger(SDL_FINGERUP, at);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g.world().options().Change([&](engine::PlayerOptions& o) {
+      o = engine::PlayerOptions{};
+      if (c.bind) c.bind(o);
+    });
+    Pockets()._bombs = 2;
+    const int shots = Shots();
+    c.press();
+    Frames(2 * ready);
+    EXPECT_EQ(Shots() - shots, c.act == Act::Shot ? 1 : 0);
+    EXPECT_EQ(2 - Pockets()._bombs, c.act == Act::Grenade ? 1 : 0);
+  }
+}
+
+TEST_F(QuickPresses, SixteenQuickClicksShootSixteenTimesHoweverTheFramesFall) {
+  // A click between two drawn frames of one step each, and at twice that drawing rate, where a
+  // drawn frame may owe no step at all.
+  for (int steps : {1, 0}) {
+    SCOPED_TRACE(steps == 1 ? "a step a frame" : "a frame without a step");
+    const int shots = Shots();
+    for (int click = 0; click < 16; ++click) {
+      Mouse(true, onMap);
+      Mouse(false, onMap);
+      Frame(steps);
+      Frames(ready);
+    }
+    EXPECT_EQ(Shots() - shots, 16);
+  }
+}
+
+TEST_F(QuickPresses, ASemiAutomaticFiresOncePerPullHeldOrPulledAgainWithinAFrame) {
+  const int shots = Shots();
+  Mouse(true, onMap);
+  Frames(3 * ready);
+  EXPECT_EQ(Shots() - shots, 1) << "held, it fires once";
+  Mouse(false, onMap);
+  Mouse(true, onMap);
+  Frames(3 * ready);
+  EXPECT_EQ(Shots() - shots, 2) << "let go and pulled again between two frames, it fires again";
+  Mouse(false, onMap);
+  Frames(ready);
+  EXPECT_EQ(Shots() - shots, 2) << "letting go fires nothing";
 }
 
 TEST(BindingNames, EveryKeyAndButtonTheOptionsOfferIsOneTheWindowReadsBack) {

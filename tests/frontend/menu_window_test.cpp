@@ -1,7 +1,8 @@
 // The menu and a map's pause panel in the window: the keyboard's and the gamepad's focus reach
 // only what a press could reach (a dialog's buttons while it is up), a click on a covered button
-// does nothing, and Enter presses the focused button.
-#include "automation_session.h"
+// does nothing, and Enter presses the focused button. A tab leaves the character chooser over the
+// tab panels, and the options screen hides the panel it was opened from.
+#include "rules/automation_session.h"
 #include "frontend/sdl/controls.h"
 #include "frontend_test_util.h"
 #include "test_support.h"
@@ -51,6 +52,20 @@ struct MenuWindow : ::testing::Test {
     SDL_Rect r = frontend_test::PixelBox(*g.world().FindByPath(path), kW, kH);
     return {r.x + r.w / 2, r.y + r.h / 2};
   }
+  // A quick click on the element at `path` as it is drawn, then half a second of the menu.
+  void ClickOn(const std::string& path) {
+    const SDL_Point at = Centre(path);
+    Click(at.x, at.y);
+    g.Do({{"op", "run"}, {"frames", 30}});
+    Draw();
+  }
+  // The element a click at the middle of `path` reaches, "" for none.
+  std::string Reached(const std::string& path) {
+    const SDL_Point at = Centre(path);
+    const frontend::UiTarget* t = live.painter().ui().Hit(static_cast<float>(at.x), static_cast<float>(at.y));
+    const engine::Object* o = t ? t->object.Get() : nullptr;
+    return o ? o->path() : "";
+  }
 
   testing_support::TempDir profile;
   testing_support::AutomationSession g{profile.str()};
@@ -96,6 +111,45 @@ TEST_F(MenuWindow, TheLoadingCoverTakesTheClicks) {
   g.Do({{"op", "run"}, {"frames", 1}});
   EXPECT_FALSE(g.Do({{"op", "state"}, {"component", "MainMenuManagerScript"}})["fields"]["_mask_open"].get<bool>())
       << "the cover lets a click through to the play button";
+}
+
+// Survivor, Characters, an arrow, UNLOCK NEW, BACK, then Skills: the skills show, not the
+// character chooser under a lit Skills tab.
+TEST_F(MenuWindow, ATabLeavesTheCharacterChooserItLiesUnder) {
+  ClickOn("Canvas/RATED_panel/Dialog/Never_Button");
+  for (const char* path : {"Canvas/Tabs/Tab_0", "Canvas/CharacterPanel_0/Characters_Button", "Canvas/CharacterMask/Arrow_Next",
+                           "Canvas/CharacterMask/Chooser_Panel/Unlock_Open", "Canvas/UnlockCharacter/UnlockBack"})
+    ClickOn(path);
+  ASSERT_TRUE(engine::ShownOnScreen(*g.world().FindByPath("Canvas/CharacterMask"))) << "back in the chooser";
+  ClickOn("Canvas/Tabs/Tab_1");
+  EXPECT_TRUE(g.world().FindByPath("Canvas/CharacterPanel_1")->activeInHierarchy());
+  EXPECT_FALSE(engine::ShownOnScreen(*g.world().FindByPath("Canvas/CharacterMask"))) << "the chooser stayed over the skills";
+  const std::string add = "Canvas/CharacterPanel_1/Row_EP/Add";
+  EXPECT_EQ(Reached(add), add) << "the skills' buttons are under something";
+  EXPECT_EQ(Reached("Canvas/Buttons/Play_Button"), "Canvas/Buttons/Play_Button") << "the play button did not come back";
+}
+
+// The pages behind "Sound, controls, display..." cover the menu's options they were opened from:
+// the screen's box is drawn the same whatever lies under it.
+TEST_F(MenuWindow, TheOptionsScreenHidesThePanelItWasOpenedFrom) {
+  ClickOn("Canvas/RATED_panel/Dialog/Never_Button");
+  ClickOn("Canvas/Tabs/Tab_2");
+  ClickOn("Canvas/CharacterPanel_2/More_Options");
+  ASSERT_TRUE(g.world().FindByPath("Canvas/Options/Panel")->activeInHierarchy());
+  for (const char* page : {"Canvas/Options/Panel/Box/Tab_0", "Canvas/Options/Panel/Box/Tab_1", "Canvas/Options/Panel/Box/Tab_3"}) {
+    SCOPED_TRACE(page);
+    ClickOn(page);
+    const frontend_test::Picture over = live.Draw(g.world());
+    engine::Object* behind = g.world().FindByPath("Canvas/CharacterPanel_2");
+    behind->SetActive(false);
+    const frontend_test::Picture bare = live.Draw(g.world());
+    behind->SetActive(true);
+    // Within its rounded corners.
+    constexpr int kCorner = 48;
+    SDL_Rect box = frontend_test::PixelBox(*g.world().FindByPath("Canvas/Options/Panel/Box"), kW, kH);
+    box = {box.x + kCorner, box.y + kCorner, box.w - 2 * kCorner, box.h - 2 * kCorner};
+    EXPECT_EQ(frontend_test::Compare(over, bare, box).inside, 0) << "the menu's options show through the screen";
+  }
 }
 
 }  // namespace

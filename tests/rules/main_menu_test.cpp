@@ -1,17 +1,25 @@
 // The main menu through its real scene (scene 0): start-up from the profile, the panel flow, the
 // character chooser and the unlock screen, the map screen, the money, level and skill displays,
-// the options, the music label and the rating prompt.
+// the options, the music label and the rating prompt; and what each choice says of itself (the
+// skills' lines, the survivors' names, skills and badge, the map cards' difficulty and waves, the
+// switches' state).
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "rules/menu/main_menu_manager_script.h"
+#include "rules/menu/menu_highlight.h"
 #include "rules/menu/menu_music.h"
 #include "rules/profile/player_prefs_manager_script.h"
 #include "rules_harness.h"
@@ -56,6 +64,15 @@ struct Menu {
 
 bool IsGreen(engine::Color c) { return c.r == 0 && c.g == 1 && c.b == 0 && c.a == 1; }
 bool IsRed(engine::Color c) { return c.r == 1 && c.g == 0 && c.b == 0 && c.a == 1; }
+bool Same(engine::Color a, engine::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// The sounds played since the last call, by clip, but for the buttons' own clicks.
+std::vector<std::string> Sounds(Game& g) {
+  std::vector<std::string> out;
+  for (const engine::SoundEvent& s : g.world().DrainSounds())
+    if (s.clip != "button_click") out.push_back(s.clip);
+  return out;
+}
 
 TEST(MainMenu, ANewProfileOpensOnTheTutorialAtNormalSpeed) {
   Game g;
@@ -153,6 +170,36 @@ TEST(MainMenu, PanelsOpenAndCloseInPairs) {
     m.CharacterPanelAndLevel(x);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(s.g.Shown("Canvas/CharacterPanel_" + std::to_string(i)), shown[i]) << x << " " << i;
   }
+}
+
+// The chooser and the unlock screen lie over the tab panels: a tab leaves them as their back
+// buttons do, but not while an unlock is shown (its back button waits too); the options lie over
+// them and leave them be.
+TEST(MainMenu, ATabLeavesTheCharacterScreensUnlessAnUnlockIsShown) {
+  Menu s;
+  MainMenuManagerScript& m = s.m();
+  m.HandleAnimationCharacterNButtons();
+  m.HandleAnimationUnlockAndCharacter();
+  m.BuyingCharacter(1);
+  m.CharacterPanelAndLevel(1);
+  EXPECT_EQ(s.State("Canvas/UnlockCharacter"), "OpenUnlock");
+  EXPECT_FALSE(s.g.Shown("Canvas/CharacterPanel_1"));
+  EXPECT_TRUE(s.g.Shown("Canvas/CharacterPanel_0"));
+  m.BuyingCharacter(0);
+  m.CharacterPanelAndLevel(1);
+  EXPECT_EQ(s.State("Canvas/UnlockCharacter"), "CloseUnlock");
+  EXPECT_EQ(s.State("Canvas/CharacterMask"), "CloseChooseHero");
+  EXPECT_EQ(s.State("Canvas/Buttons"), "OpenPlayQuitButtons");
+  EXPECT_EQ(s.State("CAMERA"), "CloseCharacter");
+  EXPECT_FALSE(m._unlock_open);
+  EXPECT_FALSE(m._character_mask_open);
+  EXPECT_TRUE(s.g.Shown("Canvas/CharacterPanel_1"));
+  EXPECT_FALSE(s.g.Shown("Canvas/CharacterPanel_0"));
+
+  m.HandleAnimationCharacterNButtons();
+  m.CharacterPanelAndLevel(2);
+  EXPECT_EQ(s.State("Canvas/CharacterMask"), "OpenChooseHero");
+  EXPECT_TRUE(s.g.Shown("Canvas/CharacterPanel_2"));
 }
 
 // Escape, or B or Start on a gamepad, goes back from the panel on top, one panel a press.
@@ -526,6 +573,234 @@ TEST(MainMenu, TheRatingPromptOpensTheStorePageOnceAndNeverReturns) {
   s.m().RateGame();
   EXPECT_TRUE(opened.empty());
   EXPECT_FALSE(s.g.Shown("Canvas/RATED_panel"));
+}
+
+// ---- what each choice says of itself
+
+TEST(MainMenuChoices, EachSkillSaysWhatOneMoreLevelGivesInEitherLanguage) {
+  struct Case {
+    const char* row;
+    const char* english;
+    const char* portuguese;
+  };
+  const Case cases[] = {
+      {"Dealers", "Shop prices 4 % lower", "Preços da loja 4 % menores"},
+      {"Medics", "Medkits heal 2 more (25 at level 0)", "Kits médicos curam mais 2 (25 no nível 0)"},
+      {"MarksmanExperts", "+3 % chance of a double-damage shot (bought levels)",
+       "+3 % de tiros com dano dobrado (só níveis comprados)"},
+      {"Militarys", "Shots do 7 % more damage", "Tiros causam 7 % mais dano"},
+      {"Ninjas", "5 % less damage taken; blades do 15 % more", "5 % menos dano sofrido; lâminas causam 15 % mais"},
+      {"Fighters", "+5 maximum health", "+5 de vida máxima"},
+      {"EP", "Carry 1 more grenade and 1 more medkit", "Leve mais 1 granada e mais 1 kit médico"},
+      {"MeleeExperts", "Blades do 20 % more damage", "Lâminas causam 20 % mais dano"},
+  };
+  Menu en, pt("pt");
+  for (Menu* s : {&en, &pt}) {
+    s->m().CharacterPanelAndLevel(1);  // a label takes its words as it first shows
+    s->g.Run(1);
+  }
+  EXPECT_EQ(en.g.Text("Canvas/CharacterPanel_1/Skills_Help"), "One point buys one level of a skill, up to 5. Each level:");
+  EXPECT_EQ(pt.g.Text("Canvas/CharacterPanel_1/Skills_Help"), "Um ponto compra um nível de uma habilidade, até 5. Cada nível:");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const std::string help = std::string("Canvas/CharacterPanel_1/Row_") + c.row + "/Help";
+    EXPECT_EQ(en.g.Text(help), c.english);
+    EXPECT_EQ(pt.g.Text(help), c.portuguese);
+  }
+}
+
+// The rule's purchase stays as it is (no point: no sound, nothing changes; a full skill: its
+// sound, nothing changes); the + answers with a line saying why, and with no point left with a
+// refusal sound of its own.
+TEST(MainMenuChoices, APlusThatBuysNothingSaysWhy) {
+  struct Case {
+    Language language;
+    int points;
+    const char* add;
+    std::vector<std::string> sounds;
+    const char* line;  // empty: hidden
+  };
+  const Case cases[] = {
+      {"en", 0, "Row_Medics", {"refusal"}, "No points to spend: each level you gain in a game gives one."},
+      {"pt", 0, "Row_Medics", {"refusal"}, "Sem pontos: cada nível que você ganha num jogo dá um."},
+      {"en", 2, "Row_Fighters", {"skill"}, "Fighter is at its highest level."},
+      {"pt", 2, "Row_Fighters", {"skill"}, "Lutador já está no nível máximo."},
+      {"en", 2, "Row_Medics", {"skill"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.add) + " with " + std::to_string(c.points) + " points in " + std::string(c.language));
+    Menu s(c.language, [&](engine::ScrambledSettings& st) {
+      st.SetInt("PointsToSpend", c.points);
+      st.SetInt("FighterSkill", 5);
+      st.SetInt("MedicSkill", 1);
+    });
+    s.m().CharacterPanelAndLevel(1);
+    Sounds(s.g);
+    s.ButtonAt(std::string("Canvas/CharacterPanel_1/") + c.add + "/Add").Click();
+    EXPECT_EQ(Sounds(s.g), c.sounds);
+    const bool spent = std::string(c.line).empty();
+    EXPECT_EQ(s.g.prefs().GetInt("PointsToSpend"), spent ? c.points - 1 : c.points);
+    EXPECT_EQ(s.g.prefs().GetInt("FighterSkill"), 5);
+    EXPECT_EQ(s.g.prefs().GetInt("MedicSkill"), spent ? 2 : 1);
+    EXPECT_EQ(s.g.Shown("Canvas/CharacterPanel_1/Skill_Refused"), !spent);
+    EXPECT_EQ(s.g.Text("Canvas/CharacterPanel_1/Skill_Refused"), c.line);
+  }
+}
+
+TEST(MainMenuChoices, ThePlusButtonsAreLitOnlyWhileTheyCanBuyALevel) {
+  Menu s("en", [](engine::ScrambledSettings& st) {
+    st.SetInt("PointsToSpend", 1);
+    st.SetInt("FighterSkill", 5);
+  });
+  const auto& h = s.g.Only<game::MenuHighlight>();
+  auto lit = [&](const char* row) { return Same(s.Colour(std::string("Canvas/CharacterPanel_1/Row_") + row + "/Add"), h.on); };
+  s.m().CharacterPanelAndLevel(1);
+  s.g.Run(1);
+  EXPECT_TRUE(lit("Medics"));
+  EXPECT_FALSE(lit("Fighters")) << "full";
+  s.ButtonAt("Canvas/CharacterPanel_1/Row_Medics/Add").Click();
+  EXPECT_FALSE(s.g.Shown("Canvas/CharacterPanel_1/Skill_Refused")) << "a level was bought";
+  s.g.Run(1);
+  EXPECT_FALSE(lit("Medics")) << "no point left";
+  EXPECT_FALSE(lit("EP"));
+}
+
+TEST(MainMenuChoices, EverySurvivorHasANameItsInnateSkillsInWordsAndABadge) {
+  struct Case {
+    int character;
+    Language language;
+    const char* name;
+    const char* innate;
+  };
+  const Case cases[] = {
+      {0, "en", "Alex Dunn", "No innate skills"},
+      {0, "pt", "Alex Dunn", "Sem habilidades inatas"},
+      {2, "en", "Sergeant Hale", "Innate: Military ancestry +3"},
+      {2, "pt", "Sargento Hale", "Inatas: Ascendência militar +3"},
+      {3, "en", "Nadia Volkova", "Innate: Fighter +1, Ninja ancestry +1, Military ancestry +1"},
+      // The levels themselves, where the rules' words show two pluses for one.
+      {11, "en", "Lina Swift", "Innate: Faster walk, Extra pocket +1"},
+      {23, "pt", "Dra. Imani Reed", "Inatas: Ascendência militar +1, Médico +2"},
+      {24, "en", "Paramedic Ana", "Innate: Medic +3"},
+  };
+  // Browsed to in the chooser, as a player sees them.
+  auto browse = [](Menu& s, int n) {
+    s.m().HandleAnimationCharacterNButtons();
+    for (int i = 0; i < n; ++i) s.m().ChangePlayerModel(1);
+    s.g.Run(1);
+    return "Canvas/Stage/Hero_" + std::to_string(n);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.character) + " " + std::string(c.language));
+    Menu s(c.language);
+    const std::string hero = browse(s, c.character);
+    EXPECT_EQ(s.g.Text(hero + "/Name"), c.name);
+    EXPECT_EQ(s.g.Text(hero + "/Innate"), c.innate);
+  }
+  for (Language language : {"en", "pt"}) {
+    Menu s(language);
+    browse(s, 24);
+    for (int n = 23; n >= 0; --n) s.m().ChangePlayerModel(-1);
+    std::set<std::string> names;
+    for (int n = 0; n < 25; ++n) {
+      const std::string name = s.g.Text("Canvas/Stage/Hero_" + std::to_string(n) + "/Name");
+      EXPECT_FALSE(name.empty()) << n;
+      EXPECT_TRUE(names.insert(name).second) << name;
+    }
+  }
+
+  // The badge follows the survivor shown: the chosen one's, each browsed one's, and the chosen
+  // one's again when the chooser closes. The rules' words stay beside it.
+  Menu s("pt", [](engine::ScrambledSettings& st) { st.SetInt("Char3QV", 1); });
+  auto badge = [&] {
+    const bool owned = s.g.Shown("Canvas/Stage/Ownership/Owned_Mark");
+    EXPECT_NE(owned, s.g.Shown("Canvas/Stage/Ownership/Locked_Mark"));
+    return owned;
+  };
+  EXPECT_TRUE(badge());
+  EXPECT_EQ(s.g.Text("Canvas/Stage/Ownership/Owned_Mark/Label"), "Desbloqueado");
+  s.m().HandleAnimationCharacterNButtons();
+  const bool owned[] = {true, false, true, false};  // characters 1 to 4
+  for (bool o : owned) {
+    s.m().ChangePlayerModel(1);
+    EXPECT_EQ(badge(), o) << s.m()._current_model;
+  }
+  EXPECT_EQ(s.g.Text("Canvas/Stage/Ownership/Locked_Mark/Label"), "Bloqueado");
+  EXPECT_EQ(s.g.Text("Canvas/CharacterMask/Character_defaults"), "+++military");
+  s.m().HandleAnimationCharacterNButtons();
+  EXPECT_TRUE(badge()) << "back on the chosen survivor";
+}
+
+TEST(MainMenuChoices, MapCardsTellTheirDifficultyAndTheWavesOfTheChosenDuration) {
+  std::ifstream in(std::filesystem::path(WAVEBREAK_DEFAULT_ASSETS) / "config/maps.json");
+  const nlohmann::json maps = nlohmann::json::parse(in)["maps"];
+  struct Case {
+    Language language;
+    int duration;
+    const char* waves;
+    const char* lesson;
+    const char* facts;  // of map 3, hard
+  };
+  const Case cases[] = {
+      {"en", 0, "4 waves", "Lesson", "Difficulty: Hard · 4 waves"},
+      {"en", 2, "8 waves", "Lesson", "Difficulty: Hard · 8 waves"},
+      {"pt", 1, "6 ondas", "Lição", "Dificuldade: Difícil · 6 ondas"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.duration));
+    Menu s(c.language);
+    s.m().CharacterPanelAndLevel(2);
+    s.ButtonAt("Canvas/CharacterPanel_2/Duration_" + std::to_string(c.duration)).Click();
+    for (const auto& m : maps) {
+      const int n = m["number"];
+      const std::string card = "Canvas/Mask/Map_" + std::to_string(n);
+      EXPECT_EQ(s.g.Text(card + "/Waves"), n == 5 ? c.lesson : c.waves) << n;
+      const int difficulty = m["difficulty"];
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(s.g.world().FindByPath(card + "/Skull_" + std::to_string(k)) != nullptr, k < difficulty);
+    }
+    s.m().ChangeMap(3);
+    EXPECT_EQ(s.g.Text("Canvas/Mask/Map_Facts"), c.facts);
+  }
+  Menu s("en", [](engine::ScrambledSettings& st) { st.SetInt("Duracao", 7); });
+  EXPECT_EQ(s.g.Text("Canvas/Mask/Map_1/Waves"), "") << "a duration outside the table names no waves";
+  EXPECT_EQ(s.g.Text("Canvas/Mask/Map_Facts"), "Difficulty: Easy · Lesson") << "the tutorial, a new profile's map";
+}
+
+TEST(MainMenuChoices, TheSwitchesShowTheirStateByColourAndMarkAndKeepTheirWords) {
+  Menu s("en", [](engine::ScrambledSettings& st) {
+    st.SetInt("BloomON", 1);
+    st.SetInt("ZMainSound", 1);
+  });
+  const auto& h = s.g.Only<game::MenuHighlight>();
+  s.m().CharacterPanelAndLevel(2);
+  struct Switch {
+    const char* button;
+    const char* words;
+    const char* wordsOn;
+    const char* wordsOff;
+  };
+  const Switch switches[] = {{"Canvas/CharacterPanel_2/Bloom_Button", "Canvas/CharacterPanel_2/Bloom_Button/Bloom_Button_Label",
+                              "ON / OFF", "ON / OFF"},
+                             {"Canvas/CharacterPanel_2/Music_Button", "Canvas/CharacterPanel_2/Music_Button/MUSIC",
+                              "Música On", "Música Off"}};
+  for (const Switch& w : switches) {
+    SCOPED_TRACE(w.button);
+    auto mark = [&] { return s.g.Object(std::string(w.button) + "/Mark").Get<engine::Image>()->sprite; };
+    s.g.Run(1);
+    EXPECT_TRUE(Same(s.Colour(w.button), h.on));
+    EXPECT_EQ(mark(), "check");
+    EXPECT_EQ(s.g.Text(w.words), w.wordsOn);
+    s.ButtonAt(w.button).Click();
+    s.g.Run(1);
+    EXPECT_TRUE(Same(s.Colour(w.button), h.off));
+    EXPECT_EQ(mark(), "close");
+    EXPECT_EQ(s.g.Text(w.words), w.wordsOff);
+    s.ButtonAt(w.button).Click();
+    s.g.Run(1);
+    EXPECT_EQ(mark(), "check");
+  }
+  EXPECT_EQ(s.g.prefs().GetInt("BloomON"), 1);
+  EXPECT_EQ(s.g.prefs().GetInt("ZMainSound"), 1);
 }
 
 }  // namespace

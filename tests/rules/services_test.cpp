@@ -224,6 +224,35 @@ TEST(Pause, EscapeStartAndTheButtonPauseAndContinueTheGameAndTheMenuRunsAgain) {
   EXPECT_EQ(m.scale(), 1);
 }
 
+// The pause panel's music switch keeps its words and shows by its colour and mark whether the
+// map's music plays, as the panel opens and after every press.
+TEST(Pause, TheMusicSwitchShowsWhetherTheMusicPlays) {
+  for (int stored : {1, 0}) {
+    SCOPED_TRACE(stored);
+    Game g;
+    g.prefs().SetInt("MusicON", stored);
+    g.world().LoadScene(1);
+    g.Run(rules_test::kStartUpFrames + 1);
+    const auto& pause = g.Only<game::PauseScript>();
+    const std::string button = "HUD/PausePanel/Box/Music_Button";
+    auto on = [&] {
+      const engine::Color c = g.Object(button).Get<engine::Image>()->color;
+      const std::string mark = g.Object(button + "/Mark").Get<engine::Image>()->sprite;
+      const bool lit = c.r == pause.on.r && c.g == pause.on.g && c.b == pause.on.b;
+      EXPECT_EQ(mark, lit ? "check" : "close");
+      return lit;
+    };
+    ASSERT_TRUE(g.Object("HUD/PAUSE_BUTTON").Get<engine::Button>()->Press());
+    EXPECT_EQ(on(), stored == 1);
+    ASSERT_TRUE(g.Object(button).Get<engine::Button>()->Press());
+    EXPECT_EQ(on(), stored == 0);
+    EXPECT_EQ(g.prefs().GetInt("MusicON"), 1 - stored);
+    EXPECT_EQ(g.Text(button + "/Music_Button_Label"), "Music on / off");
+    ASSERT_TRUE(g.Object(button).Get<engine::Button>()->Press());
+    EXPECT_EQ(on(), stored == 1);
+  }
+}
+
 TEST(Pause, NoPauseOverAnEndPanelOrAVideo) {
   Map m;
   m.g.Run(kLoadFrames);

@@ -16,6 +16,7 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/weapons.h"
 #include "rules/kit_rules/item_picker.h"
+#include "rules/shop/shop_cards.h"
 #include "rules/shop/shop_manager_script.h"
 
 namespace {
@@ -475,6 +476,99 @@ TEST(ShopZone, OnTheTutorialMapTheFirstEntryOnlyCountsAndTheTutorialSaysWhenItOp
   z.WalkIn();
   EXPECT_TRUE(zone._may_open);
   EXPECT_TRUE(g.Shown("HUD/SHOPBUTTON"));
+}
+
+// ---- what the panel says of each choice
+
+// Each card's price after the dealer discount, white while the cash pays it and red while it
+// cannot, following every change of the cash; a weapon carried says so instead.
+TEST(ShopCards, EveryCardShowsItsPriceRedWhileTheCashCannotPayIt) {
+  struct Case {
+    Language language;
+    int dealer;
+    const char* owned;
+    const char* price3;  // the burst pistol's, 850 before the discount
+  };
+  const Case cases[] = {{"en", 0, "Owned", "850 $"}, {"pt", 0, "Sua", "850 $"}, {"en", 5, "Owned", "680 $"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " at dealer level " + std::to_string(c.dealer));
+    Game g(c.language);
+    HordeManagerScript& h = StartMap(g, c.dealer);
+    g.Object("HUD/SHOP").SetActive(true);
+    const auto& cards = *g.Object("HUD/SHOP").Get<game::ShopCards>();
+    auto card = [&](int group, int item) { return "HUD/SHOP/Group_" + std::to_string(group) + "/Item_" + std::to_string(item) + "/Price"; };
+    auto red = [&](const std::string& path) {
+      const engine::Color colour = g.Object(path).Get<engine::Text>()->color;
+      if (colour.r == cards.unaffordable.r && colour.g == cards.unaffordable.g && colour.b == cards.unaffordable.b) return true;
+      EXPECT_TRUE(colour.r == cards.affordable.r && colour.g == cards.affordable.g && colour.b == cards.affordable.b) << path;
+      return false;
+    };
+    g.Run(1);
+    EXPECT_GT(cards.unaffordable.r, cards.unaffordable.g + 0.5f) << "red";
+    EXPECT_EQ(g.Text(card(0, 0)), c.owned) << "the starting handgun";
+    EXPECT_EQ(g.Text(card(0, 3)), c.price3);
+    EXPECT_TRUE(red(card(0, 3))) << "300 cash";
+    EXPECT_FALSE(red(card(0, 1)));
+    EXPECT_TRUE(red(card(6, 50))) << "the chainsaw";
+
+    h.PrizeMoneyShop(600);  // a video's prize: 900
+    g.Run(1);
+    EXPECT_FALSE(red(card(0, 3)));
+    // A purchase lowers the cash: the cards follow, and the weapon bought is carried.
+    h.ChangeItemNumberAndUI(1);
+    Tap(g, "Weapon_Button");
+    g.Run(1);
+    EXPECT_EQ(g.Text(card(0, 1)), c.owned);
+    EXPECT_EQ(red(card(0, 3)), h._cash < (c.dealer ? 680 : 850)) << h._cash;
+    h.UpdatePlayerMoney(0);
+    g.Run(1);
+    EXPECT_TRUE(red(card(0, 2)));
+    EXPECT_TRUE(red(card(6, 46))) << "even the knife";
+  }
+}
+
+// The figures are the kit weapon template's own, read where the shop finds the weapon it sells:
+// a change of the template is a change of the line.
+TEST(ShopCards, TheChosenWeaponsFiguresAreItsTemplatesOwn) {
+  struct Case {
+    Language language;
+    int item;
+    const char* figures;
+    bool semiAuto;
+  };
+  const Case cases[] = {
+      // 20 a shot, 12 a magazine at 4 a second, 1.2 s to reload: 240 / (11 / 4 + 1.2) a second.
+      {"en", 0, "61 damage/s · magazine 12\nreload 1.2 s · range 25 m", true},
+      {"pt", 0, "61 de dano/s · carregador 12\nrecarga 1,2 s · alcance 25 m", true},
+      {"en", 7, "85 damage/s · magazine 30\nreload 1.7 s · range 20 m", false},
+      {"en", 12, "57 damage/s · magazine 6\nreload 2.6 s · range 12 m", true},  // 8 pellets of 9
+      {"en", 25, "100 damage/s · magazine 4\nreload 3 s · range 40 m", true},  // with the rocket's blast of 90
+      {"en", 43, "76 damage/s\nreach 1.4 m", false},
+      {"pt", 43, "76 de dano/s\nalcance 1,4 m", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " item " + std::to_string(c.item));
+    Game g(c.language);
+    HordeManagerScript& h = StartMap(g);
+    g.Object("HUD/SHOP").SetActive(true);
+    h.ChangeItemNumberAndUI(c.item);
+    g.Run(1);
+    EXPECT_EQ(g.Text("HUD/SHOP/Weapon_Figures"), c.figures);
+    EXPECT_EQ(g.Shown("HUD/SHOP/Weapon_SemiAuto"), c.semiAuto);
+  }
+  Game g;
+  HordeManagerScript& h = StartMap(g);
+  g.Object("HUD/SHOP").SetActive(true);
+  g.Run(1);
+  EXPECT_EQ(g.Text("HUD/SHOP/Weapon_SemiAuto"), "Semi-automatic: press for each shot") << "the handgun's";
+  engine::Object* pistol = Picker(g, "Weapon_Button").ALL_ITEMS.at(0).weapon.Get();
+  ASSERT_NE(pistol, nullptr);
+  pistol->GetInChildren<kit::Weapon>()->magazineSize = 24;
+  h.ChangeItemNumberAndUI(1);
+  g.Run(1);
+  h.ChangeItemNumberAndUI(0);
+  g.Run(1);
+  EXPECT_EQ(g.Text("HUD/SHOP/Weapon_Figures"), "69 damage/s · magazine 24\nreload 1.2 s · range 25 m");
 }
 
 }  // namespace

@@ -192,6 +192,8 @@ TEST_F(WeaponStats, EveryItemIsAWeaponOfItsFamilyWithTheCataloguesAmmunition) {
       continue;
     }
     ASSERT_NE(r.gun, nullptr);
+    // What the shop can say of the trigger ("semi-automatic") is the kit weapon's own mode.
+    EXPECT_EQ(Catalogue(r.item).automatic, r.weapon->triggerMode == kit::TriggerMode::Auto);
     EXPECT_EQ(r.weapon->ammoName, AmmoName(Catalogue(r.item).ammunitionNumber));
     EXPECT_GT(r.weapon->magazineSize, 0);
     EXPECT_GT(r.weapon->reloadTime, 0);

@@ -71,7 +71,7 @@ Controls::~Controls() {
 void Controls::PressButton(engine::World& world, const std::string& name) { world.pendingInput().pressed.insert(name); }
 
 void Controls::PressAction(engine::World& world, const std::string& action) {
-  if (action.empty() || action == "fire" || action.starts_with("move_")) return;
+  if (action.empty() || action.starts_with("move_")) return;
   PressButton(world, action);
 }
 
@@ -172,12 +172,28 @@ void Controls::PointerDown(std::int64_t id, SDL_FPoint p, const UiPainter& ui, b
   }
 }
 
-void Controls::PointerMove(std::int64_t id, SDL_FPoint p, const UiPainter& ui) {
+engine::Vec2 Controls::StickDeflection(const Pointer& p) const {
+  const float travel = kStickRadius * static_cast<float>(std::min(width_, height_));
+  return Clamp1(engine::Vec2{p.at.x - p.base.x, -(p.at.y - p.base.y)} * (1 / travel));
+}
+
+void Controls::PointerMove(engine::World& world, std::int64_t id, SDL_FPoint p, const UiPainter& ui) {
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
-  it->second.at = p;
-  if (it->second.slider)
-    if (const UiTarget* t = FindTarget(ui, it->second.slider)) DragSlider(*t, p.x);
+  Pointer& ptr = it->second;
+  ptr.at = p;
+  if (ptr.slider)
+    if (const UiTarget* t = FindTarget(ui, ptr.slider)) DragSlider(*t, p.x);
+  if (ptr.stick != 2) return;
+  // The aim stick pushed out to fire is a pull as it happens: a flick let go before the next
+  // frame still shoots once, where it pointed.
+  const engine::Vec2 d = StickDeflection(ptr);
+  const bool firing = d.Length() >= kFireDeflection;
+  if (firing && !ptr.firing) {
+    lastAim_ = d.Normalized();
+    PressButton(world, engine::InputState::kFire);
+  }
+  ptr.firing = firing;
 }
 
 void Controls::PointerUp(std::int64_t id, SDL_FPoint p, const UiPainter& ui) {
@@ -261,7 +277,7 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
       focusShown_ = false;
       const UiTarget* t = ui.Hit(mouse_.x, mouse_.y);
       hovered_ = t && t->kind == UiTargetKind::Button ? t->object : engine::ObjectRef{};
-      PointerMove(kMouse, mouse_, ui);
+      PointerMove(world, kMouse, mouse_, ui);
       break;
     }
     case SDL_MOUSEBUTTONDOWN: {
@@ -297,7 +313,7 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
       SDL_FPoint p{e.tfinger.x * static_cast<float>(view.width), e.tfinger.y * static_cast<float>(view.height)};
       auto id = static_cast<std::int64_t>(e.tfinger.fingerId & 0x7fffffffffffffffLL);
       if (e.type == SDL_FINGERDOWN) PointerDown(id, p, ui, true);
-      else if (e.type == SDL_FINGERMOTION) PointerMove(id, p, ui);
+      else if (e.type == SDL_FINGERMOTION) PointerMove(world, id, p, ui);
       else PointerUp(id, p, ui);
       break;
     }
@@ -344,6 +360,17 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
     case SDL_CONTROLLERBUTTONUP:
       padButtons_.erase(static_cast<SDL_GameControllerButton>(e.cbutton.button));
       break;
+    case SDL_CONTROLLERAXISMOTION: {
+      // A trigger pulled is pressed as it goes down, so a pull let go before the next frame still
+      // acts once; its let-go is read from the pads at each frame (another pad may still hold it).
+      const bool left = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT, right = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+      const int t = right ? 1 : 0;
+      if ((left || right) && e.caxis.value > kTriggerPressed && !triggerDown_[t] && !world.device().bindingCapture) {
+        triggerDown_[t] = true;
+        PressAction(world, triggerActions_[t]);
+      }
+      break;
+    }
     default:
       break;
   }
@@ -472,11 +499,10 @@ void Controls::Apply(engine::World& world, const View& view) {
   engine::Vec2 padAim = PadStick(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
   bool fire = false;
 
-  const float stickR = kStickRadius * static_cast<float>(std::min(view.width, view.height));
   for (const auto& [id, p] : pointers_) {
     if (!p.down || p.button || p.slider) continue;
     if (p.stick == 0) continue;  // a plain mouse press on the world: held as "Mouse Left"
-    engine::Vec2 d = Clamp1(engine::Vec2{p.at.x - p.base.x, -(p.at.y - p.base.y)} * (1 / stickR));
+    const engine::Vec2 d = StickDeflection(p);
     if (p.stick == 1) {
       if (d.Length() > kStickDeadZone) padMove = d.Length() > padMove.Length() ? d : padMove;
     } else if (d.Length() > kStickDeadZone) {

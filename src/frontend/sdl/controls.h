@@ -60,16 +60,19 @@ class Controls {
     engine::ObjectRef slider;  // dragging a slider
     int stick = 0;             // touch: 1 the run stick, 2 the aim stick, 0 none
     SDL_FPoint base{};         // where the stick was touched down
+    bool firing = false;       // the aim stick is pushed out past kFireDeflection
   };
   enum class AimSource { Mouse, Stick, Touch };
 
   void PointerDown(std::int64_t id, SDL_FPoint p, const UiPainter& ui, bool asTouch);
-  void PointerMove(std::int64_t id, SDL_FPoint p, const UiPainter& ui);
+  void PointerMove(engine::World& world, std::int64_t id, SDL_FPoint p, const UiPainter& ui);
+  // A touch stick's push, 0..1 of its travel, y north.
+  engine::Vec2 StickDeflection(const Pointer& p) const;
   void PointerUp(std::int64_t id, SDL_FPoint p, const UiPainter& ui);
   void DragSlider(const UiTarget& t, float x) const;
   void PressButton(engine::World& world, const std::string& name);
-  // A bound action went down: the ones the game reads as presses are pressed (moving and firing
-  // are read from what is held).
+  // A bound action went down: it is pressed, so that one let go before the next step still acts
+  // once (moving is read from what is held only).
   void PressAction(engine::World& world, const std::string& action);
   void FollowBindings(const engine::World& world);
   // True when the event was the press a binding capture waited for (or a cancel): it does nothing more.

@@ -79,7 +79,7 @@ std::string InstalledAssets() {
 }
 }  // namespace
 
-World::World(WorldOptions options) : random_(options.seed) {
+World::World(const WorldOptions& options) : random_(options.seed) {
   assetsDir_ = options.assetsDir;
   if (assetsDir_.empty())
     if (const char* env = std::getenv("WAVEBREAK_ASSETS")) assetsDir_ = env;
@@ -482,9 +482,12 @@ void World::Step() {
   clock_.time += clock_.lastDelta;
   clock_.unscaledTime += kUnitsPerFrame;
 
-  // 1. controls
+  // 1. controls. A fire pressed since the last step is held on this one even when it was let go
+  // before it (a click inside one frame), so this step sees the pull once; a fire that goes down
+  // is a press whoever holds it (a frontend, the automation, the bot).
   InputState next = pendingInput_;
-  next.pressed = pendingInput_.pressed;
+  if (next.IsPressed(InputState::kFire)) next.fire = true;
+  if (next.fire && !input_.fire) next.pressed.insert(InputState::kFire);
   for (const auto& b : next.held)
     if (!input_.held.count(b)) next.pressed.insert(b);
   input_ = next;

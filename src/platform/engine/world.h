@@ -88,7 +88,10 @@ struct InputState {
   Vec2 aim;
   bool fire = false;
   std::set<std::string> held;      // named buttons: "reload", "grenade", "medkit", "shop", "pause", "slot1"...
-  std::set<std::string> pressed;   // went down on this frame
+  // Went down on this frame, "fire" too; a frontend adds a press as it comes, so one let go before
+  // the step still counts once (the step holds such a fire for itself).
+  std::set<std::string> pressed;
+  static constexpr const char* kFire = "fire";  // the fire control's name among the presses
   // While a binding is captured: the input pressed, by its binding name; an empty name is a
   // cancel (Escape, the pad's Start).
   struct Bound {
@@ -135,7 +138,7 @@ struct WorldOptions {
 
 class World {
  public:
-  explicit World(WorldOptions options = {});
+  explicit World(const WorldOptions& options = {});
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;

@@ -94,7 +94,12 @@ void CharacterHandleWeapon::Reload() {
 void CharacterHandleWeapon::ProcessAbility() {
   if (character_ && character_->IsPlayer() && AbilityAuthorized()) {
     const engine::InputState& in = world().input();
-    // Edges of the held controls: a tick may fall between frames at a low time scale.
+    // Edges of the held controls: a tick may fall between frames at a low time scale. A pull
+    // let go and pulled again since the last tick is a new pull (a semi-automatic fires again).
+    if (in.IsPressed(engine::InputState::kFire) && fireHeld_) {
+      fireHeld_ = false;
+      ShootStop();
+    }
     if (in.fire && !fireHeld_) {
       fireHeld_ = true;
       ShootStart();

@@ -1,5 +1,7 @@
 // The menu manager's character screen: browsing the models, each one's innate skills in words,
-// choosing an owned one, and the unlock screen's buttons while a new character is shown.
+// choosing an owned one, and the unlock screen's buttons while a new character is shown. Each
+// model carries its own name and innate skills in the device's language (the scene's); the stage's
+// badge says whether the one shown is the player's.
 #include <array>
 #include <string_view>
 
@@ -53,6 +55,12 @@ void MainMenuManagerScript::ShowOwnership(bool owned) {
   SetText(LOCKED, std::string(owned ? menu_texts::kSelect : menu_texts::kLocked));
   SetInteractable(LOCK_BUTTON, owned);
   Show(_LOCKED, !owned);
+  ShowBadge(owned);
+}
+
+void MainMenuManagerScript::ShowBadge(bool owned) {
+  Show(Owned_Mark, owned);
+  Show(Locked_Mark, !owned);
 }
 
 void MainMenuManagerScript::ChangeCharacterTextDefaults() {

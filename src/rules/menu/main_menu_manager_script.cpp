@@ -120,6 +120,7 @@ void MainMenuManagerScript::HandleAnimationCharacterNButtons() {
   for (engine::ObjectRef h : Heroes) Show(h, false);
   ShowAt(Heroes, _player_prefab, true);
   if (_character_mask_open) {
+    ShowBadge(true);  // the stage is back on the chosen survivor
     Play(_camera_animation, "CloseCharacter");
     Play(_character_mask, "CloseChooseHero");
     Play(_buttons_animator, "OpenPlayQuitButtons");
@@ -163,6 +164,15 @@ void MainMenuManagerScript::CharacterPanelAndLevel(int x) {
     CheckZMaxZombies();
     return;
   }
+  // The character chooser, and the unlock screen from it, lie over the tab panels: another tab
+  // leaves them as their back buttons do, so the tab that lights is the panel that shows. Not
+  // while an unlock is being shown: its back button waits for it too.
+  if (_unlock_open) {
+    const engine::Button* back = UnlockBack.Get();
+    if (back && !back->interactable) return;
+    HandleAnimationUnlockAndCharacter();
+  }
+  if (_character_mask_open) HandleAnimationCharacterNButtons();
   for (int i = 0; i < kTabPanels; ++i) ShowAt(CharacterPanel, i, i == x);
 }
 
@@ -247,6 +257,14 @@ void RegisterMainMenuManagerScript() {
       .Field("Max_Zombies_Scene", &M::Max_Zombies_Scene)
       .Field("SliderMaxZombies", &M::SliderMaxZombies)
       .Field("MaxZ", &M::MaxZ)
+      .Field("Skill_Refused", &M::Skill_Refused)
+      .Field("refusalSound", &M::refusalSound)
+      .Field("Owned_Mark", &M::Owned_Mark)
+      .Field("Locked_Mark", &M::Locked_Mark)
+      .Field("Map_Facts", &M::Map_Facts)
+      .Field("Map_Waves", &M::Map_Waves)
+      .Field("Map_Difficulties", &M::Map_Difficulties)
+      .Field("Duration_Words", &M::Duration_Words)
       .Method("HandleAnimationPlayNButtons", &M::HandleAnimationPlayNButtons)
       .Method("HandleAnimationCharacterNButtons", &M::HandleAnimationCharacterNButtons)
       .Method("HandleAnimationUnlockAndCharacter", &M::HandleAnimationUnlockAndCharacter)

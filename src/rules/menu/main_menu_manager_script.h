@@ -81,6 +81,15 @@ class MainMenuManagerScript : public engine::Component {
   engine::Ref<engine::Slider> SliderMaxZombies;
   engine::Ref<engine::Text> MaxZ;
 
+  // ---- what the screens add so that each choice explains itself
+  engine::Ref<engine::Text> Skill_Refused;  // why a skill's + bought nothing, until the next purchase
+  std::string refusalSound = "refusal";     // a skill's + pressed with no point to spend
+  engine::ObjectRef Owned_Mark, Locked_Mark;  // the stage's badge: the survivor shown is the player's or not
+  engine::Ref<engine::Text> Map_Facts;        // the picked map's difficulty and waves
+  std::vector<engine::Ref<engine::Text>> Map_Waves;  // each map card's waves, by map number - 1
+  std::vector<int> Map_Difficulties;                 // by map number - 1: 1 easy to 4 very hard
+  std::vector<std::string> Duration_Words;           // the text naming each duration's waves, by duration index
+
   void Awake() override;
   void Start() override;
 
@@ -107,6 +116,8 @@ class MainMenuManagerScript : public engine::Component {
   void UpdateMaps();
   // Whether the menu's flag copies open a map (maps 1 to 14; always-open maps have no flag).
   bool MapOpen(int map) const;
+  // What a game on `map` is at the stored duration: its waves in words, or the tutorial's lesson.
+  std::string WavesWords(int map) const;
 
   // ---- money, level and skills
   void UpdateBankText();
@@ -118,6 +129,10 @@ class MainMenuManagerScript : public engine::Component {
   void UpdatePlayerXP();
   void PlaySoundUnlockSkill();
   void PlayUnlockSound();
+  // The bought level of skill number `skill` (0 to 8) as the menu copied it, and whether its row
+  // of marks is full, so that its + can buy nothing more.
+  int BoughtLevel(int skill) const;
+  bool SkillFull(int skill) const;
 
   // ---- options and the rating prompt
   void ChangeGameDur(int x);
@@ -137,6 +152,11 @@ class MainMenuManagerScript : public engine::Component {
   void BrowseRefresh();
   // The select button, its label and the lock icon for a browsed character owned or not.
   void ShowOwnership(bool owned);
+  void ShowBadge(bool owned);
+  // After a skill's +: why nothing was bought, or nothing when a level was.
+  void ExplainSpend(int skill, int pointsBefore, int pointsAfter);
+  void ShowMapFacts();
+  void ShowMapWaves();
   void ShowSkillMarks();
   void ShowPriceLabel();
   void CopyMapFlags();

@@ -1,5 +1,6 @@
 // The menu manager's map screen on the play panel: the picked map's name and picture, its lock,
-// what opens it or its buy button, and the start button.
+// what opens it or its buy button, and the start button; and what a game there is: its
+// difficulty and the waves of the chosen duration, on the picked map's line and every map card.
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,7 @@ void MainMenuManagerScript::HandleAnimationMapAndText() {
   Show(BUY_MAP_BUTTON, false);
   SetText(Map_Name, Words(std::string(menu_texts::kMapName) + std::to_string(_map)));
   ShowMapPicture(m->picture);
+  ShowMapFacts();
   int MainMenuManagerScript::*flag = FlagOf(_map);
   if (!flag || this->*flag != 0) return;
   if (m->opens == MapOpening::Price) {
@@ -79,6 +81,26 @@ void MainMenuManagerScript::CheckMap() {
   ShowMapPicture(m->picture);
   Show(LOCK_START, !open);
   Show(Locked_Map_Image, !open);
+}
+
+std::string MainMenuManagerScript::WavesWords(int map) const {
+  if (map == kTutorialMap) return Words(menu_texts::kMapLesson);
+  // A stored duration outside the table plays the scene's own count: the menu names none.
+  const PlayerPrefsManagerScript* p = Profile();
+  const int duration = p ? p->Duracao : -1;
+  if (duration < 0 || static_cast<std::size_t>(duration) >= Duration_Words.size()) return "";
+  return Words(Duration_Words[static_cast<std::size_t>(duration)]);
+}
+
+void MainMenuManagerScript::ShowMapFacts() {
+  const std::size_t i = static_cast<std::size_t>(_map - 1);
+  if (!FindMap(_map) || i >= Map_Difficulties.size()) return;
+  const std::string difficulty = Words(std::string(menu_texts::kDifficulty) + std::to_string(Map_Difficulties[i]));
+  SetText(Map_Facts, Words(menu_texts::kMapFacts, {difficulty, WavesWords(_map)}));
+}
+
+void MainMenuManagerScript::ShowMapWaves() {
+  for (std::size_t i = 0; i < Map_Waves.size(); ++i) SetText(Map_Waves[i], WavesWords(static_cast<int>(i) + 1));
 }
 
 void MainMenuManagerScript::BuyMapFunc() {

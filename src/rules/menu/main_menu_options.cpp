@@ -15,6 +15,9 @@ void MainMenuManagerScript::ChangeGameDur(int x) {
   if (PlayerPrefsManagerScript* p = Profile()) p->ChangeGameDuration(x);
   for (engine::ObjectRef mark : Durations) Show(mark, false);
   ShowAt(Durations, x, true);
+  // The map screen tells the waves of the duration chosen.
+  ShowMapWaves();
+  ShowMapFacts();
 }
 
 void MainMenuManagerScript::CheckZMaxZombies() {

@@ -1,10 +1,13 @@
 // The menu manager's money, level and skill displays: the bank, the character price label and
 // its colour, the level with its experience bar, the unspent points, the eight rows of level
-// marks, and the two purchase sounds.
+// marks, the two purchase sounds, and the line that says why a skill's + bought nothing.
 //
 // Every line here speaks the device's language, also right after a purchase (the bank, the
 // price label and the points would otherwise turn English on a Portuguese device until the menu
 // is opened again).
+#include <iterator>
+#include <vector>
+
 #include "platform/engine/object.h"
 #include "platform/engine/scrambled_settings.h"
 #include "platform/engine/world.h"
@@ -20,6 +23,23 @@ namespace game {
 namespace {
 
 constexpr float kPurchaseVolume = 0.5f;
+constexpr float kRefusalVolume = 0.5f;
+
+using M = MainMenuManagerScript;
+// The menu's copy of each skill's bought level and its row of marks, by skill number (8 is
+// marksman again).
+struct SkillRow {
+  int M::*level;
+  std::vector<engine::ObjectRef> M::*marks;
+};
+constexpr SkillRow kSkillRows[] = {
+    {&M::_dealer_skill, &M::Dealers},   {&M::_medicskill, &M::Medics},     {&M::_marksman_skill, &M::MarksmanExperts},
+    {&M::_militaryskill, &M::Militarys}, {&M::_ninjaskill, &M::Ninjas},     {&M::_fighterskill, &M::Fighters},
+    {&M::_epskill, &M::EP},             {&M::_melee_skill, &M::MeleeExperts}, {&M::_marksman_skill, &M::MarksmanExperts}};
+constexpr int kSkillNumbers = static_cast<int>(std::size(kSkillRows));
+static_assert(std::size(menu_texts::kSkillNames) == std::size(kSkillRows));
+
+bool IsSkill(int skill) { return skill >= 0 && skill < kSkillNumbers; }
 
 }  // namespace
 
@@ -60,9 +80,36 @@ void MainMenuManagerScript::ChangePlayerMoney(int _money) {
 void MainMenuManagerScript::LevelSkill(int _x) {
   PlayerPrefsManagerScript* p = Profile();
   if (!p) return;
+  const int before = p->Points_To_Spend;
   p->SpendLevelPoints(_x);
   UpdateUISkills();
   SetText(Skills, std::string(p->Points_To_Spend >= 1 ? menu_texts::kSkillsToSpend : menu_texts::kSkillsLabel));
+  ExplainSpend(_x, before, p->Points_To_Spend);
+}
+
+void MainMenuManagerScript::ExplainSpend(int skill, int pointsBefore, int pointsAfter) {
+  std::string why;
+  if (pointsBefore == 0) {
+    // The purchase itself stays silent without points and changes nothing; the button answers
+    // with a refusal of its own, so the press is not lost on the player.
+    why = Words(menu_texts::kSkillNoPoints);
+    if (engine::AudioSource* source = _audiosource.Get()) source->PlayOneShot(refusalSound, kRefusalVolume);
+  } else if (pointsAfter == pointsBefore && IsSkill(skill)) {
+    // The purchase's own sound has played: the line says the row is full.
+    why = Words(menu_texts::kSkillAtMost, {Words(menu_texts::kSkillNames[skill])});
+  }
+  if (engine::Text* line = Skill_Refused.Get()) {
+    line->text = why;
+    line->object().SetActive(!why.empty());
+  }
+}
+
+int MainMenuManagerScript::BoughtLevel(int skill) const { return IsSkill(skill) ? this->*kSkillRows[skill].level : 0; }
+
+bool MainMenuManagerScript::SkillFull(int skill) const {
+  if (!IsSkill(skill)) return false;
+  const std::vector<engine::ObjectRef>& marks = this->*kSkillRows[skill].marks;
+  return !marks.empty() && BoughtLevel(skill) >= static_cast<int>(marks.size());
 }
 
 void MainMenuManagerScript::UpdateUISkills() {
@@ -82,11 +129,8 @@ void MainMenuManagerScript::UpdateUISkills() {
 
 void MainMenuManagerScript::ShowSkillMarks() {
   // Marks are only ever shown: levels only rise.
-  const std::pair<const std::vector<engine::ObjectRef>*, int> rows[] = {
-      {&EP, _epskill},           {&Fighters, _fighterskill}, {&Militarys, _militaryskill}, {&Medics, _medicskill},
-      {&Ninjas, _ninjaskill},    {&Dealers, _dealer_skill},  {&MeleeExperts, _melee_skill}, {&MarksmanExperts, _marksman_skill}};
-  for (const auto& [marks, level] : rows)
-    for (int i = 0; i < level; ++i) ShowAt(*marks, i, true);
+  for (const SkillRow& row : kSkillRows)
+    for (int i = 0; i < this->*row.level; ++i) ShowAt(this->*row.marks, i, true);
 }
 
 void MainMenuManagerScript::UpdatePlayerXP() {

@@ -6,6 +6,7 @@
 #include "platform/engine/world.h"
 #include "rules/horde/scene_helpers.h"
 #include "rules/menu/main_menu_manager_script.h"
+#include "rules/profile/player_prefs_manager_script.h"
 
 namespace game {
 
@@ -22,7 +23,20 @@ void MenuHighlight::Update() {
     const engine::Object* panel = menu->CharacterPanel[i].Get();
     Tint(Tabs[i], panel && panel->activeSelf() ? chosen : tab);
   }
-  Tint(BloomButton, menu->bloom == 1 ? on : off);
+  ShowSwitch(BloomButton, menu->bloom == 1);
+  const PlayerPrefsManagerScript* profile = PlayerPrefsManagerScript::Instance(world());
+  ShowSwitch(MusicButton, profile && profile->ZMainSound == 1);
+  // A + can buy a level while a point is left and its row is not full.
+  const bool points = profile && profile->Points_To_Spend > 0;
+  for (std::size_t i = 0; i < SkillAdds.size(); ++i)
+    Tint(SkillAdds[i], points && !menu->SkillFull(static_cast<int>(i)) ? on : off);
+}
+
+void MenuHighlight::ShowSwitch(engine::ObjectRef button, bool isOn) const {
+  Tint(button, isOn ? on : off);
+  if (engine::Object* b = button.Get())
+    if (engine::Object* mark = b->FindChild("Mark"))
+      if (auto* image = mark->Get<engine::Image>()) image->sprite = isOn ? onMark : offMark;
 }
 
 void RegisterMenuHighlight() {
@@ -31,6 +45,10 @@ void RegisterMenuHighlight() {
       .Field("MapButtons", &MenuHighlight::MapButtons)
       .Field("Tabs", &MenuHighlight::Tabs)
       .Field("BloomButton", &MenuHighlight::BloomButton)
+      .Field("MusicButton", &MenuHighlight::MusicButton)
+      .Field("SkillAdds", &MenuHighlight::SkillAdds)
+      .Field("onMark", &MenuHighlight::onMark)
+      .Field("offMark", &MenuHighlight::offMark)
       .Field("normal", &MenuHighlight::normal)
       .Field("chosen", &MenuHighlight::chosen)
       .Field("tab", &MenuHighlight::tab);

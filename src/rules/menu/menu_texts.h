@@ -15,8 +15,19 @@ inline constexpr std::string_view kNoMoney = "menu.no_money";          // the ch
 inline constexpr std::string_view kMapName = "menu.map_";   // followed by the map number (the map table's names)
 inline constexpr std::string_view kMapLock = "menu.lock_";  // followed by the number of an earned map
 inline constexpr std::string_view kBuyMap = "menu.buy_map";  // {0} the price of the map shown
+inline constexpr std::string_view kSkillNoPoints = "menu.skill_no_points";  // a + pressed with no point left
+inline constexpr std::string_view kSkillAtMost = "menu.skill_at_most";      // {0} the skill's name: its row is full
+inline constexpr std::string_view kMapLesson = "menu.map_lesson";           // the tutorial's card: no waves
+inline constexpr std::string_view kMapFacts = "menu.map_facts";             // {0} the difficulty, {1} the waves
+inline constexpr std::string_view kDifficulty = "menu.difficulty_";         // followed by 1 (easy) to 4
 
-inline constexpr std::string_view kAll[] = {kPointsLeft, kLevel, kBank, kUnlockPrice, kNoMoney, kBuyMap};
+// The skills' names by skill number (8 is marksman again).
+inline constexpr std::string_view kSkillNames[] = {
+    "menu.skill_dealer", "menu.skill_medic",   "menu.skill_marksman", "menu.skill_military",      "menu.skill_ninja",
+    "menu.skill_fighter", "menu.skill_extra_pocket", "menu.skill_melee", "menu.skill_marksman"};
+
+inline constexpr std::string_view kAll[] = {kPointsLeft, kLevel, kBank, kUnlockPrice, kNoMoney, kBuyMap,
+                                            kSkillNoPoints, kSkillAtMost, kMapLesson, kMapFacts};
 
 // The same in every language.
 inline constexpr std::string_view kSelect = "Select";
