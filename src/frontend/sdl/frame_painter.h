@@ -56,6 +56,7 @@ class FramePainter {
   const View& view() const { return view_; }
   const WorldPainter& worldPainter() const { return world_; }
   const HudPainter& hud() const { return hud_; }
+  const TextRenderer& text() const { return text_; }
 
  private:
   void ReplayEffects(const std::vector<engine::EffectEvent>& events, float now);

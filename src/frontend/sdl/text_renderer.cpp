@@ -254,7 +254,9 @@ TextRenderer::Entry* TextRenderer::Lookup(SDL_Renderer* r, const std::string& te
 void TextRenderer::Draw(Gfx& gfx, const std::string& text, const TextStyle& style, SDL_FRect box) {
   if (text.find_first_not_of(" \n\r\t") == std::string::npos || box.w < 2 || box.h < 2 || style.color.a == 0) return;
   const int boxW = static_cast<int>(box.w);
-  int pixels = std::max(kMinPixels, static_cast<int>(std::lround(style.pixelSize * scale_)));
+  const int wanted = std::max(kMinPixels, static_cast<int>(std::lround(style.pixelSize * scale_)));
+  int pixels = wanted;
+  bool fits = false;
   // Shrink until the text fits, so that a long translation or a small window stays readable.
   for (;;) {
     TTF_Font* f = Font(style.bold, pixels);
@@ -264,10 +266,11 @@ void TextRenderer::Draw(Gfx& gfx, const std::string& text, const TextStyle& styl
     int widest = 0;
     for (const auto& l : lines) widest = std::max(widest, Width(f, l));
     int h = LineHeight(f) * static_cast<int>(lines.size());
-    bool fits = h <= box.h + 1 && widest <= box.w + 1;
+    fits = h <= box.h + 1 && widest <= box.w + 1;
     if (fits || pixels <= kMinPixels) break;
     pixels = std::max(kMinPixels, static_cast<int>(static_cast<float>(pixels) * 0.9f));
   }
+  drawn_.push_back({text, box, wanted, pixels, fits});
   Entry* e = Lookup(gfx.renderer(), text, style, pixels, boxW);
   if (!e) return;
   float x = style.align == engine::TextAlign::Left     ? box.x
