@@ -234,7 +234,7 @@ def video_button(name, r, ready_key, at):
 
 def shop_button():
     """The open-shop button, its label naming the shop's key as bound ("SHOP" on a touch screen)."""
-    b = button("SHOPBUTTON", rect([1, 0], [-130, CORNER + 116], [220, 72]), "shop.open", [], active=False, color="#2f855a")
+    b = button("SHOPBUTTON", rect([1, 0], [-130, CORNER + 108], [220, 72]), "shop.open", [], active=False, color="#2f855a")
     words = b["children"][0]["components"]["Text"]
     del words["key"]
     words["text"] = ""
@@ -361,7 +361,7 @@ def hud_template():
         shop_button(),
         dict(button("SKIP", rect(bottom_right, [-130, CORNER + 34], [220, 60]), "hud.skip", [], active=False, color="#9c4221"),
              children=[label("SKIP_Label", stretch(), "hud.skip", 28, bold=True),
-                       video_button("Watch_Cash", rect(centre, [-60, 164], [340, 56]), "hud.watch_cash", "SKIP/Watch_Cash")]),
+                       video_button("Watch_Cash", rect(centre, [-300, 0], [340, 56]), "hud.watch_cash", "SKIP/Watch_Cash")]),
         button("PAUSE_BUTTON", rect(top_right, [-CORNER - 32, -120], [64, 64]), "hud.pause_mark", [], color="#2d3748"),
         {"name": "SHOPWAYPOINT", "active": False, "components": {"RectTransform": stretch()},
          # The shop's pointer says what it points at.
