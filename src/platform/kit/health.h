@@ -30,6 +30,9 @@ class Health : public engine::Component {
   int initialHealth = 80;    // health at start and after re-enabling
   int maximumHealth = 100;   // ceiling for heals
   bool invulnerable = false;
+  // Seconds of invulnerability after any hit that hurts, whatever dealt it: a crowd's blows or a
+  // chain of blasts land one at a time. 0 (the default): only a hit's own invincibility counts.
+  float graceAfterHit = 0;
   engine::ObjectRef model;   // the visual model, hidden on death when asked
   bool destroyOnDeath = true;
   bool disableControllerOnDeath = true;
@@ -68,6 +71,9 @@ class Health : public engine::Component {
   float healthBarFraction() const;
   bool healthBarVisible() const { return healthBarShown_ && showHealthBar; }
   float lastHitTime() const { return lastHitTime_; }
+  // Unit, on the ground plane: the way the last hit came, from its dealer's place to this object
+  // (the frontends show the player where a hit came from); zero when its dealer is not known.
+  engine::Vec2 lastHitDirection() const { return lastHitDirection_; }
 
   void Awake() override;
   void Start() override;
@@ -97,6 +103,7 @@ class Health : public engine::Component {
   bool healthBarShown_ = false;
   float lastHitTime_ = -1;
   std::string hitWeapon_;
+  engine::Vec2 lastHitDirection_;
   // Found at Initialization; same object (or its owning character's), so they live as long as this.
   Character* character_ = nullptr;
   engine::Animator* animator_ = nullptr;
