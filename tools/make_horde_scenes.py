@@ -329,10 +329,11 @@ def hud_template():
     centre = [0.5, 0.5]
     left = CORNER + 24
     children = [
-        text("Cash", rect(top_left, [left, -16], [320, 52], [0, 1]), "$0", 44, "#7ee07e", "left", bold=True),
-        text("LEVEL_TEXT", rect(top_left, [left, -70], [260, 32], [0, 1]), "Level 0", 24, "#f6e05e", "left"),
-        image("Level_Back", rect(top_left, [left, -108], [260, 14], [0, 0.5]), "level_bar", "#2d3748"),
-        image("Level_Image", rect(top_left, [left, -108], [260, 14], [0, 0.5]), "level_bar", "#f6c453"),
+        # Beside the corner they stay left of the tutorial's dialog at the top.
+        text("Cash", rect(top_left, [left, -16], [236, 52], [0, 1]), "$0", 44, "#7ee07e", "left", bold=True),
+        text("LEVEL_TEXT", rect(top_left, [left, -70], [236, 32], [0, 1]), "Level 0", 24, "#f6e05e", "left"),
+        image("Level_Back", rect(top_left, [left, -108], [236, 14], [0, 0.5]), "level_bar", "#2d3748"),
+        image("Level_Image", rect(top_left, [left, -108], [236, 14], [0, 0.5]), "level_bar", "#f6c453"),
         text("Wave_Number_text", rect(top, [0, -18], [420, 44], [0.5, 1]), "wave: 1/4", 34, WHITE, bold=True),
         # The rules write the number; its caption hangs under it and shows and hides with it.
         dict(text("Zombies_Remaining_Text", rect(top, [0, -64], [420, 40], [0.5, 1]), "0", 32, "#fc8181", active=False),
