@@ -24,6 +24,9 @@ namespace {
 namespace texts = horde_texts;
 
 constexpr std::string_view kListSeparator = " · ";
+// Between a name and its count: a line never breaks there, so a count stays with its name.
+constexpr std::string_view kNameToCount = "\u00a0";
+
 std::string Text(const engine::World& w, std::string_view key, std::initializer_list<std::string_view> values = {}) {
   return engine::Localized(w, key, values);
 }
@@ -42,7 +45,9 @@ std::string CountList(const NamedCounts& c, NameOf nameOf) {
   std::string out;
   for (std::size_t k : order) {
     if (!out.empty()) out += kListSeparator;
-    out += nameOf(c.names[k]) + " " + std::to_string(c.counts[k]);
+    out += nameOf(c.names[k]);
+    out += kNameToCount;
+    out += std::to_string(c.counts[k]);
   }
   return out;
 }
@@ -65,7 +70,9 @@ std::string DamageLine(const engine::World& w, const Tally& t) {
     const int d = t.damage[static_cast<std::size_t>(s)];
     if (d == 0) continue;
     if (!from.empty()) from += kListSeparator;
-    from += Text(w, std::string(texts::kSourcePrefix) + std::string(kSourceWords[s])) + " " + std::to_string(d);
+    from += Text(w, std::string(texts::kSourcePrefix) + std::string(kSourceWords[s]));
+    from += kNameToCount;
+    from += std::to_string(d);
   }
   return Text(w, texts::kRunDamageFrom, {std::to_string(total), from});
 }
@@ -142,7 +149,7 @@ void HordeManagerScript::ShowSummary(bool victory) {
   FoldWaveCard();
   RunStats* stats = RunStats::Instance(world());
   if (!stats) return;
-  stats->Ended();
+  stats->Ended(victory);
   const engine::World& w = world();
   const Tally& t = stats->run;
   const std::string weapons =
