@@ -180,7 +180,8 @@ TEST(HordeEnd, VideoPaysTheEndRewardAgain) {
       {When::MidGame, 0, 0, false, false},
       {When::AfterDeath, 1200, 340, true, false},
       {When::AfterVictory, 1000, 500, false, true},
-      {When::AfterBoth, 0, 0, false, false},
+      // The death came first, so no victory follows it: the video doubles the death's gains.
+      {When::AfterBoth, 1200, 340, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.when));
@@ -206,6 +207,28 @@ TEST(HordeEnd, VideoPaysTheEndRewardAgain) {
     EXPECT_EQ(g.Shown("HUD/RewardsDoubledDeath"), c.doubledDeathMark);
     EXPECT_EQ(g.Shown("HUD/DOUBLE_PRIZE"), c.doublePrizeMark);
     EXPECT_EQ(g.Text("HUD/Death_Panel/XPGAINED"), deathText);  // not refreshed
+  }
+}
+
+// The first ending holds: a wave emptied after the player's death wins nothing, and a death in the
+// victory's slow motion loses nothing.
+TEST(HordeEnd, TheFirstEndingOfAGameHolds) {
+  for (const bool deathFirst : {true, false}) {
+    SCOPED_TRACE(deathFirst ? "death, then the last zombie dies" : "victory, then the player dies");
+    Game g;
+    auto& h = StartHordeMap(g);
+    h._money_earned = 400;
+    const int money = g.prefs().GetInt("Dinheiro");
+    if (deathFirst) h.DeathPanel();
+    h.CallFinishGame();
+    if (!deathFirst) h.DeathPanel();
+    g.Run(kVictoryFrames + 60);
+    EXPECT_EQ(g.Shown("HUD/Death_Panel"), deathFirst);
+    EXPECT_EQ(g.Shown("HUD/WinPanel"), !deathFirst);
+    EXPECT_EQ(h.GAME_ENDED, !deathFirst);
+    EXPECT_EQ(h._player_died, deathFirst);
+    // Only that ending pays: the death its earnings, the victory its prize.
+    EXPECT_EQ(g.prefs().GetInt("Dinheiro") - money, deathFirst ? 400 : 1000);
   }
 }
 

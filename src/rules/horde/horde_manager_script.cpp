@@ -511,6 +511,8 @@ void HordeManagerScript::PlayOnce(const std::string& clip, float volume) {
 // ---------------------------------------------------------------- end of game
 
 void HordeManagerScript::DeathPanel() {
+  // A game won stays won: a blast in the victory's slow motion does not lose it.
+  if (GAME_ENDED) return;
   Show(Death_Panel, true);
   _player_died = true;
   HideRestTimeControls();
@@ -528,7 +530,9 @@ engine::Routine HordeManagerScript::FinishedGame() {
   // Every road to victory comes through here, and two can arrive in one moment (the boss's own
   // death and the wave it empties): the first start wins, later ones would pay the prize again.
   // A later start comes from a wave emptied after the win, which showed its skip button again.
-  if (GAME_ENDED) {
+  // A game lost stays lost: the world runs on behind the death panel, and a barrel or a rocket
+  // that takes the last zombie then must not win it.
+  if (GAME_ENDED || _player_died) {
     HideRestTimeControls();
     co_return;
   }
