@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # The house rules a compiler does not check, run by CI after the tests:
-#   1. names in the engine and the kit follow src/platform/.clang-tidy (errors, not warnings);
+#   0. every #include points down the layers (tools/layers.py, which holds the layer table), in
+#      the code and in each layer's tests;
+#   1. clang-tidy (src/.clang-tidy): names in the engine, the kit, the synth, the window and the app
+#      follow one style (errors); the bugprone and performance warnings, the rules' too, are printed
+#      to be looked at;
 #   2. the generators make exactly the committed scenes, templates, table texts and C++ table rows,
 #      and their Python passes pyflakes;
 #   3. the bot ends a game on every horde map with two seeds (a small slice of tools/sweep.py);
@@ -17,17 +21,35 @@ if [[ ! -f $build/compile_commands.json ]]; then
   exit 2
 fi
 
-echo "check: names in src/platform"
+echo "check: the layers' includes"
+python3 tools/layers.py
+
+echo "check: clang-tidy on src/ (names as errors, bugprone and performance as warnings)"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# Every file of src/ the build compiles (the browser's own two only emscripten compiles).
+python3 -c 'import json, sys
+files = sorted({e["file"] for e in json.load(open(sys.argv[1])) if "/src/" in e["file"]})
+sys.stdout.write("".join(f + "\0" for f in files))' "$build/compile_commands.json" >"$scratch/files"
 # clang-tidy counts on standard error the warnings it was told to leave out; only findings matter.
-find src/platform -name '*.cpp' -print0 | sort -z |
-  xargs -0 -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2> >(grep -v -E '^[0-9]+ warnings? generated\.$' >&2)
+tidy=0
+xargs -0 -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet <"$scratch/files" >"$scratch/tidy" \
+  2> >(grep -v -E '^[0-9]+ warnings? generated\.$' >&2) || tidy=$?
+# Each finding once (a header's come from every file that includes it), without its snippet.
+grep -E '^/.*: (warning|error): ' "$scratch/tidy" | sed "s|^$PWD/||" | sort -u >"$scratch/findings" || true
+cat "$scratch/findings"
+echo "check: clang-tidy: $(grep -c ': error: ' "$scratch/findings") errors, $(grep -c ': warning: ' "$scratch/findings") warnings"
+if [[ $tidy -ne 0 ]]; then
+  echo "check: clang-tidy's errors are above (the names' style: src/.clang-tidy)" >&2
+  exit 1
+fi
 
 echo "check: the tools' Python (pyflakes)"
 pyflakes3 tools/*.py
 
 echo "check: the committed generated files are the generators'"
 out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+trap 'rm -rf "$scratch" "$out"' EXIT
 python3 tools/make_horde_scenes.py --out "$out"
 stale=0
 while IFS= read -r -d '' f; do

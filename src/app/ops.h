@@ -8,7 +8,8 @@ class World;
 }  // namespace engine
 
 namespace app {
-// The ops that need the kit or a renderer: teleport, damage, screenshot.
+// The kit's ops (teleport, damage, spawn), the stand-in video's failing loads and, with the
+// window, the screenshot.
 void AddGameOps(engine::Automation& automation, engine::World& world);
 // The scene the play command opens: the main menu when it exists, else the first horde map.
 int StartScene(engine::World& world);

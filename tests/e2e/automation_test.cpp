@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../automation_session.h"
+#include "app_session.h"
 #include "../test_support.h"
 
 using nlohmann::json;
@@ -90,7 +90,7 @@ TEST(Automation, BadCommandsGetAClearErrorAndTheProcessGoesOn) {
 // The op table is its own documentation: every op the game answers says what it takes and gives.
 TEST(Automation, TheOpsOpListsEveryOpWithWhatItTakes) {
   TempDir profile;
-  testing_support::AutomationSession s(profile.str());
+  testing_support::AppSession s(profile.str());
   const json ops = s.Do({{"op", "ops"}})["ops"];
   for (const char* op : {"load", "run", "time", "find", "element", "click", "slide", "state", "call", "input", "options",
                          "profile", "set_profile", "sounds", "log", "quit", "teleport", "damage", "video_fail", "spawn",

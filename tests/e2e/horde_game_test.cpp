@@ -9,14 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "automation_session.h"
+#include "app_session.h"
 #include "test_support.h"
 
 using nlohmann::json;
 
 namespace {
 
-using Session = testing_support::AutomationSession;
+using Session = testing_support::AppSession;
 
 TEST(HordeGame, FourWavesOnMapOneEndOnTheVictoryPanelAndPayTheProfile) {
   testing_support::TempDir profile;

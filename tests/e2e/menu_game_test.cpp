@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "automation_session.h"
+#include "app_session.h"
 #include "rules/profile/characters.h"
 #include "test_support.h"
 
@@ -15,7 +15,7 @@ using nlohmann::json;
 
 namespace {
 
-using Session = testing_support::AutomationSession;
+using Session = testing_support::AppSession;
 
 std::string Text(Session& s, const std::string& name) { return s.Do({{"op", "element"}, {"name", name}})["text"]; }
 void Click(Session& s, const std::string& name) { s.Do({{"op", "click"}, {"name", name}}); }

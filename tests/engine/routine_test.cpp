@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/engine/world.h"
-#include "rules/registration.h"
 
 using namespace engine;
 
@@ -31,7 +31,7 @@ class Waiter : public Component {
 };
 
 struct RoutineTest : ::testing::Test {
-  void SetUp() override { game::RegisterAllComponents(); }
+  void SetUp() override { RegisterEngineComponents(); }
   World world;
   Waiter* MakeWaiter() { return world.CreateObject("w")->Add<Waiter>(); }
   void Run(int frames) {

@@ -1,19 +1,19 @@
 // Scene files: templates and copies, references, and the one clear message for a bad file.
 #include <gtest/gtest.h>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
-#include "rules/registration.h"
 
 using namespace engine;
 
 namespace {
 
 struct SceneTest : ::testing::Test {
-  void SetUp() override { game::RegisterAllComponents(); }
+  void SetUp() override { RegisterEngineComponents(); }
   World world;
   void Load(const std::string& text) { world.ReplaceScene(*ParseSceneText(world.assetsDir(), text, "test.json"), 1); }
   std::string ErrorOf(const std::string& text) {
@@ -117,19 +117,6 @@ TEST_F(SceneTest, CopiesOfATemplateReferToThemselvesNotTheTemplate) {
   ASSERT_EQ(button->onClick.size(), 1u);
   EXPECT_EQ(button->onClick[0].target.Get(), copy->FindChild("Label"));
   EXPECT_TRUE(tmpl->FindChild("Label")->isTemplate());
-}
-
-TEST_F(SceneTest, EveryShippedSceneLoads) {
-  // The game must never start a scene it cannot trust: the files we ship all pass the checks.
-  for (int n = 0; n <= 14; ++n) {
-    std::string file;
-    try {
-      file = SceneFileName(world.assetsDir(), n);
-    } catch (const SceneError&) {
-      continue;
-    }
-    EXPECT_NO_THROW(world.LoadScene(n)) << file;
-  }
 }
 
 }  // namespace

@@ -9,27 +9,11 @@
 
 #include "platform/engine/text_table.h"
 #include "platform/engine/world.h"
-#include "rules/horde/horde_texts.h"
-#include "rules/menu/menu_texts.h"
-#include "rules/shop/shop_texts.h"
 #include "test_support.h"
 
 using namespace engine;
 
 namespace {
-
-TEST(TextTable, TheShippedTableHasBothWordingsOfEveryTextTheRulesShow) {
-  // Reading refuses an entry without its English or its Portuguese wording.
-  TextTable table = TextTable::Read(WAVEBREAK_DEFAULT_ASSETS);
-  for (std::string_view key : game::horde_texts::kAll) EXPECT_TRUE(table.Has(key)) << key;
-  for (std::string_view key : game::shop_texts::kAll) EXPECT_TRUE(table.Has(key)) << key;
-  for (std::string_view key : game::menu_texts::kAll) EXPECT_TRUE(table.Has(key)) << key;
-  for (int map = 1; map <= 14; ++map) EXPECT_TRUE(table.Has(std::string(game::menu_texts::kMapName) + std::to_string(map))) << map;
-  for (int map : {2, 3, 4, 11}) EXPECT_TRUE(table.Has(std::string(game::menu_texts::kMapLock) + std::to_string(map))) << map;
-  // Every tutorial step writes a text but 4, 8 and 25.
-  for (int step = 1; step <= 26; ++step)
-    EXPECT_EQ(table.Has("tutorial.step_" + std::to_string(step)), step != 4 && step != 8 && step != 25) << step;
-}
 
 TEST(TextTable, BrokenTablesAreRefusedNamingFileAndKey) {
   const std::pair<const char*, const char*> cases[] = {

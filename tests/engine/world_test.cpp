@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
-#include "rules/registration.h"
 
 using namespace engine;
 
@@ -42,7 +42,7 @@ class Recorder : public Component {
 
 struct WorldTest : ::testing::Test {
   void SetUp() override {
-    game::RegisterAllComponents();
+    RegisterEngineComponents();
     g_events = &events;
   }
   void TearDown() override { g_events = nullptr; }

@@ -2,7 +2,7 @@
 // held buttons, the mouse to aim and fire (but not through the UI), clicks and drags on the UI,
 // the touch joysticks, and gamepad focus moving between buttons. On a real map, a press let go
 // within one frame still acts once on every device, and a semi-automatic fires once a pull.
-#include "automation_session.h"
+#include "rules/automation_session.h"
 #include "frontend_test_util.h"
 #include "frontend/sdl/controls.h"
 #include "frontend/sdl/frame_painter.h"
@@ -86,6 +86,7 @@ struct ControlsTest : ::testing::Test {
   }
   float Slider() { return world.FindByPath("HUD/MaxZombies")->Get<engine::Slider>()->value; }
 
+  frontend_test::GameRegistered registered;
   engine::World world;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;

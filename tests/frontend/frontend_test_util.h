@@ -41,6 +41,12 @@ struct Picture {
   int B(int x, int y) const { return static_cast<int>(At(x, y) & 0xFF); }
 };
 
+// The game's components and bindable actions, registered before a fixture's world is made: the
+// world reads the player's bindings of the actions known when it is made, as the game's does.
+struct GameRegistered {
+  GameRegistered() { game::RegisterAllComponents(); }
+};
+
 // Under the leak checker, keeps out the session bus that SDL's audio and input-method support
 // would open: the bus library keeps what it allocates until the process ends.
 inline void KeepTheSessionBusOut() {

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "automation_session.h"
+#include "rules/automation_session.h"
 #include "frontend_test_util.h"
 #include "test_support.h"
 

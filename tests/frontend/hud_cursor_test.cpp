@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "automation_session.h"
+#include "rules/automation_session.h"
 #include "frontend/sdl/controls.h"
 #include "frontend/sdl/hud_painter.h"
 #include "frontend_test_util.h"

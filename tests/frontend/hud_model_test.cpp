@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "automation_session.h"
+#include "rules/automation_session.h"
 #include "frontend/sdl/hud_painter.h"
 #include "frontend/sdl/sprites.h"
 #include "frontend_test_util.h"

@@ -2,7 +2,7 @@
 // only what a press could reach (a dialog's buttons while it is up), a click on a covered button
 // does nothing, and Enter presses the focused button. A tab leaves the character chooser over the
 // tab panels, and the options screen hides the panel it was opened from.
-#include "automation_session.h"
+#include "rules/automation_session.h"
 #include "frontend/sdl/controls.h"
 #include "frontend_test_util.h"
 #include "test_support.h"

@@ -5,16 +5,22 @@
 
 #include <string>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/world.h"
-#include "rules/registration.h"
+#include "platform/kit/kit.h"
 
 namespace kittest {
 
 class KitTest : public ::testing::Test {
  public:
-  void SetUp() override { game::RegisterAllComponents(); }
+  // The engine's components and the kit's, under the kit's own names: the game's rules are not
+  // linked here.
+  void SetUp() override {
+    engine::RegisterEngineComponents();
+    kit::RegisterKitComponents();
+  }
 
   void LoadScene(int number) { world.LoadScene(number); }
   // A fixture scene; its imports come from the real assets folder.

@@ -223,7 +223,7 @@ struct Effects::Recipes {
   }
 
   static void Death(Effects& fx, const Cue& c) {
-    fx.Burst(Kind::Droplet, c.at, static_cast<int>(14 * c.k), 1, 6, 0.45f, 0.16f, Hex(0x9A0E16), c.toward, kTau);
+    fx.Burst(Kind::Droplet, c.at, static_cast<int>(14 * c.k), 1.0f, 6.0f, 0.45f, 0.16f, Hex(0x9A0E16), c.toward, kTau);
     fx.Burst(Kind::Smoke, c.at, 4, 0.2f, 0.8f, 0.6f, 0.35f, Hex(0x5A1A1A, 120));
     if (fx.comfort_.blood) fx.AddDecal(c.at, fx.Rand(0.7f, 1.0f) * std::sqrt(c.k), 20, Hex(0x5A0810, 220));
   }

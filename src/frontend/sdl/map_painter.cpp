@@ -41,12 +41,12 @@ float Occupancy(Cell c) {
 struct Baker {
   const kit::GridData& g;
   const MapTheme& t;
-  int P;
+  int ppc;
   Gfx& gfx;
 
-  float X(int col, float f = 0) const { return (static_cast<float>(col) + f) * static_cast<float>(P); }
-  float Y(int row, float f = 0) const { return (static_cast<float>(row) + f) * static_cast<float>(P); }
-  float Pf() const { return static_cast<float>(P); }
+  float X(int col, float f = 0) const { return (static_cast<float>(col) + f) * static_cast<float>(ppc); }
+  float Y(int row, float f = 0) const { return (static_cast<float>(row) + f) * static_cast<float>(ppc); }
+  float PpcF() const { return static_cast<float>(ppc); }
   Cell At(int c, int r) const { return g.InBounds(c, r) ? g.At(c, r) : Cell::Wall; }
   bool Is(int c, int r, Cell k) const { return At(c, r) == k; }
 
@@ -56,7 +56,7 @@ struct Baker {
     // is not painted over.
     for (int r = 0; r < g.height(); ++r)
       for (int c = 0; c < g.width(); ++c) FloorBase(c, r);
-    if (P < 8) return;
+    if (ppc < 8) return;
     for (int r = 0; r < g.height(); ++r)
       for (int c = 0; c < g.width(); ++c) FloorCell(c, r);
     for (int r = 0; r < g.height(); ++r)
@@ -74,12 +74,12 @@ struct Baker {
     if (k != Cell::Water &&
         (t.floorStyle == FloorStyle::Tiles || t.floorStyle == FloorStyle::Planks || t.floorStyle == FloorStyle::Concrete))
       base = Shade(base, 0.96f + 0.08f * Unit(Hash2(c, r, 1)));
-    gfx.FillRect(X(c), Y(r), Pf(), Pf(), base);
+    gfx.FillRect(X(c), Y(r), PpcF(), PpcF(), base);
   }
 
   void FloorCell(int c, int r) {
     Cell k = g.At(c, r);
-    const float x = X(c), y = Y(r), p = Pf();
+    const float x = X(c), y = Y(r), p = PpcF();
     std::uint32_t h = Hash2(c, r, 1);
     if (k == Cell::Water) {
       Liquid(c, r);
@@ -156,7 +156,7 @@ struct Baker {
   }
 
   void Liquid(int c, int r) {
-    const float x = X(c), y = Y(r), p = Pf();
+    const float x = X(c), y = Y(r), p = PpcF();
     std::uint32_t h = Hash2(c, r, 5);
     Rgba b = Hex(t.liquid2);
     if (t.liquid == LiquidStyle::Lava) {
@@ -179,7 +179,7 @@ struct Baker {
 
   void SpawnMark(int c, int r) {
     // Where they come from: a dark, torn hole in the ground.
-    float cx = X(c, 0.5f), cy = Y(r, 0.5f), p = Pf();
+    float cx = X(c, 0.5f), cy = Y(r, 0.5f), p = PpcF();
     gfx.FillRadial(cx, cy, p * 1.4f, Rgba{20, 0, 0, 150}, Rgba{20, 0, 0, 0});
     gfx.FillCircle(cx, cy, p * 0.55f, Rgba{12, 8, 8, 220});
     gfx.FillArc(cx, cy, p * 0.55f, p * 0.68f, 0, 6.2831853f, Rgba{70, 20, 16, 200});
@@ -187,9 +187,9 @@ struct Baker {
 
   void ShopZone(int c, int r) {
     // The 5 x 5 cells around the shop, painted on the floor so the player can find it.
-    float x = X(c - 2), y = Y(r - 2), s = Pf() * 5;
+    float x = X(c - 2), y = Y(r - 2), s = PpcF() * 5;
     gfx.FillRect(x, y, s, s, Hex(0xFFD84A, 28));
-    float w = std::max(2.0f, Pf() * 0.12f);
+    float w = std::max(2.0f, PpcF() * 0.12f);
     for (int i = 0; i < 10; i += 2) {
       float a = s * static_cast<float>(i) / 10.0f, len = s / 10.0f;
       gfx.FillRect(x + a, y, len, w, Hex(0xFFD84A, 200));
@@ -231,13 +231,13 @@ struct Baker {
   }
 
   void Wall(int c, int r) {
-    const float x = X(c), y = Y(r), p = Pf();
+    const float x = X(c), y = Y(r), p = PpcF();
     const bool n = Is(c, r - 1, Cell::Wall), s = Is(c, r + 1, Cell::Wall), w = Is(c - 1, r, Cell::Wall), e = Is(c + 1, r, Cell::Wall);
     const Rgba top = WallColour(c, r);
     const float face = s ? 0 : p * 0.34f;  // the south face shows the wall's height
     gfx.FillRect(x, y, p, p - face, top);
     const std::uint32_t h = Hash2(c, r, 4);
-    if (P >= 8) {
+    if (ppc >= 8) {
       switch (t.wallStyle) {
         case WallStyle::Building:
           // Gravel roofs with the odd vent or air-conditioning box.
@@ -289,7 +289,7 @@ struct Baker {
     if (!s) {
       Rgba faceTop = t.wallStyle == WallStyle::Container ? Shade(top, 0.55f) : Hex(t.wallFace);
       gfx.FillGradientRect(x, y + p - face, p, face, faceTop, Shade(faceTop, 0.65f));
-      if (P >= 8 && (t.wallStyle == WallStyle::Building || t.wallStyle == WallStyle::Tiles) && Unit(h >> 3) < 0.6f) {
+      if (ppc >= 8 && (t.wallStyle == WallStyle::Building || t.wallStyle == WallStyle::Tiles) && Unit(h >> 3) < 0.6f) {
         Rgba window = t.wallStyle == WallStyle::Tiles ? Hex(0x6AA8D8, 220) : Hex(Unit(h >> 9) < 0.3f ? 0xE8C870 : 0x1A2028, 220);
         gfx.FillRect(x + p * 0.3f, y + p - face * 0.75f, p * 0.4f, face * 0.45f, window);
       }
@@ -298,7 +298,7 @@ struct Baker {
   }
 
   void Prop(int c, int r) {
-    const float p = Pf();
+    const float p = PpcF();
     const std::uint32_t h = Hash2(c, r, 6);
     const float m = p * 0.06f, x = X(c) + m, y = Y(r) + m, s = p - 2 * m;
     const Rgba base = Hex(t.prop), dark = Hex(t.propDark);
@@ -310,7 +310,7 @@ struct Baker {
         Rgba wood = Shade(base, 0.85f + 0.3f * Unit(h));
         gfx.FillRect(x, y, s, s - face, wood);
         gfx.FrameRect(x, y, s, s - face, std::max(1.0f, s * 0.1f), Shade(wood, 0.65f));
-        if (P >= 8) gfx.Line(x + s * 0.1f, y + s * 0.1f, x + s * 0.9f, y + (s - face) * 0.9f, std::max(1.0f, s * 0.1f), Shade(wood, 0.75f));
+        if (ppc >= 8) gfx.Line(x + s * 0.1f, y + s * 0.1f, x + s * 0.9f, y + (s - face) * 0.9f, std::max(1.0f, s * 0.1f), Shade(wood, 0.75f));
         frontFace(wood);
         break;
       }
@@ -332,7 +332,7 @@ struct Baker {
       case PropStyle::Machine:
         gfx.FillRect(x, y, s, s - face, base);
         gfx.FillRect(x, y, s, s * 0.14f, Hex(0xE0B020));
-        if (P >= 8) {
+        if (ppc >= 8) {
           for (int i = 0; i < 4; ++i) gfx.FillRect(x + s * 0.25f * static_cast<float>(i), y, s * 0.12f, s * 0.14f, Hex(0x202020));
           gfx.FillCircle(x + s * 0.5f, y + s * 0.55f, s * 0.22f, dark);
           gfx.FillArc(x + s * 0.5f, y + s * 0.55f, s * 0.18f, s * 0.22f, 0, 6.2831853f, Shade(base, 1.3f));
@@ -347,7 +347,7 @@ struct Baker {
         break;
       case PropStyle::Tombstone:
         gfx.FillRoundedRect(x + s * 0.2f, y + s * 0.15f, s * 0.6f, s * 0.7f - face * 0.5f, s * 0.25f, Shade(base, 0.85f + 0.3f * Unit(h)));
-        if (P >= 8) {
+        if (ppc >= 8) {
           gfx.FillRect(x + s * 0.47f, y + s * 0.28f, s * 0.06f, s * 0.32f, dark);
           gfx.FillRect(x + s * 0.36f, y + s * 0.36f, s * 0.28f, s * 0.06f, dark);
         }
@@ -360,7 +360,7 @@ struct Baker {
         break;
       case PropStyle::Hay:
         gfx.FillCircle(x + s * 0.5f, y + s * 0.5f, s * 0.45f, base);
-        if (P >= 8) {
+        if (ppc >= 8) {
           gfx.FillArc(x + s * 0.5f, y + s * 0.5f, s * 0.25f, s * 0.3f, 0, 5, dark);
           gfx.FillArc(x + s * 0.5f, y + s * 0.5f, s * 0.08f, s * 0.13f, 1, 5, dark);
         }
@@ -369,7 +369,7 @@ struct Baker {
   }
 
   void Tree(int c, int r) {
-    const float cx = X(c, 0.5f), cy = Y(r, 0.5f), p = Pf();
+    const float cx = X(c, 0.5f), cy = Y(r, 0.5f), p = PpcF();
     const std::uint32_t h = Hash2(c, r, 8);
     const Rgba leaf = Shade(Hex(t.canopy), 0.85f + 0.3f * Unit(h)), deep = Hex(t.canopyDark);
     const float jitterX = (Unit(h >> 3) - 0.5f) * p * 0.3f, jitterY = (Unit(h >> 7) - 0.5f) * p * 0.3f;
@@ -388,13 +388,13 @@ struct Baker {
 constexpr int kGrainSize = 256;
 const std::vector<float>& GrainTable() {
   static const std::vector<float> table = [] {
-    constexpr int cell = 8, lattice = kGrainSize / cell;
+    constexpr int kCell = 8, kLattice = kGrainSize / kCell;
     std::vector<float> t(static_cast<std::size_t>(kGrainSize * kGrainSize));
-    auto at = [](int i, int j) { return Unit(Hash2(i % lattice, j % lattice, 12)); };
+    auto at = [](int i, int j) { return Unit(Hash2(i % kLattice, j % kLattice, 12)); };
     for (int y = 0; y < kGrainSize; ++y)
       for (int x = 0; x < kGrainSize; ++x) {
-        const int cx = x / cell, cy = y / cell;
-        float fx = static_cast<float>(x % cell) / cell, fy = static_cast<float>(y % cell) / cell;
+        const int cx = x / kCell, cy = y / kCell;
+        float fx = static_cast<float>(x % kCell) / kCell, fy = static_cast<float>(y % kCell) / kCell;
         fx = fx * fx * (3 - 2 * fx);
         fy = fy * fy * (3 - 2 * fy);
         float smooth = (at(cx, cy) * (1 - fx) + at(cx + 1, cy) * fx) * (1 - fy) + (at(cx, cy + 1) * (1 - fx) + at(cx + 1, cy + 1) * fx) * fy;
@@ -407,7 +407,7 @@ const std::vector<float>& GrainTable() {
 
 // Grain, the walls' soft shadows towards the south-east and a little darkening at their foot,
 // applied pixel by pixel to the baked floor.
-void ShadeFloor(SDL_Surface* s, const kit::GridData& g, const MapTheme& t, int P) {
+void ShadeFloor(SDL_Surface* s, const kit::GridData& g, const MapTheme& t, int ppc) {
   const int W = g.width(), H = g.height();
   std::vector<float> occ(static_cast<std::size_t>((W + 2) * (H + 2)), 1.0f);
   auto O = [&](int c, int r) -> float& { return occ[static_cast<std::size_t>((r + 1) * (W + 2) + (c + 1))]; };
@@ -452,7 +452,7 @@ void ShadeFloor(SDL_Surface* s, const kit::GridData& g, const MapTheme& t, int P
           }
         }
   const std::vector<float>& grainTable = GrainTable();
-  const float inv = 1.0f / static_cast<float>(P);
+  const float inv = 1.0f / static_cast<float>(ppc);
   const float grain = t.noise * 30;
   std::vector<int> coarseAt(static_cast<std::size_t>(s->w));
   for (int x = 0; x < s->w; ++x) coarseAt[static_cast<std::size_t>(x)] = (x / 5 + 113) % kGrainSize;
@@ -460,22 +460,22 @@ void ShadeFloor(SDL_Surface* s, const kit::GridData& g, const MapTheme& t, int P
   for (int y = 0; y < s->h; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
     const float v = (static_cast<float>(y) + 0.5f) * inv;
-    const int cellRow = std::min(H - 1, y / P);
+    const int cellRow = std::min(H - 1, y / ppc);
     const float* fine = &grainTable[static_cast<std::size_t>((y % kGrainSize) * kGrainSize)];
     const float* coarse = &grainTable[static_cast<std::size_t>(((y / 5 + 71) % kGrainSize) * kGrainSize)];
     for (int c = 0; c < W; ++c) {
       const bool near = nearSolid[static_cast<std::size_t>(cellRow * W + c)] != 0;
-      const int x1 = std::min(s->w, (c + 1) * P);
+      const int x1 = std::min(s->w, (c + 1) * ppc);
       // The shading is smooth at the scale of a cell: worked out every 4 pixels, blended between.
       auto shade = [&](int x) {
         const float u = (static_cast<float>(x) + 0.5f) * inv;
         return 1.0f - 0.5f * std::clamp(sample(u - 0.4f, v - 0.5f), 0.0f, 1.0f) - 0.2f * std::clamp(sample(u, v), 0.0f, 1.0f);
       };
       float kA = 1, kB = 1;
-      for (int x = c * P; x < x1; ++x) {
+      for (int x = c * ppc; x < x1; ++x) {
         float k = 1;
         if (near) {
-          const int phase = (x - c * P) & 3;
+          const int phase = (x - c * ppc) & 3;
           if (phase == 0) {
             kA = shade(x);
             kB = shade(x + 4);
@@ -528,10 +528,10 @@ BakedMap::~BakedMap() {
   if (walls) SDL_FreeSurface(walls);
 }
 
-std::unique_ptr<BakedMap> BakeMap(const kit::GridData& grid, const MapTheme& theme, int P) {
+std::unique_ptr<BakedMap> BakeMap(const kit::GridData& grid, const MapTheme& theme, int ppc) {
   auto out = std::make_unique<BakedMap>();
-  out->pixelsPerCell = P;
-  const int w = grid.width() * P, h = grid.height() * P;
+  out->pixelsPerCell = ppc;
+  const int w = grid.width() * ppc, h = grid.height() * ppc;
   out->floor = NewSurface(w, h, true, theme.floor);
   out->walls = NewSurface(w, h, false, 0);
   if (!out->floor || !out->walls) return nullptr;
@@ -540,14 +540,14 @@ std::unique_ptr<BakedMap> BakeMap(const kit::GridData& grid, const MapTheme& the
     if (!r) return nullptr;
     {
       Gfx gfx(r);
-      Baker b{grid, theme, P, gfx};
+      Baker b{grid, theme, ppc, gfx};
       if (s == out->floor) b.Floor();
       else b.Walls();
     }
     SDL_RenderPresent(r);
     SDL_DestroyRenderer(r);
   }
-  ShadeFloor(out->floor, grid, theme, P);
+  ShadeFloor(out->floor, grid, theme, ppc);
   return out;
 }
 
@@ -576,7 +576,7 @@ bool MapPainter::Open(const std::string& assetsDir, std::string* error) {
 }
 
 // Runs on a worker thread: surfaces and the software renderer only, nothing of the window's.
-std::unique_ptr<MapPainter::Layer> MapPainter::BakeLayer(kit::GridData grid, MapTheme theme, Key key) {
+std::unique_ptr<MapPainter::Layer> MapPainter::BakeLayer(const kit::GridData& grid, const MapTheme& theme, Key key) {
   auto baked = BakeMap(grid, theme, key.pixelsPerCell);
   if (!baked) return nullptr;
   SDL_SetSurfaceBlendMode(baked->walls, SDL_BLENDMODE_BLEND);
@@ -613,9 +613,9 @@ void MapPainter::Prepare(SDL_Renderer* renderer, const kit::MapGrid& grid, float
   // The layer's side must fit what the renderer can hold as one surface row of tiles; at the
   // screen's scale, within 6 and 48 px a cell.
   const int maxSide = std::max(data->width(), data->height());
-  int P = std::clamp(static_cast<int>(std::lround(ppm)), 6, 48);
-  P = std::min(P, std::max(2, 16384 / maxSide));
-  Key key{data, grid.lookRevision(), grid.theme, P};
+  int ppc = std::clamp(static_cast<int>(std::lround(ppm)), 6, 48);
+  ppc = std::min(ppc, std::max(2, 16384 / maxSide));
+  Key key{data, grid.lookRevision(), grid.theme, ppc};
   if (pending_ && Serves(pending_->key, key)) return;
   if (layer_ && Serves(layer_->key, key)) {
     pending_.reset();
@@ -648,23 +648,23 @@ SDL_Rect MapPainter::TileRect(const Layer& l, int i) const {
 
 View MapPainter::TileView(const Layer& l, int i) const {
   const SDL_Rect r = TileRect(l, i);
-  const float P = static_cast<float>(l.key.pixelsPerCell);
+  const float ppc = static_cast<float>(l.key.pixelsPerCell);
   View v;
   v.width = r.w;
   v.height = r.h;
-  v.pixelsPerMetre = P;
-  v.camera = {(static_cast<float>(r.x) + static_cast<float>(r.w) * 0.5f) / P, 0,
-              static_cast<float>(l.height) - (static_cast<float>(r.y) + static_cast<float>(r.h) * 0.5f) / P};
+  v.pixelsPerMetre = ppc;
+  v.camera = {(static_cast<float>(r.x) + static_cast<float>(r.w) * 0.5f) / ppc, 0,
+              static_cast<float>(l.height) - (static_cast<float>(r.y) + static_cast<float>(r.h) * 0.5f) / ppc};
   return v;
 }
 
 std::vector<int> MapPainter::VisibleTiles(const Layer& l, const View& v) const {
   std::vector<int> out;
-  const float P = static_cast<float>(l.key.pixelsPerCell);
+  const float ppc = static_cast<float>(l.key.pixelsPerCell);
   const engine::Vec2 a = v.ToGround(0, 0), b = v.ToGround(static_cast<float>(v.width), static_cast<float>(v.height));
   // Layer pixels under the screen's corners (x right, y down from the map's north edge).
-  const float x0 = std::min(a.x, b.x) * P, x1 = std::max(a.x, b.x) * P;
-  const float y0 = (static_cast<float>(l.height) - std::max(a.y, b.y)) * P, y1 = (static_cast<float>(l.height) - std::min(a.y, b.y)) * P;
+  const float x0 = std::min(a.x, b.x) * ppc, x1 = std::max(a.x, b.x) * ppc;
+  const float y0 = (static_cast<float>(l.height) - std::max(a.y, b.y)) * ppc, y1 = (static_cast<float>(l.height) - std::min(a.y, b.y)) * ppc;
   const int c0 = std::max(0, static_cast<int>(std::floor(x0 / kTileSize))), c1 = std::min(l.columns - 1, static_cast<int>(std::floor(x1 / kTileSize)));
   const int r0 = std::max(0, static_cast<int>(std::floor(y0 / kTileSize))), r1 = std::min(l.rows - 1, static_cast<int>(std::floor(y1 / kTileSize)));
   for (int r = r0; r <= r1; ++r)
@@ -774,8 +774,8 @@ void MapPainter::DrawFloor(Gfx& gfx, const View& v) {
     Tile& t = l.tiles[static_cast<std::size_t>(i)];
     if (!t.uploaded && !Restore(gfx, l, i)) continue;
     const SDL_Rect r = TileRect(l, i);
-    const float P = static_cast<float>(l.key.pixelsPerCell);
-    SDL_FPoint tl = v.ToScreen({static_cast<float>(r.x) / P, 0, static_cast<float>(l.height) - static_cast<float>(r.y) / P});
+    const float ppc = static_cast<float>(l.key.pixelsPerCell);
+    SDL_FPoint tl = v.ToScreen({static_cast<float>(r.x) / ppc, 0, static_cast<float>(l.height) - static_cast<float>(r.y) / ppc});
     // Whole pixels: at the baked scale the copy is exact, with no filtering blur.
     SDL_FRect dst{std::round(tl.x), std::round(tl.y), static_cast<float>(r.w) * scale, static_cast<float>(r.h) * scale};
     gfx.DrawTexture(t.texture, nullptr, dst, Rgba{255, 255, 255, 255});
@@ -800,9 +800,9 @@ SDL_Texture* MapPainter::Picture(SDL_Renderer* renderer, const std::string& asse
   if (auto it = pictures_.find(map); it != pictures_.end()) return it->second;
   SDL_Texture* tex = nullptr;
   if (auto grid = ReadMap(assetsDir, map)) {
-    const int P = 4;
+    const int ppc = 4;
     const MapTheme& t = themes_.Named(ThemeOfMap(map));
-    auto baked = BakeMap(*grid, t, P);
+    auto baked = BakeMap(*grid, t, ppc);
     if (baked) {
       // Letterboxed into a 16:9 picture in the theme's outside colour.
       int mw = baked->floor->w, mh = baked->floor->h;

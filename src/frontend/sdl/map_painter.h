@@ -88,7 +88,7 @@ class MapPainter {
   };
   static constexpr int kTileSize = 512;
 
-  static std::unique_ptr<Layer> BakeLayer(kit::GridData grid, MapTheme theme, Key key);
+  static std::unique_ptr<Layer> BakeLayer(const kit::GridData& grid, const MapTheme& theme, Key key);
   void Adopt(std::unique_ptr<Layer> layer);
   // The tile's pixels from the clean layer, with the live decals on it stamped again.
   bool Restore(Gfx& gfx, Layer& layer, int index);

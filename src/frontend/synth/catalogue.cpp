@@ -72,6 +72,7 @@ constexpr std::array<Entry, 45> kClips = {{
 const std::vector<std::string>& SynthClipNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> out;
+    out.reserve(std::size(kClips));
     for (const Entry& e : kClips) out.emplace_back(e.name);
     return out;
   }();

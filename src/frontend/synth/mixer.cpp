@@ -26,7 +26,10 @@ Mixer::Mixer(int sampleRate)
       musicGain_(static_cast<float>(DbGain(kMusicGainDb))),
       limiter_(sampleRate, DbGain(kCeilingDb)) {}
 
-void Mixer::AddClip(std::string name, SynthClip clip) { clips_.try_emplace(std::move(name), std::move(clip)); }
+// Both are moved into the map; clang-tidy 14 misses a move through try_emplace's arguments.
+void Mixer::AddClip(std::string name, SynthClip clip) {  // NOLINT(performance-unnecessary-value-param)
+  clips_.try_emplace(std::move(name), std::move(clip));
+}
 
 bool Mixer::Play(std::string_view clip, StereoGain gain) {
   auto it = clips_.find(clip);

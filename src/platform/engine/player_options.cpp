@@ -179,6 +179,7 @@ const std::vector<std::string_view>& BindableKeyNames() {
     static const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::vector<std::string> singles;
     for (char c : letters) singles.emplace_back(1, c);
+    n.reserve(singles.size());
     for (const auto& s : singles) n.push_back(s);
     for (std::string_view k : {"F1", "F2", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F12", "Space", "Backspace",
                                "Left Shift", "Right Shift", "Left Ctrl", "Right Ctrl", "Left Alt", "Right Alt", "CapsLock",

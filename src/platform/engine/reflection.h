@@ -346,7 +346,7 @@ class Registry {
   // Registering a name again replaces its description: the game specialises a kit component
   // under the kit's own name, and scene files keep naming it as before.
   template <class T>
-  TypeBuilder<T> Register(std::string name) {
+  TypeBuilder<T> Register(const std::string& name) {
     TypeInfo& info = Slot(name, typeid(T));
     info.cppType = typeid(T);
     info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };

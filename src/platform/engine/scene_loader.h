@@ -26,8 +26,9 @@ class SceneError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A scene file and the template files it imports, read and parsed but not built.
-struct SceneData {
+// A scene file and the template files it imports, read and parsed but not built. (What the check
+// suspects of its implicit moves is inside the JSON library's own noexcept ones.)
+struct SceneData {  // NOLINT(bugprone-exception-escape)
   std::string file;  // as shown in messages, relative to the assets folder
   nlohmann::json root;
   std::vector<std::pair<std::string, nlohmann::json>> imports;  // file, contents

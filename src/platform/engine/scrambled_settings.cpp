@@ -139,7 +139,7 @@ std::optional<std::string> Unscramble(uint64_t seed, std::string_view stored) {
 
 }  // namespace
 
-ScrambledSettings::ScrambledSettings(PersistentSettings& store, std::string scrambleKey)
+ScrambledSettings::ScrambledSettings(PersistentSettings& store, const std::string& scrambleKey)
     : store_(store), seed_(Mix64(HashBytes(0x84222325CBF29CE4ull, scrambleKey))) {}
 
 bool ScrambledSettings::HasKey(std::string_view key) const {

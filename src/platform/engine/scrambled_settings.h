@@ -26,7 +26,7 @@ class ScrambledSettings {
   static constexpr std::size_t kMaxKeyBytes = 1024;
 
   // `store` must outlive this object.
-  ScrambledSettings(PersistentSettings& store, std::string scrambleKey);
+  ScrambledSettings(PersistentSettings& store, const std::string& scrambleKey);
 
   bool HasKey(std::string_view key) const;
   // Missing keys, and keys holding the other type, read as 0 / 0.0 or as `def`.

@@ -57,7 +57,8 @@ TextTable TextTable::Read(const std::string& assetsDir) {
   return table;
 }
 
-void TextTable::Merge(TextTable other) {
+// Takes the other's wordings by moving them; clang-tidy 14 misses a move through a structured binding.
+void TextTable::Merge(TextTable other) {  // NOLINT(performance-unnecessary-value-param)
   if (other.languages_ != languages_ && !other.texts_.empty())
     throw TextTableError(other.file_ + ": its languages are not those of " + file_);
   for (auto& [key, wording] : other.texts_)
@@ -116,7 +117,8 @@ TextTable TextTable::Parse(const std::string& text, const std::string& file) {
     if (table.languages_.empty()) throw TextTableError(where + ": the file has no \"languages\" to say what its wordings are");
     if (!entry.is_object()) throw TextTableError(where + ": must be " + EntryShape(table.languages_));
     for (auto& [field, value] : entry.items())
-      if (std::none_of(table.languages_.begin(), table.languages_.end(), [&](const auto& l) { return l.second == field; }))
+      // Named again for the lambda: clang before 16 cannot capture a structured binding.
+      if (std::none_of(table.languages_.begin(), table.languages_.end(), [&name = field](const auto& l) { return l.second == name; }))
         throw TextTableError(where + ": unknown field '" + field + "'");
     Wording w;
     for (const auto& [code, field] : table.languages_) w.push_back(WordingOf(entry, field.c_str(), where));

@@ -62,7 +62,7 @@ float Random::RangeFloat(float lo, float hi) {
 
 // ---------------------------------------------------------------- world
 
-World::World(WorldOptions options) : random_(options.seed) {
+World::World(const WorldOptions& options) : random_(options.seed) {
   assetsDir_ = options.assetsDir;
   if (assetsDir_.empty())
     if (const char* env = std::getenv("WAVEBREAK_ASSETS")) assetsDir_ = env;

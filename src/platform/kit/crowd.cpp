@@ -200,13 +200,15 @@ void CrowdSystem::ReorderAgents() {
   auto permute = [&](auto& v) {
     using T = typename std::remove_reference_t<decltype(v)>::value_type;
     static_assert(std::is_trivially_copyable_v<T>);
-    scratch.resize(n * sizeof(T));
+    // The element's size; some of the arrays hold pointers, which is what the check suspects.
+    constexpr std::size_t kSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+    scratch.resize(n * kSize);
     // Plain pointers: a byte store could be any vector's size, so each copy would reload them.
     std::byte* out = scratch.data();
     const T* in = v.data();
     const std::uint32_t* from = order.data();
-    for (std::size_t k = 0; k < n; ++k) std::memcpy(out + k * sizeof(T), in + from[k], sizeof(T));
-    std::memcpy(v.data(), out, n * sizeof(T));
+    for (std::size_t k = 0; k < n; ++k) std::memcpy(out + k * kSize, in + from[k], kSize);
+    std::memcpy(v.data(), out, n * kSize);
   };
   for (std::vector<float>* v : {&x_, &z_, &vx_, &vz_, &ix_, &iz_, &kx_, &kz_, &r_}) permute(*v);
   permute(flags_);

@@ -20,7 +20,7 @@ bool Feedbacks::Play(const std::string& name, engine::Vec3 position, float inten
   return true;
 }
 
-void Feedbacks::PlayHere(std::string name) { Play(name, object().position(), 1); }
+void Feedbacks::PlayHere(const std::string& name) { Play(name, object().position(), 1); }
 
 void Feedbacks::Awake() {
   if (sceneWide) SceneIndex::For(world()).AddFeedbacks(*this);

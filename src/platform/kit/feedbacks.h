@@ -33,7 +33,7 @@ class Feedbacks : public engine::Component {
   // Plays the set's effects and sound; false when there is no set of that name.
   bool Play(const std::string& name, engine::Vec3 position, float intensity);
   // The same at this object's position with intensity 1 (for bindings and tools).
-  void PlayHere(std::string name);
+  void PlayHere(const std::string& name);
 
   void Awake() override;
 };

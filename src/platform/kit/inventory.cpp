@@ -54,7 +54,7 @@ int Inventory::RoomFor(const InventoryItem& item) const {
   return room;
 }
 
-int Inventory::AddItem(InventoryItem item, int quantity) {
+int Inventory::AddItem(const InventoryItem& item, int quantity) {
   FitSlots();
   if (item.name.empty()) return 0;
   int want = quantity > 0 ? quantity : item.quantity;

@@ -46,7 +46,7 @@ class Inventory : public engine::Component {
   std::string name() const;
   // Adds up to `quantity` of the item (its own quantity when 0 or less): tops up stacks of the
   // same name first, then free slots. Returns how many went in.
-  int AddItem(InventoryItem item, int quantity);
+  int AddItem(const InventoryItem& item, int quantity);
   // Takes up to `quantity` from a slot; false for an empty or missing slot.
   bool RemoveItem(int slot, int quantity);
   // Takes up to `quantity` of an item by name across slots; returns how many were taken.

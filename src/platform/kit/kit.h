@@ -4,8 +4,10 @@
 #include "platform/engine/math.h"
 
 namespace engine {
+class Automation;
 class Object;
-}
+class World;
+}  // namespace engine
 
 namespace kit {
 
@@ -18,5 +20,8 @@ void ApplyDamage(engine::Object& object, int amount);
 // Moves the object together with its crowd entry and controller state (no sweep, no velocity);
 // triggers notice the new place on the next frame.
 void Teleport(engine::Object& object, engine::Vec3 position);
+// The automation's ops on kit objects: teleport, damage and spawn (copies of a template on the
+// free cells around the player).
+void AddKitOps(engine::Automation& automation, engine::World& world);
 
 }  // namespace kit

@@ -261,13 +261,13 @@ void HordeManagerScript::PlaceShopWaypoint(bool countDownVariant) {
   const engine::Vec3 right = object().right();
   const float side = d.x * right.x + d.y * right.y;
   float x = minX;
-  if (side > 0) x = p.x < static_cast<float>(screenW / 2) ? maxX : p.x;
+  if (side > 0) x = p.x < static_cast<float>(screenW) / 2 ? maxX : p.x;
 
   float y = p.y;
   if (countDownVariant) {
     const float ahead = d.Dot(object().forward());
     y = minY;
-    if (ahead > 0) y = p.y > static_cast<float>(screenH / 2) ? maxY : p.y;
+    if (ahead > 0) y = p.y > static_cast<float>(screenH) / 2 ? maxY : p.y;
   }
   rect->SetScreenPosition({ClampTo(x, minX, maxX), ClampTo(y, minY, maxY)});
 }

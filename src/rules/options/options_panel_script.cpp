@@ -98,7 +98,7 @@ void OptionsPanelScript::Toggle(std::string option) {
   Refresh();
 }
 
-void OptionsPanelScript::Choose(std::string option, int value) {
+void OptionsPanelScript::Choose(const std::string& option, int value) {
   if (option != "text_size" || value < 0 || value > 2) return;
   world().options().Change([&](PlayerOptions& p) { p.textSize = static_cast<engine::TextSize>(value); });
   Refresh();

@@ -60,7 +60,7 @@ class OptionsPanelScript : public engine::Component {
   void ShowPage(int page);
   void SliderChanged(std::string option);
   void Toggle(std::string option);
-  void Choose(std::string option, int value);
+  void Choose(const std::string& option, int value);
   void StartBinding(int index);
   void ResetBindings();
 

@@ -1,6 +1,7 @@
 #pragma once
 // A game driven in-process through the automation interface, with a real profile store in a
-// folder: what the whole-game tests use to play as a test player would.
+// folder: what the whole-game and window tests use to play as a test player would. It answers
+// the engine's ops and the kit's; the app's own come with tests/e2e/app_session.h.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -8,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/ops.h"
 #include "platform/engine/automation.h"
 #include "platform/engine/persistent_settings.h"
 #include "platform/engine/scrambled_settings.h"
 #include "platform/engine/world.h"
+#include "platform/kit/kit.h"
 #include "rules/registration.h"
 
 namespace testing_support {
@@ -21,9 +22,8 @@ class AutomationSession {
  public:
   explicit AutomationSession(const std::string& profileDir)
       : store_(profileDir), prefs_(store_, "session-key"), automation_(world_) {
-    game::RegisterAllComponents();
     world_.SetSettings(&prefs_);
-    app::AddGameOps(automation_, world_);
+    kit::AddKitOps(automation_, world_);
   }
   // One command; a reply that is not ok ends the calling test with both.
   nlohmann::json Do(const nlohmann::json& command) {
@@ -44,8 +44,14 @@ class AutomationSession {
     return n;
   }
   engine::World& world() { return world_; }
+  engine::Automation& automation() { return automation_; }
 
  private:
+  // The game's components and bindable actions, registered before the world is made (as the
+  // game's own start does): the world reads the player's bindings of the actions it knows then.
+  struct Registered {
+    Registered() { game::RegisterAllComponents(); }
+  } registered_;
   engine::PersistentSettings store_;
   engine::ScrambledSettings prefs_;
   engine::World world_;

@@ -1,8 +1,9 @@
 // The rules cannot link the synth, so they read every clip's length from assets/config/clips.json
-// (engine::ClipLength); this holds that file to the lengths the synth really makes.
+// (engine::ClipLength); this holds that file to the lengths the synth really makes. It is the
+// frontend's test, the lowest layer that sees both the synth and the engine.
 //
 // To regenerate the file after a clip changes length:
-//   WAVEBREAK_WRITE_CLIP_LENGTHS=assets/config/clips.json wavebreak_tests --gtest_filter='ClipLengths.*'
+//   WAVEBREAK_WRITE_CLIP_LENGTHS=assets/config/clips.json wavebreak_frontend_tests --gtest_filter='ClipLengths.*'
 #include <gtest/gtest.h>
 
 #include <cstdio>
