@@ -18,7 +18,9 @@
 #include "platform/kit/map_grid.h"
 #include "platform/kit/weapons.h"
 #include "rules/bosses/clown_boss_script.h"
+#include "rules/horde/horde_manager_script.h"
 #include "rules/kit_rules/health.h"
+#include "rules/menu/main_menu_manager_script.h"
 #include "rules/setpieces/rocket_flight.h"
 
 namespace app {
@@ -47,22 +49,34 @@ constexpr int kTutorialSteps = 26;         // the tutorial's last step
 constexpr int kTutorialShopWalkStep = 8;   // the step that sends the player to the shop
 constexpr int kTutorialWaveStep = 25;      // the step of the tutorial's wave
 
+// A field of a component as the registry describes it, found by name once per type and name
+// and then read by its handle. Names are the callers' literals, so their addresses are the keys.
+nlohmann::json ReadField(const engine::Component* c, const char* name) {
+  if (!c || !c->type()) return {};
+  struct Handle {
+    const engine::TypeInfo* type;
+    const char* name;
+    const engine::FieldInfo* field;
+  };
+  static thread_local std::vector<Handle> handles;
+  for (const Handle& h : handles)
+    if (h.type == c->type() && h.name == name) return h.field ? h.field->get(*c) : nlohmann::json();
+  const engine::FieldInfo* f = c->type()->FindField(name);
+  handles.push_back({c->type(), name, f});
+  return f ? f->get(*c) : nlohmann::json();
+}
+
 // The horde manager as the bot reads it: field by field, through the registry.
 struct Horde {
   engine::Component* manager = nullptr;
   int Int(const char* f) const { return IntField(manager, f); }
   bool Bool(const char* f) const {
-    const nlohmann::json v = manager ? engine::DescribeField(*manager, f) : nlohmann::json();
+    const nlohmann::json v = ReadField(manager, f);
     return v.is_boolean() && v.get<bool>();
   }
 };
 
-Horde ReadHorde(engine::World& world) {
-  Horde h;
-  auto found = world.FindByComponentName("HordeManagerScript", true);
-  if (!found.empty()) h.manager = found.front()->GetByTypeName("HordeManagerScript");
-  return h;
-}
+Horde ReadHorde(engine::World& world) { return Horde{game::HordeManagerScript::Instance(world)}; }
 
 bool Walkable(const kit::MapGrid* grid, float x, float z) { return !grid || grid->IsWalkable(x, z); }
 
@@ -72,43 +86,65 @@ bool Shootable(kit::CrowdWalls& walls, Vec3 a, Vec3 b) {
   return !walls.ShotBlocked(a.Flat(), b.Flat(), hit);
 }
 
+}  // namespace
+
 // The first step of a shortest walk over the grid from `from` toward `to` (4-connected cells),
 // so the bot can go round walls to find the horde. Returns a zero vector when there is no way.
-Vec2 StepToward(const kit::MapGrid* grid, Vec3 from, Vec3 to) {
+Vec2 AutoplayBot::PathSearch::FirstStep(const kit::MapGrid* grid, Vec3 from, Vec3 to) {
   if (!grid || !grid->grid()) return Vec2{to.x - from.x, to.z - from.z}.Normalized();
   const kit::GridData& g = *grid->grid();
   int w = g.width(), h = g.height();
   auto idx = [w](int c, int r) { return r * w + c; };
   int sc = g.ColOf(from.x), sr = g.RowOf(from.z), tc = g.ColOf(to.x), tr = g.RowOf(to.z);
   if (!g.InBounds(sc, sr) || !g.InBounds(tc, tr)) return {};
-  // Search from the target back to the bot: the parent of the bot's cell is its next step.
-  std::vector<int> parent(static_cast<std::size_t>(w * h), -1);
-  std::vector<int> queue{idx(tc, tr)};
-  parent[static_cast<std::size_t>(idx(tc, tr))] = idx(tc, tr);
+  // Search from the target back to the bot: the parent of the bot's cell is its next step. The
+  // buffers stay from search to search; a cell's parent counts only when this search set it.
+  const std::size_t cells = static_cast<std::size_t>(w * h);
+  if (parent_.size() != cells) {
+    parent_.assign(cells, -1);
+    reachedIn_.assign(cells, 0);
+    search_ = 0;
+  }
+  if (++search_ == 0) {
+    std::fill(reachedIn_.begin(), reachedIn_.end(), 0);
+    search_ = 1;
+  }
+  auto reach = [this](int cell, int toward) {
+    parent_[static_cast<std::size_t>(cell)] = toward;
+    reachedIn_[static_cast<std::size_t>(cell)] = search_;
+  };
+  auto parent = [this](int cell) {
+    return reachedIn_[static_cast<std::size_t>(cell)] == search_ ? parent_[static_cast<std::size_t>(cell)] : -1;
+  };
+  queue_.clear();
+  queue_.push_back(idx(tc, tr));
+  reach(idx(tc, tr), idx(tc, tr));
   const int dc[4] = {1, -1, 0, 0}, dr[4] = {0, 0, 1, -1};
-  for (std::size_t q = 0; q < queue.size(); ++q) {
-    int cur = queue[q];
+  for (std::size_t q = 0; q < queue_.size(); ++q) {
+    int cur = queue_[q];
     if (cur == idx(sc, sr)) break;
     int c = cur % w, r = cur / w;
     for (int k = 0; k < 4; ++k) {
       int nc = c + dc[k], nr = r + dr[k];
-      if (!g.InBounds(nc, nr) || parent[static_cast<std::size_t>(idx(nc, nr))] >= 0) continue;
+      if (!g.InBounds(nc, nr) || parent(idx(nc, nr)) >= 0) continue;
       if (!kit::CellWalkable(g.At(nc, nr)) && idx(nc, nr) != idx(sc, sr)) continue;
-      parent[static_cast<std::size_t>(idx(nc, nr))] = cur;
-      queue.push_back(idx(nc, nr));
+      reach(idx(nc, nr), cur);
+      queue_.push_back(idx(nc, nr));
     }
   }
-  int next = parent[static_cast<std::size_t>(idx(sc, sr))];
+  int next = parent(idx(sc, sr));
   if (next < 0) return {};
   // Look two steps ahead so the bot cuts corners instead of zig-zagging.
-  int ahead = parent[static_cast<std::size_t>(next)];
+  int ahead = parent(next);
   int target = ahead >= 0 && kit::CellWalkable(g.At(ahead % w, ahead / w)) ? ahead : next;
   Vec3 c = g.CenterOf(target % w, target / w);
   return Vec2{c.x - from.x, c.z - from.z}.Normalized();
 }
 
-bool IsBarrel(const kit::Health& h) {
-  const auto* g = dynamic_cast<const game::Health*>(&h);
+namespace {
+
+bool IsBarrel(kit::Health& h) {
+  const auto* g = engine::ComponentAs<game::Health>(&h);
   return g && g->_barrel;
 }
 
@@ -124,7 +160,7 @@ std::uint64_t KeyOf(engine::ObjectRef r) { return static_cast<std::uint64_t>(r.i
 }  // namespace
 
 int IntField(const engine::Component* c, const char* name) {
-  const nlohmann::json v = c ? engine::DescribeField(*c, name) : nlohmann::json();
+  const nlohmann::json v = ReadField(c, name);
   return v.is_number() ? v.get<int>() : 0;
 }
 
@@ -359,7 +395,7 @@ void AutoplayBot::Walk(engine::InputState& in, const kit::MapGrid* grid, kit::Cr
     in.move = roomiest;
   } else if (best < 1e8f && (best > kApproach || !inSight) && !(best < kKeepAway && inSight)) {
     // Nobody in sight close by: walk round the walls toward the nearest zombie.
-    in.move = StepToward(grid, p, sight.nearest);
+    in.move = path_.FirstStep(grid, p, sight.nearest);
   } else {
     in.move = best < kKeepAway + 3 ? roomiest : Vec2{};
   }
@@ -392,7 +428,7 @@ engine::Vec2 AutoplayBot::RoomiestWay(const kit::MapGrid* grid, Vec3 p, const Si
 }
 
 engine::Vec2 AutoplayBot::StepTo(engine::World& world, engine::Vec3 from, engine::Vec3 to) {
-  return StepToward(kit::FindMapGrid(world), from, to);
+  return path_.FirstStep(kit::FindMapGrid(world), from, to);
 }
 
 bool AutoplayBot::Tutorial(engine::World& world, engine::InputState& in, const engine::Component* manager, float now) {
@@ -435,14 +471,13 @@ bool AutoplayBot::Tutorial(engine::World& world, engine::InputState& in, const e
 
 bool AutoplayBot::FromMenu(engine::World& world) {
   if (world.isLoading()) return true;
-  auto menus = world.FindByComponentName("MainMenuManagerScript");
-  if (menus.empty()) return false;
-  const engine::Component* menu = menus.front()->GetByTypeName("MainMenuManagerScript");
+  const engine::Component* menu = world.Unique<game::MainMenuManagerScript>();
+  if (!menu || !menu->object().activeInHierarchy()) return false;
   const float now = world.time();
   if (menuPressAt_ < 0) menuPressAt_ = now + kMenuPressSeconds;
   if (now < menuPressAt_) return true;
   menuPressAt_ = now + kMenuPressSeconds;
-  if (!engine::DescribeField(*menu, "_mask_open").get<bool>()) {
+  if (!ReadField(menu, "_mask_open").get<bool>()) {
     Press(world, "Canvas/Buttons/Play_Button");
     return true;
   }

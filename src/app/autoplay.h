@@ -92,7 +92,19 @@ class AutoplayBot {
   std::string Holdings(engine::World& world);
   engine::Vec2 StepTo(engine::World& world, engine::Vec3 from, engine::Vec3 to);
 
+  // The walk's grid search, with its buffers kept from one search to the next.
+  class PathSearch {
+   public:
+    engine::Vec2 FirstStep(const kit::MapGrid* grid, engine::Vec3 from, engine::Vec3 to);
+
+   private:
+    std::vector<int> parent_, queue_;      // by cell: the next cell toward the target; the cells to visit
+    std::vector<std::uint32_t> reachedIn_;  // by cell: the search that last reached it
+    std::uint32_t search_ = 0;
+  };
+
   std::ostream& out_;
+  PathSearch path_;
   AutoplayResult result_;
   // The health components' death notices outlive the bot, so the count is shared with them.
   std::shared_ptr<int> kills_ = std::make_shared<int>(0);

@@ -115,6 +115,7 @@ Object* World::CreateObject(std::string name, Object* parent) {
 
 void World::ComponentAdded(Object& o, Component& c) {
   if (!c.type_) c.type_ = Registry::Instance().FindByType(typeid(c));
+  c.kind_ = c.type_ ? c.type_->kind : 0;
   if (c.wantsUpdate_ && c.updaterIndex_ < 0 && !o.isTemplate_) {
     c.updaterIndex_ = static_cast<std::int64_t>(updaters_.size());
     updaters_.push_back(&c);
@@ -212,6 +213,7 @@ Object* World::CopyHierarchy(const Object& src, Object* parent, bool asTemplate,
       continue;
     }
     copy->type_ = c->type_;
+    copy->kind_ = c->kind_;
     copy->object_ = o;
     o->components_.push_back(std::move(copy));
   }

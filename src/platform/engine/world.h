@@ -184,7 +184,7 @@ class World {
     for (Object* o : objects_)
       if (includeInactive || o->activeInHierarchy())
         for (auto& c : o->components())
-          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+          if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   std::vector<Object*> FindByComponentName(std::string_view typeName, bool includeInactive = false) const;
