@@ -90,55 +90,92 @@ bool Shootable(kit::CrowdWalls& walls, Vec3 a, Vec3 b) {
 
 // The first step of a shortest walk over the grid from `from` toward `to` (4-connected cells),
 // so the bot can go round walls to find the horde. Returns a zero vector when there is no way.
+// The search runs from the target back to the bot, breadth first, so the parent of the bot's cell
+// is its next step. A cell's parent never changes once set, so the tree of one target serves the
+// decisions after it while the target stays in its cell and the grid stays as it was: it grows
+// only as far as the bot's cell.
 Vec2 AutoplayBot::PathSearch::FirstStep(const kit::MapGrid* grid, Vec3 from, Vec3 to) {
   if (!grid || !grid->grid()) return Vec2{to.x - from.x, to.z - from.z}.Normalized();
   const kit::GridData& g = *grid->grid();
-  int w = g.width(), h = g.height();
-  auto idx = [w](int c, int r) { return r * w + c; };
+  const int w = g.width();
   int sc = g.ColOf(from.x), sr = g.RowOf(from.z), tc = g.ColOf(to.x), tr = g.RowOf(to.z);
   if (!g.InBounds(sc, sr) || !g.InBounds(tc, tr)) return {};
-  // Search from the target back to the bot: the parent of the bot's cell is its next step. The
-  // buffers stay from search to search; a cell's parent counts only when this search set it.
-  const std::size_t cells = static_cast<std::size_t>(w * h);
+  const int src = sr * w + sc, root = tr * w + tc;
+  if (grid != map_ || &g != cells_ || grid->revision() != revision_ || root != root_) Restart(*grid, root);
+  int next = -1;
+  if (src == root || kit::CellWalkable(g.At(sc, sr))) {
+    while (Parent(src) < 0 && Grow(g)) {
+    }
+    next = Parent(src);
+  } else {
+    // Standing on a cell nobody walks (a barrel's): the first cell expanded next to it leads.
+    const int around[4] = {sc + 1 < w ? src + 1 : -1, sc > 0 ? src - 1 : -1, sr + 1 < g.height() ? src + w : -1,
+                           sr > 0 ? src - w : -1};
+    auto first = [&] {
+      int best = -1;
+      for (int n : around)
+        if (n >= 0 && Parent(n) >= 0 && (best < 0 || order_[static_cast<std::size_t>(n)] < order_[static_cast<std::size_t>(best)]))
+          best = n;
+      return best;
+    };
+    while ((next = first()) < 0 || order_[static_cast<std::size_t>(next)] >= static_cast<int>(head_))
+      if (!Grow(g)) break;
+    if (next >= 0 && order_[static_cast<std::size_t>(next)] >= static_cast<int>(head_)) next = -1;
+  }
+  if (next < 0) return {};
+  // Look two steps ahead so the bot cuts corners instead of zig-zagging.
+  int ahead = Parent(next);
+  int target = ahead >= 0 && kit::CellWalkable(g.At(ahead % w, ahead / w)) ? ahead : next;
+  Vec3 c = g.CenterOf(target % w, target / w);
+  return Vec2{c.x - from.x, c.z - from.z}.Normalized();
+}
+
+void AutoplayBot::PathSearch::Restart(const kit::MapGrid& grid, int root) {
+  map_ = &grid;
+  cells_ = grid.grid();
+  revision_ = grid.revision();
+  root_ = root;
+  const std::size_t cells = static_cast<std::size_t>(cells_->width() * cells_->height());
   if (parent_.size() != cells) {
     parent_.assign(cells, -1);
+    order_.assign(cells, 0);
     reachedIn_.assign(cells, 0);
     search_ = 0;
   }
+  // A cell's parent counts only when this search set it, so the buffers need no clearing.
   if (++search_ == 0) {
     std::fill(reachedIn_.begin(), reachedIn_.end(), 0);
     search_ = 1;
   }
-  auto reach = [this](int cell, int toward) {
-    parent_[static_cast<std::size_t>(cell)] = toward;
-    reachedIn_[static_cast<std::size_t>(cell)] = search_;
-  };
-  auto parent = [this](int cell) {
-    return reachedIn_[static_cast<std::size_t>(cell)] == search_ ? parent_[static_cast<std::size_t>(cell)] : -1;
-  };
   queue_.clear();
-  queue_.push_back(idx(tc, tr));
-  reach(idx(tc, tr), idx(tc, tr));
+  head_ = 0;
+  Reach(root, root);
+}
+
+void AutoplayBot::PathSearch::Reach(int cell, int toward) {
+  const auto i = static_cast<std::size_t>(cell);
+  parent_[i] = toward;
+  order_[i] = static_cast<int>(queue_.size());
+  reachedIn_[i] = search_;
+  queue_.push_back(cell);
+}
+
+int AutoplayBot::PathSearch::Parent(int cell) const {
+  const auto i = static_cast<std::size_t>(cell);
+  return reachedIn_[i] == search_ ? parent_[i] : -1;
+}
+
+bool AutoplayBot::PathSearch::Grow(const kit::GridData& g) {
+  if (head_ >= queue_.size()) return false;
+  const int w = g.width(), cur = queue_[head_++];
+  const int c = cur % w, r = cur / w;
   const int dc[4] = {1, -1, 0, 0}, dr[4] = {0, 0, 1, -1};
-  for (std::size_t q = 0; q < queue_.size(); ++q) {
-    int cur = queue_[q];
-    if (cur == idx(sc, sr)) break;
-    int c = cur % w, r = cur / w;
-    for (int k = 0; k < 4; ++k) {
-      int nc = c + dc[k], nr = r + dr[k];
-      if (!g.InBounds(nc, nr) || parent(idx(nc, nr)) >= 0) continue;
-      if (!kit::CellWalkable(g.At(nc, nr)) && idx(nc, nr) != idx(sc, sr)) continue;
-      reach(idx(nc, nr), cur);
-      queue_.push_back(idx(nc, nr));
-    }
+  for (int k = 0; k < 4; ++k) {
+    int nc = c + dc[k], nr = r + dr[k];
+    if (!g.InBounds(nc, nr) || Parent(nr * w + nc) >= 0 || !kit::CellWalkable(g.At(nc, nr))) continue;
+    Reach(nr * w + nc, cur);
   }
-  int next = parent(idx(sc, sr));
-  if (next < 0) return {};
-  // Look two steps ahead so the bot cuts corners instead of zig-zagging.
-  int ahead = parent(next);
-  int target = ahead >= 0 && kit::CellWalkable(g.At(ahead % w, ahead / w)) ? ahead : next;
-  Vec3 c = g.CenterOf(target % w, target / w);
-  return Vec2{c.x - from.x, c.z - from.z}.Normalized();
+  return true;
 }
 
 namespace {

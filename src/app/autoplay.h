@@ -20,6 +20,7 @@ struct InputState;
 
 namespace kit {
 class CrowdWalls;
+class GridData;
 class MapGrid;
 }  // namespace kit
 
@@ -98,7 +99,18 @@ class AutoplayBot {
     engine::Vec2 FirstStep(const kit::MapGrid* grid, engine::Vec3 from, engine::Vec3 to);
 
    private:
-    std::vector<int> parent_, queue_;      // by cell: the next cell toward the target; the cells to visit
+    void Restart(const kit::MapGrid& grid, int root);
+    void Reach(int cell, int toward);
+    int Parent(int cell) const;  // -1 where this search has not reached
+    bool Grow(const kit::GridData& g);  // expands the next cell; false when none is left
+
+    const kit::MapGrid* map_ = nullptr;  // the grid, its cells and their revision the tree was grown on
+    const kit::GridData* cells_ = nullptr;
+    std::uint32_t revision_ = 0;
+    int root_ = -1;                          // the target's cell
+    std::vector<int> parent_, order_;        // by cell: the next cell toward the target, its place in the queue
+    std::vector<int> queue_;                 // the cells in the order reached
+    std::size_t head_ = 0;                   // the next cell of the queue to expand
     std::vector<std::uint32_t> reachedIn_;  // by cell: the search that last reached it
     std::uint32_t search_ = 0;
   };
