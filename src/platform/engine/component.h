@@ -80,7 +80,8 @@ class Component {
   bool enableNotified_ = false;  // OnEnable ran without a matching OnDisable
   std::uint16_t kind_ = 0;
   std::vector<std::uint32_t> routines_;
-  std::int64_t updaterIndex_ = -1;
+  std::int32_t updaterIndex_ = -1;
+  std::int32_t kindIndex_ = -1;  // place in the world's list of its kind; -1 while on a template
 };
 
 namespace detail {
