@@ -24,11 +24,11 @@
 
 namespace {
 
-constexpr std::uint64_t kSeed = 1;  // the line comparisons' first seed
 constexpr int kGamesPerMap = 3;     // each counted game is one iteration
 
 struct Row {
   int map = 0;
+  std::uint64_t seed = 0;
   std::vector<double> wallSeconds, gameSeconds;
   bool allFinished = true;
 };
@@ -57,13 +57,15 @@ class TempProfile {
 
 void BotGame(benchmark::State& state) {
   const int map = static_cast<int>(state.range(0));
+  const auto seed = static_cast<std::uint64_t>(state.range(1));
   engine::SetLogEcho(false);
   Row row;
   row.map = map;
+  row.seed = seed;
   for (auto _ : state) {
     TempProfile profile(map);
     app::SessionConfig config;
-    config.seed = kSeed;
+    config.seed = seed;
     config.language = "en";
     config.profileDir = profile.path();
     const auto t0 = std::chrono::steady_clock::now();
@@ -91,24 +93,24 @@ void BotGame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BotGame)->ArgName("map")->Arg(1)->Arg(8)->Arg(14)->Iterations(kGamesPerMap)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Seed 1 of the line comparisons on each map, and map 14 on seed 2 as well.
+BENCHMARK(BotGame)->ArgNames({"map", "seed"})->Args({1, 1})->Args({8, 1})->Args({14, 1})->Args({14, 2})->Iterations(kGamesPerMap)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nBot games, seed %llu, headless, one game an iteration: game seconds per wall-clock second\n"
-              "(min / median / max over the games; every game of a map plays the same frames)\n",
-              static_cast<unsigned long long>(kSeed));
-  std::printf("%5s %12s %12s %12s %12s\n", "map", "game time", "min", "median", "max");
+  std::printf("\nBot games, headless, one game an iteration: game seconds per wall-clock second\n"
+              "(min / median / max over the games; every game of a map and seed plays the same frames)\n");
+  std::printf("%5s %5s %12s %12s %12s %12s\n", "map", "seed", "game time", "min", "median", "max");
   for (const Row& r : g_rows) {
     std::vector<double> rates;
     for (std::size_t k = 0; k < r.wallSeconds.size(); ++k) rates.push_back(r.gameSeconds[k] / r.wallSeconds[k]);
     std::sort(rates.begin(), rates.end());
     if (rates.empty()) continue;
-    std::printf("%5d %10.1f s %12.0f %12.0f %12.0f\n", r.map, r.gameSeconds.front(), rates.front(), rates[rates.size() / 2],
-                rates.back());
+    std::printf("%5d %5llu %10.1f s %12.0f %12.0f %12.0f\n", r.map, static_cast<unsigned long long>(r.seed),
+                r.gameSeconds.front(), rates.front(), rates[rates.size() / 2], rates.back());
   }
   return 0;
 }

@@ -78,7 +78,14 @@ struct Horde {
 
 Horde ReadHorde(engine::World& world) { return Horde{game::HordeManagerScript::Instance(world)}; }
 
-bool Walkable(const kit::MapGrid* grid, float x, float z) { return !grid || grid->IsWalkable(x, z); }
+// The map's own cells, read in place (the roomiest way asks hundreds a decision): outside the
+// grid is a wall, and a map without a grid is open floor.
+bool Walkable(const kit::MapGrid* grid, float x, float z) {
+  const kit::GridData* g = grid ? grid->grid() : nullptr;
+  if (!g) return true;
+  const int c = g->ColOf(x), r = g->RowOf(z);
+  return kit::CellWalkable(g->InBounds(c, r) ? g->At(c, r) : kit::Cell::Wall);
+}
 
 // The projectiles' own test: a shot is wasted exactly where a bullet would stop.
 bool Shootable(kit::CrowdWalls& walls, Vec3 a, Vec3 b) {
