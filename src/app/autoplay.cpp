@@ -138,11 +138,17 @@ Vec2 AutoplayBot::PathSearch::FirstStep(const kit::MapGrid* grid, Vec3 from, Vec
 }
 
 void AutoplayBot::PathSearch::Restart(const kit::MapGrid& grid, int root) {
+  const kit::GridData& g = *grid.grid();
+  const std::size_t cells = static_cast<std::size_t>(g.width() * g.height());
+  if (map_ != &grid || cells_ != &g || revision_ != grid.revision() || walkable_.size() != cells) {
+    walkable_.resize(cells);
+    for (int r = 0; r < g.height(); ++r)
+      for (int c = 0; c < g.width(); ++c) walkable_[static_cast<std::size_t>(r * g.width() + c)] = kit::CellWalkable(g.At(c, r));
+  }
   map_ = &grid;
-  cells_ = grid.grid();
+  cells_ = &g;
   revision_ = grid.revision();
   root_ = root;
-  const std::size_t cells = static_cast<std::size_t>(cells_->width() * cells_->height());
   if (parent_.size() != cells) {
     parent_.assign(cells, -1);
     order_.assign(cells, 0);
@@ -179,7 +185,7 @@ bool AutoplayBot::PathSearch::Grow(const kit::GridData& g) {
   const int dc[4] = {1, -1, 0, 0}, dr[4] = {0, 0, 1, -1};
   for (int k = 0; k < 4; ++k) {
     int nc = c + dc[k], nr = r + dr[k];
-    if (!g.InBounds(nc, nr) || Parent(nr * w + nc) >= 0 || !kit::CellWalkable(g.At(nc, nr))) continue;
+    if (!g.InBounds(nc, nr) || !walkable_[static_cast<std::size_t>(nr * w + nc)] || Parent(nr * w + nc) >= 0) continue;
     Reach(nr * w + nc, cur);
   }
   return true;
@@ -431,17 +437,17 @@ void AutoplayBot::FireAndReload(engine::InputState& in, engine::Object& player, 
 
 void AutoplayBot::Walk(engine::InputState& in, const kit::MapGrid* grid, kit::CrowdWalls& walls, Vec3 p, const Sight& sight,
                        bool flee) {
-  const Vec2 roomiest = RoomiestWay(grid, p, sight);
   // A zombie a shot cannot hurt from here is as good as out of sight: go round to it.
   const float best = sight.best;
   const bool inSight = best < 1e8f && !sight.nearestIgnored && Shootable(walls, p, sight.nearest);
   if (flee) {
-    in.move = roomiest;
+    in.move = RoomiestWay(grid, p, sight);
   } else if (best < 1e8f && (best > kApproach || !inSight) && !(best < kKeepAway && inSight)) {
     // Nobody in sight close by: walk round the walls toward the nearest zombie.
     in.move = path_.FirstStep(grid, p, sight.nearest);
   } else {
-    in.move = best < kKeepAway + 3 ? roomiest : Vec2{};
+    // The roomiest way costs hundreds of cell reads: it is weighed only where it is taken.
+    in.move = best < kKeepAway + 3 ? RoomiestWay(grid, p, sight) : Vec2{};
   }
 }
 

@@ -112,6 +112,7 @@ class AutoplayBot {
     std::vector<int> queue_;                 // the cells in the order reached
     std::size_t head_ = 0;                   // the next cell of the queue to expand
     std::vector<std::uint32_t> reachedIn_;  // by cell: the search that last reached it
+    std::vector<char> walkable_;             // by cell, read once per revision of the grid
     std::uint32_t search_ = 0;
   };
 
