@@ -2,6 +2,7 @@
 // The base of every scene role. The engine calls the lifecycle callbacks; the registry
 // (reflection.h) describes each component's fields and operations once for scene files,
 // automation and tests.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -85,10 +86,12 @@ class Component {
 };
 
 namespace detail {
+inline constexpr std::uint16_t kKnownKinds = 512;  // registered types whose answers are kept; past them each asks a cast
 // Whether each registered type is a T (by its number): 0 not asked yet, 1 it is, -1 it is not.
-// Every component of one registered type has the same C++ type, so one cast decides for all.
+// Every component of one registered type has the same C++ type, so one cast decides for all; two
+// threads asking at once find the same answer.
 template <class T>
-inline thread_local std::vector<std::int8_t> kindIsA;
+inline std::atomic<std::int8_t> kindIsA[kKnownKinds];
 }  // namespace detail
 
 // The component as a T, or null: a dynamic cast decided once per registered type, since the
@@ -96,11 +99,13 @@ inline thread_local std::vector<std::int8_t> kindIsA;
 template <class T>
 T* ComponentAs(Component* c) {
   const std::uint16_t k = c->kind();
-  if (k == 0) return dynamic_cast<T*>(c);
-  std::vector<std::int8_t>& known = detail::kindIsA<T>;
-  if (k >= known.size()) known.resize(static_cast<std::size_t>(k) + 1, 0);
-  std::int8_t& is = known[k];
-  if (is == 0) is = dynamic_cast<T*>(c) ? 1 : -1;
+  if (k == 0 || k >= detail::kKnownKinds) return dynamic_cast<T*>(c);
+  std::atomic<std::int8_t>& known = detail::kindIsA<T>[k];
+  std::int8_t is = known.load(std::memory_order_relaxed);
+  if (is == 0) {
+    is = dynamic_cast<T*>(c) ? 1 : -1;
+    known.store(is, std::memory_order_relaxed);
+  }
   if (is < 0) return nullptr;
   if constexpr (std::is_base_of_v<Component, T>)
     return static_cast<T*>(c);
