@@ -108,7 +108,7 @@ def shop_panel():
                         "ItemPicker": {"ALL_ITEMS": weapons, "item": weapons[0], "quantity": 1, "_default_quantity": 1,
                                        "ignore_txt": True, "pickerTag": ""}},
          "children": [text("Weapon_Price", stretch(), "Sell: 70 $", 28, WHITE, bold=True)]},
-        text("Weapon_Resale", rect(left_top, [right, -398], [312, 22], [0, 1]), "", 17, "#a0aec0", "center"),
+        text("Weapon_Resale", rect(left_top, [right, -399], [312, 21], [0, 1]), "", 17, "#a0aec0", "center"),
         label("Ammo_Label", rect(left_top, [right, -422], [312, 22], [0, 1]), "shop.ammunition", 18, "#a0aec0", "left"),
         image("AmmoImage", rect(left_top, [right, -446], [60, 60], [0, 1]), "ammo_0"),
         text("AmmoName", rect(left_top, [right + 72, -458], [240, 36], [0, 1]), "9 mm", 24, WHITE, "left"),
@@ -310,7 +310,7 @@ def hud_template():
                             **panel_anim()),
          "children": [
              label("Win_Title", rect([0.5, 1], [0, -24], [600, 70], [0.5, 1]), "hud.victory", 60, "#fbd38d", bold=True),
-             text("End_Rewards", rect(centre, [0, 10], [560, 200]), "", 32, WHITE),
+             text("End_Rewards", rect(centre, [0, 40], [560, 160]), "", 32, WHITE),
              label("DOUBLE_PRIZE", rect(centre, [0, -100], [560, 40]), "hud.rewards_doubled", 28, "#68d391",
                    active=False),
              video_button("Watch_Video", rect([0.5, 0], [0, 136], [520, 56]), "hud.watch_double", "WinPanel/Watch_Video"),
@@ -323,7 +323,7 @@ def hud_template():
                             **panel_anim()),
          "children": [
              label("Death_Title", rect([0.5, 1], [0, -24], [600, 70], [0.5, 1]), "hud.you_died", 60, "#fc8181", bold=True),
-             text("XPGAINED", rect(centre, [0, 10], [560, 200]), "", 32, WHITE),
+             text("XPGAINED", rect(centre, [0, 40], [560, 160]), "", 32, WHITE),
              label("RewardsDoubledDeath", rect(centre, [0, -100], [560, 40]), "hud.rewards_doubled", 28, "#68d391",
                    active=False),
              video_button("Watch_Video", rect([0.5, 0], [0, 136], [520, 56]), "hud.watch_double",
@@ -435,8 +435,10 @@ def horde_scene(m, hud):
         # The tutorial: its dialogs and markers, the move-to spot a few steps from the player,
         # the shop zone as a box that waits for its step, the free weapon picker.
         (sc, sr), = nearest_cells(rows, ".", (pc + 7, pr - 2), 1)
-        extra, fields, zone = tutorial_scene.tutorial_parts(cell_world(rows, sc, sr))
+        extra, fields, zone, hud_overrides = tutorial_scene.tutorial_parts(cell_world(rows, sc, sr), hud, n,
+                                                                           CAMERA_HALF_HEIGHT)
         manager.update(fields)
+        hud_object["overrides"].update(hud_overrides)
         shop_location = objects[4]
         del shop_location["components"]["SphereCollider"]
         shop_location["components"] = dict(zone, **shop_location["components"])

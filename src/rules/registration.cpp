@@ -43,7 +43,10 @@
 #include "rules/shop/shop_manager_script.h"
 #include "rules/shop/use_bomb_player_script.h"
 #include "rules/tutorial/tutorial_device_line.h"
+#include "rules/tutorial/tutorial_layout.h"
 #include "rules/tutorial/tutorial_move_to_spot_script.h"
+#include "rules/tutorial/tutorial_skip.h"
+#include "rules/tutorial/tutorial_way.h"
 
 namespace game {
 
@@ -69,6 +72,9 @@ void RegisterGameComponents() {
   RegisterMenuCameraShots();
   RegisterTutorialMoveToSpotScript();
   RegisterTutorialDeviceLine();
+  RegisterTutorialLayout();
+  RegisterTutorialSkip();
+  RegisterTutorialWay();
   RegisterClownBossScript();
   RegisterAdManagerScript();
   RegisterAdButtonLabel();

@@ -1,6 +1,7 @@
 // The whole tutorial from a fresh profile, as a new player goes through it with the automation
 // interface: the menu opens on the tutorial, every step is taken by the control its text asks
 // for, the last zombie ends it with "TutorialZ" stored, and its end control leads to the menu.
+// A player who dies in it and tries again may skip to its fight.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app_session.h"
+#include "platform/engine/object.h"
+#include "platform/kit/inventory.h"
+#include "rules/kit_rules/item_picker.h"
 #include "test_support.h"
 
 using nlohmann::json;
@@ -124,7 +128,7 @@ TEST(TutorialGame, AFreshProfilePlaysTheWholeTutorialFromTheMenuAndBack) {
   t.WalkTo("ShopLocation");
   FromTheShopZoneToTheEnd(t, cash);
 
-  t.Click("TutorialUI/End");
+  t.Click("TutorialUI/Dialog/End");
   s.Do({{"op", "run"}, {"frames", 3}});
   EXPECT_EQ(s.Do({{"op", "time"}})["scene"], 0);
 }
@@ -150,6 +154,72 @@ TEST(TutorialGame, WalkingIntoTheShopBeforeContinueStillEndsTheTutorial) {
   s.Do({{"op", "run"}, {"frames", 2}});
   ASSERT_EQ(t.Step(), 9);
   FromTheShopZoneToTheEnd(t, cash);
+}
+
+// Dying in the tutorial and pressing the death panel's Try again loads it as a retry: its first
+// dialog offers the skip, which goes straight to the last lesson's wave with what the shop's
+// lessons hand over (the handgun's rounds, the pump shotgun and its slugs), and the wave's end
+// still stores "TutorialZ".
+TEST(TutorialGame, ATryAgainAfterADeathSkipsToTheFightWithTheShopsItems) {
+  testing_support::TempDir profile;
+  Session s(profile.str());
+  Tutorial t(s);
+  s.Do({{"op", "load"}, {"scene", 5}});
+  s.Do({{"op", "run"}, {"seconds", 0.6}});
+  EXPECT_FALSE(t.Shown("TutorialUI/Dialog/Skip")) << "a first visit offers no skip";
+  t.Continue();
+  t.Continue();
+  const json player = s.Do({{"op", "find"}, {"tag", "Player"}})["objects"][0];
+  s.Do({{"op", "damage"}, {"id", player["id"]}, {"amount", 100000}});
+  for (int i = 0; i < 20 && !t.Shown("HUD/Death_Panel"); ++i) s.Do({{"op", "run"}, {"seconds", 0.5}});
+  ASSERT_TRUE(t.Shown("HUD/Death_Panel"));
+  t.Click("HUD/Death_Panel/Death_Again");
+  s.Do({{"op", "run"}, {"frames", 3}});
+  ASSERT_EQ(s.Do({{"op", "time"}})["scene"], 5);
+  s.Do({{"op", "run"}, {"seconds", 0.6}});
+  ASSERT_EQ(t.Step(), 0) << "the tutorial starts again";
+  ASSERT_TRUE(t.Shown("TutorialUI/Dialog/Skip"));
+  EXPECT_EQ(t.Text("TutorialUI/Dialog/Skip/Label"), "Skip to the fight");
+  EXPECT_TRUE(t.Shown("TutorialUI/Dialog/Continue")) << "the lessons are still there to take";
+
+  engine::World& w = s.world();
+  engine::Object* survivor = w.FindWithTag("Player");
+  ASSERT_NE(survivor, nullptr);
+  kit::Inventory* carried = kit::FindInventory(w, "MainInventory", survivor);
+  ASSERT_NE(carried, nullptr);
+  const int rounds = carried->Count("9 mm");
+  const int cash = t.Horde()["_cash"].get<int>();
+  s.Do({{"op", "log"}});
+  t.Click("TutorialUI/Dialog/Skip");
+  EXPECT_EQ(t.Step(), 25);
+  const json log = s.Do({{"op", "log"}});
+  for (const json& line : log["lines"])
+    EXPECT_EQ(line.dump().find("tutorial skip"), std::string::npos) << "every step moved on by its own caller: " << line;
+  EXPECT_TRUE(t.Horde()["_in_wave"].get<bool>());
+  EXPECT_EQ(t.Horde()["_cash"], cash + 10000) << "the shop's lessons' cash, as a played tutorial leaves it";
+  for (const char* gone : {"TutorialUI/Dialog", "TutorialUI/Shop_Dialog", "MoveToSpot", "HUD/SHOP", "HUD/SHOPBUTTON",
+                           "HUD/SHOPWAYPOINT", "TutorialUI/Marker_Grenade"})
+    EXPECT_FALSE(t.Shown(gone)) << gone;
+  EXPECT_EQ(carried->Count("9 mm"), rounds + 200);
+  EXPECT_EQ(carried->Count("Shotgun Slug"), 200);
+  const std::string shotgun = w.FindByPath("HUD/SHOP/Weapon_Button")->Get<game::ItemPicker>()->ALL_ITEMS.at(12).name;
+  const kit::InventoryItem* held = kit::FindInventory(w, kit::kEquippedWeaponInventory, survivor)->At(0);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->name, shotgun);
+
+  s.Do({{"op", "run"}, {"seconds", 3}});
+  EXPECT_GE(t.Horde()["Current_Zombies"].get<int>(), 3) << "the last lesson's wave";
+  t.WalkTo("ShopLocation");
+  EXPECT_EQ(t.Step(), 25) << "the zone's first entry was the skip's";
+  bool done = false;
+  for (int i = 0; i < 120 && !done; ++i) {
+    s.Do({{"op", "run"}, {"seconds", 0.5}});
+    if (t.Horde()["Current_Zombies"].get<int>() > 0) s.KillAll();
+    done = t.Step() == 26;
+  }
+  ASSERT_TRUE(done);
+  EXPECT_EQ(s.Do({{"op", "profile"}})["keys"]["TutorialZ"]["value"], 1);
+  EXPECT_TRUE(t.Shown("TutorialUI/Dialog/End"));
 }
 
 }  // namespace

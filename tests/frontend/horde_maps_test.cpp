@@ -1,5 +1,7 @@
 // The fourteen real horde scenes, rendered offscreen half a second into the game: each one
-// draws its map, its player and its HUD, and no two maps look alike.
+// draws its map, its player and its HUD, and no two maps look alike; the floor's baked tiles
+// meet without a seam at any screen's scale.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -37,6 +39,49 @@ TEST(HordeMaps, EveryMapDrawsInItsOwnLook) {
     for (std::size_t b = a + 1; b < means.size(); ++b) {
       double d = std::fabs(means[a][0] - means[b][0]) + std::fabs(means[a][1] - means[b][1]) + std::fabs(means[a][2] - means[b][2]);
       EXPECT_GT(d, 6) << "maps " << a + 1 << " and " << b + 1 << " look alike";
+    }
+}
+
+// A seam: a row (or a column) of the picture far darker than both its neighbours over most of
+// the picture's breadth, the empty screen showing between two tiles (the floor's own grid lines
+// are only a little darker).
+int SeamAt(const frontend_test::Picture& p, bool rows) {
+  const int length = rows ? p.w : p.h, across = rows ? p.h : p.w;
+  auto light = [&](int line, int i) {
+    const int x = rows ? i : line, y = rows ? line : i;
+    return p.R(x, y) + p.G(x, y) + p.B(x, y);
+  };
+  constexpr int kDarker = 3;  // times darker than the darker neighbour
+  for (int line = 1; line + 1 < across; ++line) {
+    int dark = 0;
+    for (int i = 0; i < length; ++i)
+      if (light(line, i) * kDarker < std::min(light(line - 1, i), light(line + 1, i))) ++dark;
+    if (dark * 2 > length) return line;
+  }
+  return -1;
+}
+
+TEST(HordeMaps, TheFloorsTilesMeetWithoutASeamAtAnyScale) {
+  game::RegisterAllComponents();
+  struct Screen {
+    int w, h;
+  };
+  for (int scene : {1, 5})
+    for (Screen size : {Screen{844, 390}, Screen{800, 600}, Screen{640, 360}, Screen{1366, 768}, Screen{1280, 720}}) {
+      SCOPED_TRACE("scene " + std::to_string(scene) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
+      testing_support::TempDir dir;
+      engine::PersistentSettings store(dir.path());
+      engine::ScrambledSettings prefs(store, "frontend-test");
+      engine::World world;
+      world.SetSettings(&prefs);
+      world.device().screenWidth = size.w;
+      world.device().screenHeight = size.h;
+      ASSERT_NO_THROW(world.LoadScene(scene));
+      for (int i = 0; i < 30; ++i) world.Step();
+      const frontend_test::Picture p = frontend_test::Render(
+          world, size.w, size.h, "floor_" + std::to_string(scene) + "_" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png");
+      EXPECT_EQ(SeamAt(p, true), -1) << "a seam along a row";
+      EXPECT_EQ(SeamAt(p, false), -1) << "a seam along a column";
     }
 }
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "rules/automation_session.h"
 #include "frontend_test_util.h"
@@ -103,6 +106,39 @@ TEST(HordeScreens, FirstWaveRestTimeAndVictoryAtTwoSizes) {
     SDL_Rect panel = Box(g.world(), "WinPanel", w, h);
     EXPECT_GT(CountNear(win[i], panel, {0x0b, 0x1e, 0x14}, 30), panel.w * panel.h / 3) << w << ": no victory panel";
     EXPECT_GT(CountNear(win[i], Box(g.world(), "End_Rewards", w, h), {255, 255, 255}, 40), 60) << w << ": no prize text";
+  }
+}
+
+// The end panels' prize lines, which take four lines, end above the panels' buttons at every
+// screen shape: none of the video's, the again or the menu button's box meets the lines' box.
+TEST(HordeScreens, TheEndPanelsPrizeLinesKeepClearOfTheirButtons) {
+  testing_support::TempDir profile;
+  Game g(profile.str());
+  g.Do({{"op", "load"}, {"scene", 1}});
+  struct Panel {
+    const char* lines;
+    std::vector<const char*> buttons;
+  };
+  const Panel panels[] = {
+      {"HUD/Death_Panel/XPGAINED", {"HUD/Death_Panel/Watch_Video", "HUD/Death_Panel/Death_Again", "HUD/Death_Panel/Death_Menu"}},
+      {"HUD/WinPanel/End_Rewards", {"HUD/WinPanel/Watch_Video", "HUD/WinPanel/Win_Again", "HUD/WinPanel/Win_Menu"}},
+  };
+  auto rect = [&](const char* path) {
+    const engine::Object* o = g.world().FindByPath(path);
+    if (!o) throw std::runtime_error(std::string("no object at ") + path);
+    return o->Get<engine::RectTransform>()->PixelRect();
+  };
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{844, 390}}) {
+    g.world().device().screenWidth = w;
+    g.world().device().screenHeight = h;
+    for (const Panel& p : panels) {
+      const auto lines = rect(p.lines);
+      for (const char* button : p.buttons) {
+        const auto b = rect(button);
+        EXPECT_FALSE(lines.x < b.x + b.w && b.x < lines.x + lines.w && lines.y < b.y + b.h && b.y < lines.y + lines.h)
+            << w << "x" << h << ": " << p.lines << " meets " << button;
+      }
+    }
   }
 }
 

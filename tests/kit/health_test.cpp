@@ -1,5 +1,6 @@
 // Health: the fixed order of the damage and death steps with the extension points where they
-// stand, dead objects ignoring damage, overshoot, invulnerability, disposal and re-enabling.
+// stand, the way a hit came, dead objects ignoring damage, overshoot, invulnerability, disposal
+// and re-enabling.
 #include <string>
 #include <vector>
 
@@ -102,6 +103,31 @@ TEST_F(HealthTest, DeadObjectsIgnoreDamageAndOvershootLeavesZero) {
   health->Damage(5, nullptr, 0, 5);
   EXPECT_TRUE(health->log.empty());
   EXPECT_EQ(health->currentHealth, 0);
+}
+
+TEST_F(HealthTest, AHitRemembersTheWayItCameFromItsDealer) {
+  Build(R"("initialHealth": 90)");
+  engine::Object* z = Find("Z");
+  z->SetPosition({4, 0, 4});
+  engine::Object* dealer = world.CreateObject("Dealer");
+  struct Case {
+    const char* what;
+    engine::Object* by;
+    engine::Vec3 at;   // the dealer's place
+    engine::Vec2 way;  // expected: unit, from the dealer to the one hit
+  } cases[] = {
+      {"from the east", dealer, {10, 0, 4}, {-1, 0}},
+      {"from the south-west, above", dealer, {1, 5, 1}, {0.70710678f, 0.70710678f}},
+      {"by no one known", nullptr, {}, {0, 0}},
+      {"by itself", z, {}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dealer->SetPosition(c.at);
+    health->Damage(1, c.by, 0, 0);
+    EXPECT_NEAR(health->lastHitDirection().x, c.way.x, 1e-5f);
+    EXPECT_NEAR(health->lastHitDirection().y, c.way.y, 1e-5f);
+  }
 }
 
 TEST_F(HealthTest, InvulnerabilityWindowIgnoresHitsInGameTime) {

@@ -1,5 +1,5 @@
-// Thrown bodies and fuses on a small map: the flight, the slide to rest, the stop at a wall, and
-// a fuse that makes its template where it lies and credits its owner.
+// Thrown bodies and fuses on a small map: the flight, the slide to rest, the stop at a wall, the
+// path ahead of a flight, and a fuse that makes its template where it lies and credits its owner.
 #include <string>
 
 #include "kit/kit_fixture.h"
@@ -66,6 +66,45 @@ TEST_F(ThrownTest, ABodyFliesThenSlidesToRestOrStopsShortOfAWall) {
   }
 }
 
+TEST_F(ThrownTest, ItsPathAheadEndsWhereItLandsAndComesToRest) {
+  // What the frontends draw a throw by, asked a few frames into the flight: it begins where it
+  // was thrown, the place it comes to rest is where the flight then takes it, and it lands where
+  // the air time runs out (or at the wall in its flight).
+  struct Case {
+    const char* what;
+    int wallCol;
+    float speed;
+    float landingX;   // where the air time ends
+    float tolerance;  // metres: a frame's step, where the frames cut the air time
+  } cases[] = {
+      {"open floor", -1, 18, 2.5f + 4.5f, 0.31f},
+      {"slow on open floor", -1, 6, 2.5f + 1.5f, 0.11f},
+      {"a wall in the flight", 5, 18, 5 - 0.15f, 1e-3f},
+      {"a wall in the slide", 9, 18, 2.5f + 4.5f, 0.31f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadText(Throw(c.wallCol, c.speed));
+    engine::Object* ball = Find("Ball");
+    auto* thrown = ball->Get<kit::ThrownBody>();
+    EXPECT_EQ(thrown->Ahead(1.0f / 60).from, (engine::Vec2{2.5f, 2.5f})) << "before its flight, it begins where it is";
+    Frames(3);
+    const kit::ThrownBody::Path ahead = thrown->Ahead(world.deltaTime());
+    EXPECT_EQ(ahead.from, (engine::Vec2{2.5f, 2.5f}));
+    EXPECT_NEAR(ahead.landing.x, c.landingX, c.tolerance);
+    EXPECT_FLOAT_EQ(ahead.landing.y, 2.5f);
+    Seconds(2);
+    ASSERT_TRUE(thrown->resting);
+    EXPECT_NEAR(ahead.rest.x, ball->position().x, 1e-3f);
+    EXPECT_FLOAT_EQ(ahead.rest.y, ball->position().z);
+    // At rest its way is still the same: from the throw, down where it landed, to where it lies.
+    const kit::ThrownBody::Path still = thrown->Ahead(world.deltaTime());
+    EXPECT_EQ(still.from, ahead.from);
+    EXPECT_NEAR(still.landing.x, ahead.landing.x, 1e-3f);
+    EXPECT_EQ(still.rest, ball->position().Flat());
+  }
+}
+
 TEST_F(ThrownTest, AFuseMakesItsTemplateWhereItLiesAndCreditsItsOwner) {
   LoadText(R"({"templates": [
       {"name": "Mark", "children": [{"name": "Blast", "components": {"Explosion": {"damage": 0}}}]}],
@@ -77,6 +116,7 @@ TEST_F(ThrownTest, AFuseMakesItsTemplateWhereItLiesAndCreditsItsOwner) {
   const engine::ObjectRef charge = Find("Charge")->ref(), dud = Find("Dud")->ref();
   Seconds(1.15f);
   EXPECT_NE(charge.Get(), nullptr);
+  EXPECT_NEAR(charge.Get()->Get<kit::Fuse>()->burnt(), 1.15f, 0.02f);
   EXPECT_EQ(world.FindObject("Mark"), nullptr);
   Seconds(0.1f);
   EXPECT_EQ(charge.Get(), nullptr);

@@ -1,14 +1,16 @@
 // Grenades and medkits on a small map with the horde manager, the profile and the real player:
 // buying within the cash and the pockets, using them, and a thrown grenade from the throw to
-// the blast and its clearing away.
+// the blast and its clearing away; the next throw the window shows while the player aims.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/physics.h"
 #include "platform/kit/character.h"
+#include "platform/kit/damage.h"
 #include "platform/kit/thrown.h"
 #include "rules/horde/horde_manager_script.h"
 #include "rules/kit_rules/health.h"
@@ -247,6 +249,45 @@ TEST(BombsNMeds, AThrownGrenadeBlowsUpAfterItsFuseHurtsWhatIsNearAndClearsAway) 
   EXPECT_NE(explosion.Get(), nullptr);
   ASSERT_TRUE(g.RunUntil([&] { return explosion.Get() == nullptr; }, 60));
   EXPECT_NEAR(g.world().time() - startedAt, 0.5f, 0.5f / 60);
+}
+
+TEST(BombsNMeds, TheNextThrowIsTheOneTheButtonMakesAndItsBlastTellsItsReach) {
+  // What the window shows while the player aims: the grenade button's next throw, from where the
+  // grenade then appears at the velocity it then leaves with; none with no grenade. The blast's
+  // effect event carries the radius its explosion reaches, so that it is drawn at that size.
+  const engine::Vec2 facings[] = {{1, 0}, {0, -1}, {-1, 1}};
+  for (const engine::Vec2 facing : facings) {
+    SCOPED_TRACE(testing::Message() << "facing " << facing.x << ", " << facing.y);
+    Game g;
+    BombsNMeds& b = Start(g);
+    g.Object("Player").Get<kit::Character>()->SetFacing(facing);
+    b._bombs = 0;
+    EXPECT_FALSE(b.NextThrow().has_value());
+    b._bombs = 1;
+    const std::optional<game::UseBombPlayerScript::Aim> next = b.NextThrow();
+    ASSERT_TRUE(next.has_value());
+    b.UseBomb();
+    engine::Object* grenade = Root(g, "Grenade_Thrown");
+    ASSERT_NE(grenade, nullptr);
+    EXPECT_EQ(grenade->position(), next->at);
+    EXPECT_EQ(next->grenade->name, "Grenade_Thrown");
+    g.Run(1);
+    EXPECT_LT((grenade->Get<engine::Rigidbody>()->velocity - next->velocity).Length(), 1e-3f);
+    EXPECT_FALSE(b.NextThrow().has_value()) << "the pocket is empty";
+    g.world().frameEffects().clear();
+    ASSERT_TRUE(g.RunUntil([&] { return Root(g, "Grenade_Explosion") != nullptr; }, 120));
+    g.Run(1);
+    // The template's: the blast goes once it has blown.
+    const kit::Explosion* blast = g.world().FindTemplate("Grenade_Explosion")->GetInChildren<kit::Explosion>();
+    ASSERT_NE(blast, nullptr);
+    int events = 0;
+    for (const engine::EffectEvent& e : g.world().frameEffects())
+      if (e.name == blast->feedback) {
+        events += 1;
+        EXPECT_FLOAT_EQ(e.radius, blast->radius);
+      }
+    EXPECT_EQ(events, 1);
+  }
 }
 
 TEST(BombsNMeds, AGrenadeStopsShortOfAWallAndItsBlastSparesTheThrower) {

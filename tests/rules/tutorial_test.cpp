@@ -1,10 +1,15 @@
 // The tutorial's script on the real tutorial map: any caller moves it on a step whatever the
-// step expects, and a Portuguese device reads every step in Portuguese.
+// step expects, and a Portuguese device reads every step in Portuguese; the line under the
+// dialogs says Enter continues just where it does; the way the window's arrow shows; a retried
+// tutorial's skip.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
+#include "platform/kit/inventory.h"
 #include "rules/horde/horde_manager_script.h"
+#include "rules/tutorial/tutorial_way.h"
 #include "rules_harness.h"
 
 namespace {
@@ -33,7 +38,7 @@ TEST(Tutorial, EveryCallerAdvancesAStepWhateverTheStepExpects) {
   // Past the last step nothing more happens.
   while (h._tutorial_index < 30) h.ChangeTutorialText();
   EXPECT_EQ(g.prefs().GetInt("TutorialZ"), 1);
-  EXPECT_TRUE(g.Shown("TutorialUI/End"));
+  EXPECT_TRUE(g.Shown("TutorialUI/Dialog/End"));
 }
 
 TEST(Tutorial, APortugueseDeviceReadsEveryStepInPortuguese) {
@@ -86,6 +91,87 @@ TEST(Tutorial, TheDeviceLineFollowsTheDeviceUsedLast) {
   g.world().pendingInput().pressed.insert("continue");
   g.Run(1);
   EXPECT_EQ(h._tutorial_index, 13);
+}
+
+// Enter (or A) moves a dialog on only where a continue button is shown, and the line under the
+// dialog says so there and nowhere else: at every step, the line's promise is held to a press.
+TEST(Tutorial, TheDeviceLineSaysEnterContinuesJustWhereItDoes) {
+  struct Case {
+    engine::InputDevice device;
+    const char* continues;  // the line's words where the press moves on
+    const char* mark;       // ... where a marked button is to be pressed instead
+  } cases[] = {{engine::InputDevice::KeyboardMouse, "Keyboard: Enter continues; click the buttons.", "Keyboard: click the marked button."},
+               {engine::InputDevice::Gamepad, "Gamepad: A continues; the d-pad chooses a button.",
+                "Gamepad: the d-pad chooses the marked button, A presses it."}};
+  for (const Case& c : cases) {
+    Game g;
+    HordeManagerScript& h = OpenTutorial(g);
+    g.world().device().lastInput = c.device;
+    std::set<int> moved, promised, marked;
+    while (h._tutorial_index < 26) {
+      const int step = h._tutorial_index;
+      g.Run(1);
+      const std::string line = g.Text("TutorialUI/Dialog/DeviceLine");
+      EXPECT_EQ(g.Text("TutorialUI/Shop_Dialog/DeviceLine"), line) << step;
+      const bool read = g.Object("TutorialUI/Dialog").activeSelf() || g.Object("TutorialUI/Shop_Dialog").activeSelf();
+      if (read && line == c.continues) promised.insert(step);
+      if (read && line == c.mark) marked.insert(step);
+      g.world().pendingInput().pressed.insert("continue");
+      g.Run(1);
+      if (h._tutorial_index == step + 1) moved.insert(step);
+      else h.ChangeTutorialText();  // what the step asks instead
+    }
+    for (int step : promised) EXPECT_TRUE(moved.count(step)) << "step " << step << ": the line says the press moves on";
+    EXPECT_EQ(promised, (std::set<int>{0, 1, 5, 6, 7, 9, 10, 12, 13, 14, 19, 20}));
+    EXPECT_EQ(marked, (std::set<int>{15, 16, 17, 18, 21})) << "the free purchases, the category, the item, the buy";
+    // The other steps with a continue button name the controls their words are about.
+    EXPECT_EQ(moved, (std::set<int>{0, 1, 2, 3, 5, 6, 7, 9, 10, 12, 13, 14, 19, 20, 23, 24}));
+  }
+  Game g;
+  HordeManagerScript& h = OpenTutorial(g);
+  while (h._tutorial_index < 22) h.ChangeTutorialText();
+  g.Run(1);
+  EXPECT_EQ(g.Text("TutorialUI/Shop_Dialog/DeviceLine"), "Keyboard: E or Escape closes the shop.");
+}
+
+// The arrow at the player's feet: to the spot while it shows (step 4), to the shop while its
+// waypoint does (step 8), and nowhere at any other step.
+TEST(Tutorial, TheWayLeadsToTheSpotThenToTheShop) {
+  Game g;
+  HordeManagerScript& h = OpenTutorial(g);
+  const game::TutorialWay* way = game::TutorialWay::Of(g.world());
+  ASSERT_NE(way, nullptr);
+  auto place = [&] {
+    const engine::Object* p = way->Place();
+    return p ? p->name : std::string();
+  };
+  while (h._tutorial_index < 26) {
+    const int step = h._tutorial_index;
+    EXPECT_EQ(place(), step == 4 ? "MoveToSpot" : step == 8 ? "ShopLocation" : "") << "step " << step;
+    if (step == 4) {
+      g.Object("MoveToSpot").SetActive(false);  // reached
+      EXPECT_EQ(place(), "");
+    }
+    h.ChangeTutorialText();
+  }
+}
+
+// A plain load of the tutorial offers no skip; one the death panel's Try again made does, on the
+// first dialog only.
+TEST(Tutorial, OnlyARetryOffersTheSkipAndOnlyOnTheFirstDialog) {
+  Game g;
+  OpenTutorial(g);
+  EXPECT_FALSE(g.Object("TutorialUI/Dialog/Skip").activeInHierarchy());
+  g.world().LoadScene(5, "retry");
+  g.RunSeconds(0.6f);
+  HordeManagerScript& h = g.Only<HordeManagerScript>();
+  EXPECT_TRUE(g.Object("TutorialUI/Dialog/Skip").activeInHierarchy());
+  h.ChangeTutorialText();
+  g.Run(1);
+  EXPECT_FALSE(g.Object("TutorialUI/Dialog/Skip").activeInHierarchy()) << "gone with the first step";
+  g.world().LoadScene(5, "menu");
+  g.RunSeconds(0.6f);
+  EXPECT_FALSE(g.Object("TutorialUI/Dialog/Skip").activeInHierarchy()) << "another argument is no retry";
 }
 
 }  // namespace

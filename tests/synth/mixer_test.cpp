@@ -1,7 +1,8 @@
-// The mix without an audio device: a crowd of loud clips over the music never passes the
-// ceiling and the limiter lets go after it; one loud clip over the music passes untouched but for
-// the headroom; placed sounds lean to their side and fade with distance; the music at the game's
-// volumes sits under the effects, and at volume 0 is silent.
+// The mix without an audio device: a crowd of loud clips over the music, or a long loud fight,
+// never passes the ceiling and the limiter lets go after it; one loud clip over the music passes
+// at the master gain, untouched unless its peaks pass the ceiling, and then only held there;
+// placed sounds lean to their side and fade with distance; the music at the game's volumes sits
+// under the effects, and at volume 0 is silent.
 #include "frontend/synth/mixer.h"
 
 #include <gtest/gtest.h>
@@ -95,10 +96,13 @@ TEST(Mixer, ThirtyLoudClipsAtOnceOverTheMusicNeverPassTheCeiling) {
   EXPECT_EQ(started, Mixer::kVoices) << "every voice takes one, the rest find none quieter";
   const std::vector<std::int16_t> mix = Render(crowd, Frames(4.0)), music = Render(alone, Frames(4.0));
   EXPECT_LE(Peak(mix), kCeiling + 1) << "the limiter let a peak through";
-  // The crowd is loud, not squashed: its loudest moment sits well above one clip at the headroom.
+  // The crowd is loud, not squashed: its loudest moment sits within 8 dB of the ceiling, above
+  // one clip at the master gain (the master gain puts a pile of clips deep into the limiter, so
+  // the ceiling is what bounds it).
   double loudest = 0.0;
   for (std::size_t f = 0; f + 2205 < mix.size() / 2; f += 441) loudest = std::max(loudest, Rms(mix, f, 2205));
-  EXPECT_GT(Db(loudest), synth::kClipLevelDb + Mixer::kHeadroomDb + 6.0);
+  EXPECT_GT(Db(loudest), Mixer::kCeilingDb - 8.0);
+  EXPECT_GT(Db(loudest), synth::kClipLevelDb + Mixer::kMasterGainDb);
   // Once the clips are over (the explosion is the longest, 2.6 s) the limiter has let go, and the
   // music comes out as it does alone.
   EXPECT_EQ(crowd.busyVoices(), 0);
@@ -107,10 +111,15 @@ TEST(Mixer, ThirtyLoudClipsAtOnceOverTheMusicNeverPassTheCeiling) {
   EXPECT_GT(crowd.limiterGain(), 0.95f);
 }
 
-TEST(Mixer, OneLoudClipOverTheMusicPassesUntouchedButForTheHeadroom) {
+TEST(Mixer, OneLoudClipOverTheMusicPassesAtTheMasterGainOnlyItsPeaksHeld) {
+  // The mix as summed: the clip and the music at its gain, times the master gain. Where that fits
+  // under the ceiling the limiter leaves every sample as it is; a clip whose peaks pass it (the
+  // loudest, at the master gain) is held at the ceiling, never turned down further than its
+  // loudest peak needs, and once the release is over comes out as summed again.
   const synth::SynthClip& music = Clip("music_horde_3");
-  const double headroom = std::pow(10.0, Mixer::kHeadroomDb / 20.0);
+  const double master = std::pow(10.0, Mixer::kMasterGainDb / 20.0);
   const double musicGain = kHordeVolume * std::pow(10.0, Mixer::kMusicGainDb / 20.0);
+  int untouched = 0;
   for (const std::string& name : LoudClips()) {
     SCOPED_TRACE(name);
     const synth::SynthClip& clip = Clip(name);
@@ -122,16 +131,62 @@ TEST(Mixer, OneLoudClipOverTheMusicPassesUntouchedButForTheHeadroom) {
     ASSERT_TRUE(m.Play(name, {1, 1}));
     const std::size_t frames = clip.samples.size() / 2;
     const std::vector<std::int16_t> out = Render(m, frames);
-    int worst = 0;
-    for (std::size_t f = m.latency(); f < frames; ++f) {
-      const std::size_t src = f - m.latency();
+    std::vector<double> want(2 * frames);
+    double peak = 0;
+    std::size_t lastOver = 0;  // the frame after the last one over the ceiling
+    for (std::size_t f = 0; f + m.latency() < frames; ++f)
       for (std::size_t c = 0; c < 2; ++c) {
-        const double want = (clip.samples[2 * src + c] + music.samples[2 * (src + 256) + c] * musicGain) * headroom;
-        worst = std::max(worst, std::abs(out[2 * f + c] - static_cast<int>(std::lround(want))));
+        want[2 * f + c] = (clip.samples[2 * f + c] + music.samples[2 * (f + 256) + c] * musicGain) * master;
+        peak = std::max(peak, std::abs(want[2 * f + c]));
+        if (std::abs(want[2 * f + c]) > kCeiling) lastOver = f + 1;
       }
+    int worst = 0, louder = 0, after = 0;
+    double deepest = 1;
+    const std::size_t released = lastOver + Frames(0.5);  // five release times
+    for (std::size_t f = m.latency(); f < frames; ++f)
+      for (std::size_t c = 0; c < 2; ++c) {
+        const double w = want[2 * (f - m.latency()) + c];
+        const int o = out[2 * f + c], miss = std::abs(o - static_cast<int>(std::lround(w)));
+        worst = std::max(worst, miss);
+        louder = std::max(louder, std::abs(o) - static_cast<int>(std::lround(std::abs(w))));
+        if (std::abs(w) > 1000) deepest = std::min(deepest, o / w);
+        if (f - m.latency() >= released) after = std::max(after, miss - static_cast<int>(0.01 * std::abs(w)));
+      }
+    EXPECT_LE(Peak(out), kCeiling + 1);
+    EXPECT_LE(louder, 2) << "the limiter made the mix louder";
+    if (lastOver == 0) {
+      ++untouched;
+      EXPECT_LE(worst, 2) << "the limiter touched a mix that fits under the ceiling";
+      continue;
     }
-    EXPECT_LE(worst, 2) << "the limiter touched a mix that fits under the ceiling";
+    EXPECT_GE(deepest, kCeiling / peak - 0.01) << "turned down further than its loudest peak needs";
+    EXPECT_LE(after, 2) << "still held after the release";
   }
+  EXPECT_GE(untouched, static_cast<int>(LoudClips().size()) / 2) << "most loud clips pass untouched";
+}
+
+TEST(Mixer, AFightAtTheMasterGainNeverPassesTheCeiling) {
+  // Twenty seconds of a loud fight: a loud clip every 40 ms at a random gain and side, over the
+  // music at the game's volume. The limiter holds every sample at -1 dBFS, and lets go after.
+  Mixer m = MakeMixer();
+  m.StartLoop(0, "music_horde_2");
+  m.SetLoopGain(0, kHordeVolume);
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  std::vector<std::int16_t> mix;
+  for (int i = 0; i < 500; ++i) {
+    const std::string& clip = LoudClips()[static_cast<std::size_t>(next() * static_cast<float>(LoudClips().size()))];
+    m.Play(clip, {0.3f + 0.7f * next(), 0.3f + 0.7f * next()});
+    const std::vector<std::int16_t> part = Render(m, Frames(0.04));
+    mix.insert(mix.end(), part.begin(), part.end());
+  }
+  EXPECT_LE(Peak(mix), kCeiling + 1);
+  EXPECT_GT(Peak(mix), kCeiling * 9 / 10) << "a fight this loud reaches the ceiling";
+  Render(m, Frames(3.0));  // the explosion, the longest, lasts 2.6 s
+  EXPECT_GT(m.limiterGain(), 0.9f) << "the limiter let go once the fight was over";
 }
 
 TEST(Mixer, PlacedSoundsLeanToTheirSideAndFadeWithDistance) {
@@ -228,7 +283,7 @@ TEST(Mixer, MusicAtTheGamesVolumeSitsUnderTheEffects) {
   Mixer shot = MakeMixer();
   ASSERT_TRUE(shot.Play("shot_handgun", {1, 1}));
   const double pistol = Db(LoudestRms(Render(shot, Frames(0.6)), 0));
-  EXPECT_NEAR(pistol, synth::kClipLevelDb + Mixer::kHeadroomDb, 0.5);
+  EXPECT_NEAR(pistol, synth::kClipLevelDb + Mixer::kMasterGainDb, 0.5);
   for (const std::string& name : kTracks) {
     SCOPED_TRACE(name);
     Mixer m = MakeMixer();

@@ -229,23 +229,52 @@ struct Effects::Recipes {
   }
 
   static void Explosion(Effects& fx, const Cue& c) {
-    Particle g = Make(Kind::Glow, c.at);
-    g.life = 0.3f;
-    g.size = 2.6f * std::sqrt(c.k);
-    g.grow = 2;
-    g.color = Hex(0xFFB040, 255);
-    fx.Add(g);
-    Particle r = Make(Kind::Ring, c.at);
-    r.life = 0.35f;
-    r.size = 0.4f;
-    r.grow = 14 * std::sqrt(c.k);
-    r.color = Hex(0xFFE0B0, 200);
-    fx.Add(r);
-    fx.Burst(Kind::Blob, c.at, 12, 2, 7, 0.4f, 0.7f * std::sqrt(c.k), Hex(0xFF7A20, 230));
-    fx.Burst(Kind::Smoke, c.at, 10, 0.5f, 2.5f, 1.6f, 0.8f * std::sqrt(c.k), Hex(0x3A3632, 170));
-    fx.Burst(Kind::Spark, c.at, 22, 8, 18, 0.35f, 0.4f, Hex(0xFFE090));
-    fx.AddDecal(c.at, 1.4f * std::sqrt(c.k), 25, Hex(0x141210, 170));
-    Jolt(fx, 0.55f * std::sqrt(c.k));
+    // A blast drawn at its real reach R: a white flash over all of it, a fireball thrown out to
+    // fill it, a shock ring that rolls out to its edge and holds there a moment, sparks to just
+    // past it, then smoke that hangs over it for seconds and a scorch at its heart.
+    constexpr float kBlastMetres = 3;  // the reach of a blast whose event gives none: a grenade's
+    const float R = c.event.radius > 0 ? c.event.radius : kBlastMetres;
+    const int more = static_cast<int>(R);  // a bigger blast throws more of everything
+    Particle flash = Make(Kind::Glow, c.at);
+    flash.life = 0.14f;
+    flash.size = 1.2f * R;
+    flash.color = Hex(0xFFF6E0, 255);
+    fx.Add(flash);
+    Particle light = Make(Kind::Glow, c.at);
+    light.life = 0.4f;
+    light.size = 1.5f * R;
+    light.color = Hex(0xFF9A30, 200);
+    fx.Add(light);
+    Particle ring = Make(Kind::Ring, c.at);
+    ring.life = 0.55f;
+    ring.shape = R;
+    ring.color = Hex(0xFFE4B8, 230);
+    fx.Add(ring);
+    // With drag 4 a particle thrown at v comes to rest about v / 4 metres out.
+    for (int i = 0, n = 10 + 3 * more; i < n; ++i) {
+      const float a = fx.Rand() * kTau, out = 4 * R * fx.Rand(0.25f, 0.95f);
+      Particle b = Make(Kind::Blob, c.at, {std::cos(a) * out, std::sin(a) * out});
+      b.life = fx.Rand(0.45f, 0.7f);
+      b.size = 0.32f * R * fx.Rand(0.7f, 1.2f);
+      b.drag = 4;
+      b.color = Hex(0xFF7A20, 235);
+      fx.Add(b);
+    }
+    fx.Burst(Kind::Spark, c.at, 16 + 4 * more, 2.4f * R, 4.8f * R, 0.4f, 0.45f, Hex(0xFFE090));
+    // Dark smoke boiling out of the fire, then a grey cloud that hangs over the reach for seconds,
+    // thinning out only at the end; light enough for dark asphalt, dark enough for snow.
+    fx.Burst(Kind::Smoke, c.at, 6 + more, 0.5f * R, 2 * R, 1.2f, 0.3f * R, Hex(0x3A3632, 190));
+    for (int i = 0, n = 8 + 3 * more; i < n; ++i) {
+      const float a = fx.Rand() * kTau, out = 4 * R * fx.Rand(0.25f, 0.9f);
+      Particle cloud = Make(Kind::Cloud, c.at, {std::cos(a) * out, std::sin(a) * out});
+      cloud.life = fx.Rand(2.4f, 3.4f);
+      cloud.size = 0.38f * R * fx.Rand(0.8f, 1.2f);
+      cloud.drag = 4;
+      cloud.color = i % 3 ? Hex(0x8E8880, 200) : Hex(0xB8B2A8, 170);
+      fx.Add(cloud);
+    }
+    fx.AddDecal(c.at, 0.55f * R, 25, Hex(0x141210, 170));
+    Jolt(fx, 0.55f * std::sqrt(c.k) * std::clamp(R / kBlastMetres, 0.6f, 1.4f));
   }
 
   static void MeleeSwing(Effects& fx, const Cue& c) {
@@ -371,6 +400,14 @@ void Effects::Trail(engine::Vec2 at, engine::Vec2 direction, float dt, float flo
 }
 
 void Effects::Advance(float dt) {
+  // A long stretch (a one-off picture replaying the past) is taken in a frame's steps, so that
+  // drag slows what flies just as it does in the window.
+  constexpr float kStep = 1.0f / 60;  // seconds of game time: the fixed frame
+  for (; dt > 1.5f * kStep; dt -= kStep) Step(kStep);
+  Step(dt);
+}
+
+void Effects::Step(float dt) {
   if (dt <= 0) return;
   clock_ += dt;
   for (auto& p : particles_) {
@@ -445,8 +482,21 @@ struct Effects::Looks {
   static void Smoke(Gfx& gfx, const Particle& p, const At& a) {
     gfx.FillRadial(a.s.x, a.s.y, a.r * (0.7f + a.t * 1.5f), WithAlpha(p.color, (1 - a.t) * 0.8f), WithAlpha(p.color, 0));
   }
+  static void Cloud(Gfx& gfx, const Particle& p, const At& a) {
+    // Swells slowly and stays thick until late in its life.
+    gfx.FillRadial(a.s.x, a.s.y, a.r * (0.8f + 0.9f * a.t), WithAlpha(p.color, 0.8f * (1 - a.t * a.t)), WithAlpha(p.color, 0));
+  }
   static void Ring(Gfx& gfx, const Particle& p, const At& a) {
-    gfx.FillArc(a.s.x, a.s.y, std::max(0.0f, a.r - 0.25f * a.ppm), a.r, 0, kTau, WithAlpha(p.color, 1 - a.t));
+    if (p.shape <= 0) {
+      gfx.FillArc(a.s.x, a.s.y, std::max(0.0f, a.r - 0.25f * a.ppm), a.r, 0, kTau, WithAlpha(p.color, 1 - a.t));
+      return;
+    }
+    // A blast's: rolls out to its reach (`shape` metres) over the first third of its life,
+    // easing in, and holds there as it fades, the ground inside it lit towards the edge.
+    const float u = std::min(1.0f, a.t * 3), r = p.shape * a.ppm * (1 - (1 - u) * (1 - u) * (1 - u));
+    const float w = std::max(3.0f, 0.16f * a.ppm), fade = 1 - a.t;
+    gfx.FillRadial(a.s.x, a.s.y, r, WithAlpha(p.color, 0), WithAlpha(p.color, 0.35f * fade * fade));
+    gfx.FillArc(a.s.x, a.s.y, std::max(0.0f, r - w), r, 0, kTau, WithAlpha(p.color, fade));
   }
   static void Droplet(Gfx& gfx, const Particle& p, const At& a) {
     gfx.FillCircle(a.s.x, a.s.y, a.r * (1 - 0.5f * a.t), WithAlpha(p.color, 1 - a.t * a.t));
@@ -513,11 +563,12 @@ struct Effects::Looks {
       {Kind::Spark, true, Spark},   {Kind::Glow, true, Glow},     {Kind::Blob, true, Blob},   {Kind::Smoke, false, Smoke},
       {Kind::Ring, true, Ring},     {Kind::Droplet, false, Droplet}, {Kind::Flash, true, Flash}, {Kind::Swing, false, Swing},
       {Kind::Mote, true, Mote},     {Kind::Tongue, true, Tongue}, {Kind::Streak, false, Streak},
+      {Kind::Cloud, false, Cloud},
   };
   static constexpr bool InOrder() {
     for (std::size_t i = 0; i < std::size(kTable); ++i)
       if (static_cast<std::size_t>(kTable[i].kind) != i) return false;
-    return std::size(kTable) == static_cast<std::size_t>(Kind::Streak) + 1;
+    return std::size(kTable) == static_cast<std::size_t>(Kind::Cloud) + 1;
   }
 };
 

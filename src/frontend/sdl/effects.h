@@ -21,7 +21,8 @@ SDL_Texture* MakeVignette(SDL_Renderer* renderer, int width, int height);
 struct EffectsComfort {
   bool shake = true;    // false: nothing shakes
   // false: no muzzle flashes, glows or explosion flare (the fireballs dimmed; smoke, sparks and
-  // the blast's ring stay, so a blast is still seen), and no splatter overlay
+  // the blast's ring at its reach stay, so a blast is still seen), no red flash at the screen's
+  // edge when the player is hit, and no splatter overlay
   bool flashes = true;
   bool blood = true;    // false: no blood droplets, no blood on the floor or the screen
 };
@@ -40,7 +41,7 @@ class Effects {
   };
 
   // The looks of the particles.
-  enum class Kind : std::uint8_t { Spark, Glow, Blob, Smoke, Ring, Droplet, Flash, Swing, Mote, Tongue, Streak };
+  enum class Kind : std::uint8_t { Spark, Glow, Blob, Smoke, Ring, Droplet, Flash, Swing, Mote, Tongue, Streak, Cloud };
 
   // Caps that keep a huge explosion chain from costing frames.
   static constexpr std::size_t kMaxParticles = 3000;
@@ -83,7 +84,8 @@ class Effects {
     float age = 0, life = 1, size = 0.1f, grow = 0, drag = 0;
     float angle = 0, sweep = 0;  // flashes, swings, tongues, streaks: direction and arc, radians
     // Flashes: radians between the prongs of a fan of three (0: one prong); swings: inner radius
-    // over outer (0: the light swing's); tongues: the phase of their flicker.
+    // over outer (0: the light swing's); tongues: the phase of their flicker; rings: the metres a
+    // blast's ring rolls out to and holds at (0: it grows by `grow` as it fades).
     float shape = 0;
     Rgba color;
   };
@@ -110,6 +112,7 @@ class Effects {
     std::uint32_t seed;
   };
 
+  void Step(float dt);  // Advance's one step, of a frame or less
   float Rand();  // [0, 1)
   float Rand(float lo, float hi) { return lo + (hi - lo) * Rand(); }
   void Add(const Particle& p);

@@ -101,6 +101,24 @@ void HudPainter::Read(engine::World& world, const View& view) {
   model_.playerRadius = ch->radius * LookScale(ch->look) * view.pixelsPerMetre;
   ReadWeapon(world, *ch);
   ReadPointers(world, view, *player);
+  ReadHits(world, health);
+}
+
+void HudPainter::ReadHits(const engine::World& world, const kit::Health* health) {
+  model_.hits.clear();
+  if (!health) return;
+  // A hit not seen before (the health keeps only its last) joins the few still flashing.
+  if (const float t = health->lastHitTime(); t >= 0 && t != recentHits_[(nextHit_ + kHitsShown - 1) % kHitsShown].time) {
+    recentHits_[nextHit_] = {t, health->lastHitDirection()};
+    nextHit_ = (nextHit_ + 1) % kHitsShown;
+  }
+  if (!world.options().get().flashes) return;
+  for (const Hit& h : recentHits_) {
+    const float age = world.time() - h.time;
+    // The way it came is from its dealer to the player; the flash is on the dealer's side, and
+    // the screen's y runs against the ground's z.
+    if (h.time >= 0 && age >= 0 && age < kHitFlashSeconds) model_.hits.push_back({{-h.way.x, h.way.y}, age});
+  }
 }
 
 kit::Inventory* HudPainter::AmmoStore(engine::World& world, const kit::Character& owner, const std::string& ammoName) {
@@ -290,6 +308,7 @@ void HudPainter::Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engi
   if (!model_.shown) return;
   const float scale = std::max(0.05f, std::min(static_cast<float>(view.width) / 1280.0f, static_cast<float>(view.height) / 720.0f));
   gfx.SetAlpha(1);
+  DrawHitFlash(gfx, view.width, view.height);
   DrawRing(gfx, sprites.time);
   DrawPointers(gfx, sprites, scale);
   const int cardBottom = view.height - static_cast<int>(std::ceil(lift_));
@@ -303,6 +322,35 @@ void HudPainter::DrawCursor(Gfx& gfx, const View& view, const HudInput& input) c
   if (!model_.shown || !input.crosshair) return;
   DrawCrosshair(gfx, input.mouse, std::max(0.05f, std::min(static_cast<float>(view.width) / 1280.0f, static_cast<float>(view.height) / 720.0f)));
   gfx.Flush();
+}
+
+void HudPainter::DrawHitFlash(Gfx& gfx, int width, int height) const {
+  // Red at the edges on the side each hit came from, strongest where the way from the player
+  // meets the border, fading over kHitFlashSeconds; a hit from no known side reddens every edge.
+  if (model_.hits.empty()) return;
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float depth = 0.13f * std::min(w, h);  // pixels an edge's red reaches in
+  const Rgba red = Hex(0xD8101E);
+  float edge[4] = {0, 0, 0, 0};  // left, right, top, bottom: how red, 0..1
+  for (const HudHit& hit : model_.hits) {
+    const float fade = (1 - hit.age / kHitFlashSeconds) * (1 - hit.age / kHitFlashSeconds);
+    const SDL_FPoint s = hit.from;
+    const bool known = std::hypot(s.x, s.y) > 0.5f;
+    constexpr float kAllRound = 0.85f;  // how red each edge goes for a hit from no known side
+    const float share[4] = {known ? std::max(0.0f, -s.x) : kAllRound, known ? std::max(0.0f, s.x) : kAllRound,
+                            known ? std::max(0.0f, -s.y) : kAllRound, known ? std::max(0.0f, s.y) : kAllRound};
+    for (int i = 0; i < 4; ++i) edge[i] = std::min(1.0f, edge[i] + share[i] * fade);
+    if (!known) continue;
+    // The spot on the border straight out from the middle of the screen towards the dealer.
+    const float t = std::min(std::fabs(s.x) > 1e-4f ? w * 0.5f / std::fabs(s.x) : 1e9f, std::fabs(s.y) > 1e-4f ? h * 0.5f / std::fabs(s.y) : 1e9f);
+    gfx.FillRadialEllipse(w * 0.5f + s.x * t, h * 0.5f + s.y * t, 0.32f * h, 0.32f * h, WithAlpha(red, 0.55f * fade), WithAlpha(red, 0));
+  }
+  const Rgba clear = WithAlpha(red, 0);
+  const auto strong = [&](float k) { return WithAlpha(red, 0.7f * k); };
+  if (edge[0] > 0) gfx.FillHorizontalGradient(0, 0, depth, h, strong(edge[0]), clear);
+  if (edge[1] > 0) gfx.FillHorizontalGradient(w - depth, 0, depth, h, clear, strong(edge[1]));
+  if (edge[2] > 0) gfx.FillGradientRect(0, 0, w, depth, strong(edge[2]), clear);
+  if (edge[3] > 0) gfx.FillGradientRect(0, h - depth, w, depth, clear, strong(edge[3]));
 }
 
 void HudPainter::DrawRing(Gfx& gfx, double clock) const {

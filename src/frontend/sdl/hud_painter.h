@@ -2,7 +2,8 @@
 // The window's own HUD over a horde map, beside the UI the rules lay out: the player's health
 // bar, the weapon in hand with its magazine, reserve and reload ring, pointers at the screen's
 // edge to the nearest zombies and every boss out of view, a named bar at the top for each living
-// boss, a ring under the player, and the crosshair that stands in for the system cursor. It reads the world once a frame into a
+// boss, a ring under the player, a red flash at the screen's edge a hit on the player came from,
+// and the crosshair that stands in for the system cursor. It reads the world once a frame into a
 // HudModel (what it shows) and draws that; nothing is allocated per frame once the buffers grew.
 #include <SDL.h>
 
@@ -23,6 +24,7 @@ class World;
 
 namespace kit {
 class Character;
+class Health;
 class Inventory;
 class Weapon;
 }  // namespace kit
@@ -42,6 +44,12 @@ struct HudPointer {
   float metres = 0;           // from the player
   float alpha = 1;            // fades with distance
   bool boss = false;
+};
+
+// A recent hit on the player, flashed red at the screen's edge it came from.
+struct HudHit {
+  SDL_FPoint from{0, 0};  // unit, on screen, from the player towards where it came from; zero: no known side
+  float age = 0;          // seconds of game time since it landed
 };
 
 // A living boss's bar at the top of the screen.
@@ -68,6 +76,7 @@ struct HudModel {
   int zombiesOutOfView = 0;      // the crowd's moving agents out of view, the player aside (before the cap)
   std::vector<HudPointer> pointers;  // the nearest ones, then every boss
   std::vector<HudBossBar> bossBars;  // every living boss, in the order the crowd holds them
+  std::vector<HudHit> hits;          // the player's hits still flashing (none with flashes off)
 };
 
 // Whether a horde map's play fills the screen: a horde map whose shop, end panels and black
@@ -83,6 +92,9 @@ class HudPainter {
   // Pointers to the nearest zombies out of view; every boss gets one besides (up to kMaxBosses).
   static constexpr int kNearestPointers = 8;
   static constexpr int kMaxBosses = 16;
+  // Seconds of game time a hit's edge flash takes to fade, and the most hits flashing at once.
+  static constexpr float kHitFlashSeconds = 0.6f;
+  static constexpr int kHitsShown = 4;
 
   // `view` is the frame's own (with its shake), so the ring stays under the figure. Drawn under
   // the UI, so a panel or a shade covers it; the crosshair goes over everything (DrawCursor).
@@ -99,9 +111,11 @@ class HudPainter {
   };
   void ReadWeapon(engine::World& world, const kit::Character& player);
   void ReadPointers(engine::World& world, const View& view, const engine::Object& player);
+  void ReadHits(const engine::World& world, const kit::Health* health);
   // What the pointers keep clear of: this HUD's card and the rules' corner pieces (SDL pixels).
   void FindObstacles(engine::World& world, int width, int height, float scale);
   kit::Inventory* AmmoStore(engine::World& world, const kit::Character& owner, const std::string& ammoName);
+  void DrawHitFlash(Gfx& gfx, int width, int height) const;
   void DrawRing(Gfx& gfx, double clock) const;
   void DrawPointers(Gfx& gfx, SpriteContext& sprites, float scale) const;
   void DrawHealth(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, float scale, int height);
@@ -115,6 +129,13 @@ class HudPainter {
   std::vector<engine::ObjectRef> bossObjects_;  // found by the last search
   std::int64_t bossSearchFrame_ = -1;
   std::vector<SDL_FRect> obstacles_;
+  // The player's last hits as seen (game time and the way each came), oldest overwritten first.
+  struct Hit {
+    float time = -1;
+    engine::Vec2 way;
+  };
+  std::array<Hit, kHitsShown> recentHits_{};
+  std::size_t nextHit_ = 0;
   engine::ObjectRef player_;
   // The reload under way: which weapon, and the game time it was first seen reloading.
   engine::Ref<kit::Weapon> reloadWeapon_;

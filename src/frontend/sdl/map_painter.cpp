@@ -767,7 +767,6 @@ void MapPainter::DrawFloor(Gfx& gfx, const View& v) {
   }
   if (!layer_) return;
   Layer& l = *layer_;
-  const float scale = v.pixelsPerMetre / static_cast<float>(l.key.pixelsPerCell);
   Affine saved = gfx.transform();
   gfx.ResetTransform();
   for (int i : VisibleTiles(l, v)) {
@@ -775,9 +774,14 @@ void MapPainter::DrawFloor(Gfx& gfx, const View& v) {
     if (!t.uploaded && !Restore(gfx, l, i)) continue;
     const SDL_Rect r = TileRect(l, i);
     const float ppc = static_cast<float>(l.key.pixelsPerCell);
-    SDL_FPoint tl = v.ToScreen({static_cast<float>(r.x) / ppc, 0, static_cast<float>(l.height) - static_cast<float>(r.y) / ppc});
-    // Whole pixels: at the baked scale the copy is exact, with no filtering blur.
-    SDL_FRect dst{std::round(tl.x), std::round(tl.y), static_cast<float>(r.w) * scale, static_cast<float>(r.h) * scale};
+    const SDL_FPoint tl =
+        v.ToScreen({static_cast<float>(r.x) / ppc, 0, static_cast<float>(l.height) - static_cast<float>(r.y) / ppc});
+    const SDL_FPoint br = v.ToScreen({static_cast<float>(r.x + r.w) / ppc, 0,
+                                      static_cast<float>(l.height) - static_cast<float>(r.y + r.h) / ppc});
+    // Whole pixels at both ends: at the baked scale the copy is exact, with no filtering blur, and
+    // at any other the next tile starts on the pixel where this one ends, leaving no seam.
+    const float x0 = std::round(tl.x), y0 = std::round(tl.y);
+    SDL_FRect dst{x0, y0, std::round(br.x) - x0, std::round(br.y) - y0};
     gfx.DrawTexture(t.texture, nullptr, dst, Rgba{255, 255, 255, 255});
   }
   // The rest go up two a frame, so walking on never waits for a tile.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/sdl/figures.h"
+#include "frontend/sdl/hud_painter.h"
 #include "frontend/sdl/setpiece_shapes.h"
 #include "platform/engine/hash.h"
 #include "platform/engine/log.h"
@@ -16,7 +17,10 @@
 #include "platform/kit/health.h"
 #include "platform/kit/inventory.h"
 #include "platform/kit/map_grid.h"
+#include "platform/kit/thrown.h"
 #include "platform/kit/weapons.h"
+#include "rules/shop/bombs_n_meds.h"
+#include "rules/tutorial/tutorial_way.h"
 
 namespace frontend {
 
@@ -195,6 +199,8 @@ WorldPainter::Track& WorldPainter::TrackOf(const engine::Object& o) {
     tr.health = o.Get<kit::Health>();
     tr.picker = o.Get<kit::ItemPicker>();
     tr.projectile = o.Get<kit::Projectile>();
+    tr.thrown = o.Get<kit::ThrownBody>();
+    tr.fuse = o.Get<kit::Fuse>();
     tr.particles = o.Get<engine::ParticleEffect>();
     engine::Animator* a = tr.character && tr.character->look.starts_with("boss") ? o.GetInChildren<engine::Animator>() : nullptr;
     tr.animator = a ? a->object().GetRef<engine::Animator>() : engine::Ref<engine::Animator>{};
@@ -454,6 +460,96 @@ void WorldPainter::DrawProjectiles(Gfx& gfx, engine::World& world, const View& v
   }
 }
 
+namespace {
+
+// Metres a thrown body's blast reaches: the explosion in the template its fuse makes, or 0.
+float BlastReach(const kit::Fuse* fuse) {
+  const engine::Object* made = fuse ? fuse->spawn.Get() : nullptr;
+  const kit::Explosion* blast = made ? made->GetInChildren<kit::Explosion>() : nullptr;
+  return blast ? blast->radius : 0;
+}
+
+// A dot of a throw's way, a dark rim round it so that it reads on snow as on asphalt.
+void WayDot(Gfx& gfx, SDL_FPoint at, float r, float alpha) {
+  gfx.FillCircle(at.x, at.y, r + std::max(1.0f, r * 0.45f), Rgba{0, 0, 0, static_cast<std::uint8_t>(150 * alpha)});
+  gfx.FillCircle(at.x, at.y, r, WithAlpha(Hex(0xFFF2D0), alpha));
+}
+
+// A throw's way: the arc of its flight from the hand to where it lands, drawn lifted as a lob
+// over its line on the ground, the slide on to where it will rest, and there the reach of its
+// blast (`reach` metres). A grenade in the air fills that reach as its fuse burns (`burnt`, 0..1)
+// and pulses faster towards the end; the throw being aimed (`aimed`) is drawn a little lighter,
+// its reach a steady ring over a faint tint towards the edge, so that it does not hide the
+// zombies it is aimed at.
+void DrawWay(Gfx& gfx, const View& v, const kit::ThrownBody::Path& path, float reach, float burnt, bool aimed, float now) {
+  constexpr float kDotApart = 0.5f;    // metres between the arc's dots
+  constexpr float kLobPerMetre = 0.2f;  // metres of the arc's height per metre of its flight
+  const float ppm = v.pixelsPerMetre, strength = aimed ? 0.85f : 1;
+  const auto ground = [&](engine::Vec2 p) { return v.ToScreen({p.x, 0, p.y}); };
+  const float flight = (path.landing - path.from).Length(), dotR = std::max(2.0f, (aimed ? 0.06f : 0.07f) * ppm);
+  const int dots = static_cast<int>(flight / kDotApart);
+  for (int i = 1; i < dots; ++i) {
+    const float u = static_cast<float>(i) / static_cast<float>(dots);
+    const SDL_FPoint g = ground(path.from + (path.landing - path.from) * u);
+    const float lift = 4 * kLobPerMetre * flight * u * (1 - u) * ppm;
+    gfx.FillCircle(g.x, g.y, dotR * 0.6f, Rgba{0, 0, 0, 70});  // the arc's line on the ground
+    WayDot(gfx, {g.x, g.y - lift}, dotR, 0.9f * strength);
+  }
+  const float slide = (path.rest - path.landing).Length();
+  for (float d = kDotApart * 0.5f; d < slide; d += kDotApart * 0.5f)
+    WayDot(gfx, ground(path.landing + (path.rest - path.landing) * (d / slide)), dotR * 0.6f, 0.7f * strength);
+  if (reach <= 0) return;
+  const SDL_FPoint c = ground(path.rest);
+  const float r = reach * ppm, w = std::max(3.0f, 0.08f * ppm);
+  const float pulse = aimed ? 0 : 0.5f + 0.5f * std::sin(now * (8 + 22 * burnt));
+  const Rgba danger = Hex(0xFF5030);
+  if (aimed)
+    gfx.FillRadial(c.x, c.y, r, WithAlpha(danger, 0), WithAlpha(danger, 0.14f));
+  else
+    gfx.FillRadial(c.x, c.y, r * std::max(0.05f, burnt), WithAlpha(danger, 0.12f), WithAlpha(danger, 0.32f));
+  gfx.FillArc(c.x, c.y, r + w * 0.5f, r + w * 1.4f, 0, kTau, Rgba{0, 0, 0, static_cast<std::uint8_t>(90 * strength)});
+  gfx.FillArc(c.x, c.y, r - w * 0.5f, r + w * 0.5f, 0, kTau, WithAlpha(danger, (0.7f + 0.3f * pulse) * strength));
+  const float mark = 0.25f * ppm;  // a cross where it will rest
+  gfx.Line(c.x - mark, c.y - mark, c.x + mark, c.y + mark, w, WithAlpha(danger, 0.9f * strength));
+  gfx.Line(c.x - mark, c.y + mark, c.x + mark, c.y - mark, w, WithAlpha(danger, 0.9f * strength));
+}
+
+}  // namespace
+
+void WorldPainter::DrawThrows(Gfx& gfx, engine::World& world, const View& v, float now) {
+  // Every grenade in the air, from its throw to its blast, while there is still time to get clear
+  // or to see it land among the zombies; and, while the player aims in play at a zombie in view
+  // with a grenade in the pocket and none in the air, the way the next one would go, so a throw
+  // is aimed before it is made. One way at a time (two reaches over each other read as neither),
+  // and none with no one to throw at, where a red ring ahead would only puzzle.
+  const float dt = world.deltaTime() > 0 ? world.deltaTime() : world.unscaledDeltaTime();
+  for (const Track* tr : throws_) {
+    const float burnt = tr->fuse && tr->fuse->seconds > 0 ? std::clamp(tr->fuse->burnt() / tr->fuse->seconds, 0.0f, 1.0f) : 0;
+    DrawWay(gfx, v, tr->thrown->Ahead(dt), BlastReach(tr->fuse), burnt, false, now);
+  }
+  if (!throws_.empty() || !foeInView_) return;
+  const std::optional<game::UseBombPlayerScript::Aim> aim = NextThrow(world);
+  if (!aim) return;
+  const auto* body = aim->grenade->Get<kit::ThrownBody>();
+  if (!body) return;
+  DrawWay(gfx, v, body->Throw(aim->at.Flat(), aim->velocity.Flat(), dt), BlastReach(aim->grenade->Get<kit::Fuse>()), 0, true, now);
+}
+
+std::optional<game::UseBombPlayerScript::Aim> WorldPainter::NextThrow(engine::World& world) {
+  // Looked for again at most once a second of frames while there is none (a menu, a map's first
+  // moments), since the search walks every object.
+  constexpr std::int64_t kSearchFrames = 60;
+  if (!HordeInPlay(world) || world.timeScale() <= 0) return std::nullopt;
+  const game::BombsNMeds* pockets = pockets_.Get();
+  const auto frame = static_cast<std::int64_t>(frame_);
+  if (!pockets && frame >= pocketsSearchFrame_ + kSearchFrames) {
+    pocketsSearchFrame_ = frame;
+    if (game::BombsNMeds* found = world.FindComponent<game::BombsNMeds>()) pockets_ = found->object().GetRef<game::BombsNMeds>();
+    pockets = pockets_.Get();
+  }
+  return pockets ? pockets->NextThrow() : std::nullopt;
+}
+
 void WorldPainter::DrawRage(Gfx& gfx, const View& v, const BossMood& b, float now) {
   // A charging boss: a hot red glow on the ground under it and streaks of speed behind it.
   const float ppm = v.pixelsPerMetre, r = b.radius * ppm;
@@ -498,7 +594,9 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   KeepCorpses(now);
   SortForDrawing();
   DrawShadows(gfx, v, effects, sprites, now, clock);
+  DrawThrows(gfx, world, v, now);
   DrawProps(gfx, v, effects, sprites, now, clock);
+  DrawTutorialWay(gfx, world, v, clock);
   DrawFigures(gfx, v, now);
   DrawProjectiles(gfx, world, v, effects);
   DrawParticleObjects(gfx, v, clock);
@@ -506,6 +604,64 @@ void WorldPainter::Draw(Gfx& gfx, engine::World& world, const View& v, Effects& 
   DrawHealthBars(gfx, v);
   gfx.Flush();
   ForgetUnseen();
+}
+
+namespace {
+
+// The tutorial's way arrow, in metres from the player's centre along the way: its tail (clear of
+// the HUD's ring round the feet) and its tip; the shaft's and the head's half widths, the head's
+// length; how far its pulse slides it on, and the pulse's beats a second.
+constexpr float kWayTail = 1.2f, kWayTip = 3.1f;
+constexpr float kWayShaft = 0.17f, kWayHalfWidth = 0.6f, kWayHead = 0.8f;
+constexpr float kWaySlide = 0.35f, kWayBeats = 1.2f;
+
+// The arrow's two pieces, the shaft and the head, grown by `rim` pixels on every side.
+void WayShape(Gfx& gfx, const WayArrow& a, SDL_FPoint u, float ppm, float rim, Rgba c) {
+  const SDL_FPoint n{-u.y, u.x};
+  const SDL_FPoint tail{a.tail.x - u.x * rim, a.tail.y - u.y * rim}, tip{a.tip.x + u.x * rim * 1.8f, a.tip.y + u.y * rim * 1.8f};
+  const float head = kWayHead * ppm, shaft = kWayShaft * ppm + rim, wing = a.halfWidth + rim * 1.6f;
+  const SDL_FPoint neck{a.tip.x - u.x * (head - rim), a.tip.y - u.y * (head - rim)};
+  gfx.FillQuad({tail.x + n.x * shaft, tail.y + n.y * shaft}, {neck.x + n.x * shaft, neck.y + n.y * shaft},
+               {neck.x - n.x * shaft, neck.y - n.y * shaft}, {tail.x - n.x * shaft, tail.y - n.y * shaft}, c);
+  const SDL_FPoint back{neck.x - u.x * rim, neck.y - u.y * rim};
+  gfx.FillTriangle(tip, {back.x + n.x * wing, back.y + n.y * wing}, {back.x - n.x * wing, back.y - n.y * wing}, c);
+}
+
+}  // namespace
+
+std::optional<WayArrow> TutorialWayArrow(const engine::World& world, const View& view) {
+  const game::TutorialWay* way = game::TutorialWay::Of(world);
+  const engine::Object* place = way ? way->Place() : nullptr;
+  const engine::Object* player = place ? world.FindWithTag("Player") : nullptr;
+  if (!player) return std::nullopt;
+  const engine::Vec3 from = player->position(), to = place->position();
+  const float dx = to.x - from.x, dz = to.z - from.z, metres = std::hypot(dx, dz);
+  if (metres < kWayTail + kWayHead) return std::nullopt;
+  // On the screen y grows downwards, against the world's z.
+  const SDL_FPoint u{dx / metres, -dz / metres}, at = view.ToScreen(from);
+  const float ppm = view.pixelsPerMetre, tip = std::min(kWayTip, metres);
+  return WayArrow{{at.x + u.x * kWayTail * ppm, at.y + u.y * kWayTail * ppm},
+                  {at.x + u.x * tip * ppm, at.y + u.y * tip * ppm},
+                  kWayHalfWidth * ppm,
+                  std::clamp(metres - kWayTip, 0.0f, kWaySlide) * ppm};  // never on past the place
+}
+
+void WorldPainter::DrawTutorialWay(Gfx& gfx, const engine::World& world, const View& v, double clock) {
+  std::optional<WayArrow> a = TutorialWayArrow(world, v);
+  if (!a) return;
+  const float dx = a->tip.x - a->tail.x, dy = a->tip.y - a->tail.y, len = std::hypot(dx, dy);
+  if (len < 1) return;
+  const SDL_FPoint u{dx / len, dy / len};
+  // It slides on and back with the pulse, brightest at its farthest.
+  const float beat = 0.5f - 0.5f * std::cos(static_cast<float>(clock) * kWayBeats * kTau);
+  const float slide = a->slide * beat;
+  a->tail = {a->tail.x + u.x * slide, a->tail.y + u.y * slide};
+  a->tip = {a->tip.x + u.x * slide, a->tip.y + u.y * slide};
+  // A dark rim so it reads on snow and on lava alike, then the tutorial's blue.
+  const float rim = std::max(1.5f, v.pixelsPerMetre * 0.07f);
+  WayShape(gfx, *a, u, v.pixelsPerMetre, rim, Rgba{8, 20, 40, 210});
+  WayShape(gfx, *a, u, v.pixelsPerMetre, 0, WithAlpha(Hex(0x63B3ED), 0.8f + 0.2f * beat));
+  gfx.Flush();
 }
 
 void WorldPainter::DrawFloor(Gfx& gfx, engine::World& world, const View& v, Effects& effects, MapPainter& map, bool waitForMap) {
@@ -534,6 +690,8 @@ void WorldPainter::Gather(engine::World& world, const View& v, const Effects& ef
   figures_.clear();
   pickers_.clear();
   projectiles_.clear();
+  throws_.clear();
+  foeInView_ = false;
   particles_.clear();
   healths_.clear();
   moods_.clear();
@@ -560,6 +718,7 @@ void WorldPainter::Gather(engine::World& world, const View& v, const Effects& ef
       shapes_.push_back({o, r, &tr});
     if (tr.picker && !tr.renderer) pickers_.push_back(tr.picker);
     if (tr.projectile) projectiles_.emplace_back(tr.projectile, &tr);
+    if (tr.thrown && tr.thrown->enabled()) throws_.push_back(&tr);
     if (tr.particles) particles_.push_back(tr.particles);
     if (tr.health) healths_.emplace_back(tr.health, &tr);
     if (tr.character && tr.character->enabled()) GatherFigure(*o, tr, v, effects, now);
@@ -591,6 +750,7 @@ void WorldPainter::GatherFigure(const engine::Object& o, Track& tr, const View& 
     tr.lookScale = LookScale(ch->look);
   }
   if (!v.Visible(p, ch->radius * tr.lookScale * 2 + 0.1f)) return;
+  if (ch->IsAlive() && !ch->IsPlayer()) foeInView_ = true;
   FigurePose pose;
   pose.position = p;
   pose.facing = ch->facing;

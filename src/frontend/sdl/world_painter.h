@@ -1,7 +1,9 @@
 #pragma once
-// The world seen from the main camera, in layers: floor, blood on the floor, shadows, walls,
-// props and pickups, corpses, characters, projectiles, effects, health bars, the splatter overlay.
+// The world seen from the main camera, in layers: floor, blood on the floor, shadows, a thrown
+// grenade's way and reach, walls, props and pickups, corpses, characters, projectiles, effects,
+// health bars, the splatter overlay.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +20,7 @@
 #include "frontend/sdl/sprites.h"
 #include "frontend/sdl/view.h"
 #include "platform/engine/object_ref.h"
+#include "rules/shop/use_bomb_player_script.h"
 
 namespace engine {
 class World;
@@ -32,9 +35,25 @@ class Character;
 class Health;
 class ItemPicker;
 class Projectile;
+class ThrownBody;
+class Fuse;
 }  // namespace kit
 
+namespace game {
+class BombsNMeds;
+}  // namespace game
+
 namespace frontend {
+
+// The arrow on the ground at the player's feet along a walk the tutorial asks for (the rules'
+// TutorialWay), in screen pixels: its tail and its tip at rest, the head's half width, and how
+// far its pulse slides it on towards the place. None while no walk is asked or the player is there.
+struct WayArrow {
+  SDL_FPoint tail, tip;
+  float halfWidth = 0;
+  float slide = 0;
+};
+std::optional<WayArrow> TutorialWayArrow(const engine::World& world, const View& view);
 
 class WorldPainter {
  public:
@@ -77,6 +96,8 @@ class WorldPainter {
     kit::Health* health = nullptr;
     kit::ItemPicker* picker = nullptr;
     kit::Projectile* projectile = nullptr;
+    kit::ThrownBody* thrown = nullptr;
+    const kit::Fuse* fuse = nullptr;
     engine::ParticleEffect* particles = nullptr;
     // A boss's animator (on it or under it), whose "Scream" and "Running" the painter shows.
     engine::Ref<engine::Animator> animator;
@@ -126,8 +147,12 @@ class WorldPainter {
   void SortForDrawing();
   void DrawShadows(Gfx& gfx, const View& view, Effects& effects, SpriteContext& sprites, float now, double clock);
   void DrawProps(Gfx& gfx, const View& view, Effects& effects, SpriteContext& sprites, float now, double clock);
+  static void DrawTutorialWay(Gfx& gfx, const engine::World& world, const View& view, double clock);
   void DrawFigures(Gfx& gfx, const View& view, float now);
   void DrawProjectiles(Gfx& gfx, engine::World& world, const View& view, Effects& effects);
+  void DrawThrows(Gfx& gfx, engine::World& world, const View& view, float now);
+  // The throw the grenade button would make now, while a horde map is in play.
+  std::optional<game::UseBombPlayerScript::Aim> NextThrow(engine::World& world);
   void DrawParticleObjects(Gfx& gfx, const View& view, double clock);
   void DrawHealthBars(Gfx& gfx, const View& view);
   void ForgetUnseen();
@@ -144,6 +169,10 @@ class WorldPainter {
   std::vector<Figure> figures_;
   std::vector<kit::ItemPicker*> pickers_;
   std::vector<std::pair<kit::Projectile*, Track*>> projectiles_;
+  std::vector<const Track*> throws_;  // thrown bodies (their tracks hold them)
+  bool foeInView_ = false;                 // a living character not the player's is on screen
+  engine::Ref<game::BombsNMeds> pockets_;  // the player's grenades, once found
+  std::int64_t pocketsSearchFrame_ = -1000;  // the frame of the last search
   std::vector<engine::ParticleEffect*> particles_;
   std::vector<std::pair<kit::Health*, Track*>> healths_;
   std::vector<BossMood> moods_;

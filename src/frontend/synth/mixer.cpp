@@ -22,7 +22,7 @@ StereoGain PlacedGain(float dx, float dz) {
 
 Mixer::Mixer(int sampleRate)
     : sampleRate_(sampleRate),
-      headroom_(static_cast<float>(DbGain(kHeadroomDb))),
+      master_(static_cast<float>(DbGain(kMasterGainDb))),
       musicGain_(static_cast<float>(DbGain(kMusicGainDb))),
       limiter_(sampleRate, DbGain(kCeilingDb)) {}
 
@@ -117,8 +117,8 @@ void Mixer::MixBlock(std::size_t frames) {
   }
   for (BusLevel& bus : buses_) bus.applied = bus.gain;
   for (std::size_t i = 0; i < frames; ++i) {
-    left_[i] *= headroom_;
-    right_[i] *= headroom_;
+    left_[i] *= master_;
+    right_[i] *= master_;
   }
   limiter_.Process(left_.data(), right_.data(), frames);
 }

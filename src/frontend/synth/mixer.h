@@ -1,7 +1,7 @@
 #pragma once
 // The game's mix, apart from any audio device: one-shot voices at a gain per side, two music
 // tracks to crossfade between at the music's own gain, the player's volume on each bus (music,
-// effects, interface), master headroom and a look-ahead limiter on the sum, so a crowd of shots
+// effects, interface), a master gain and a look-ahead limiter on the sum, so a crowd of shots
 // over the music never clips. The window's audio callback
 // renders from it; tests render from it directly.
 #include <array>
@@ -37,9 +37,11 @@ class Mixer {
  public:
   // Voices for one-shots; a crowd of zombies must not starve the gunshots.
   static constexpr int kVoices = 28;
-  // dB on the sum before the limiter: one loud clip over the music passes untouched, and only a
-  // pile of them reaches the limiter.
-  static constexpr double kHeadroomDb = -3.0;
+  // dB on the sum before the limiter: play comes out at about -18 LUFS integrated, as players'
+  // other games play (a minute of the bot's play on map 1 through tools/loudness.py, see
+  // bench/README.md; -3 dB here gave -23.4 LUFS). A quiet clip passes untouched; the loudest
+  // clips' peaks and piles of clips reach the limiter, which takes a few dB off their peaks.
+  static constexpr double kMasterGainDb = 3.0;
   // dB below full scale that the limiter holds the mix under.
   static constexpr double kCeilingDb = -1.0;
   // Loops that play at once: two, so one track can fade into the next.
@@ -119,7 +121,7 @@ class Mixer {
   std::array<Voice, kVoices> voices_{};
   std::array<Loop, kLoops> loops_{};
   std::array<BusLevel, kBuses> buses_{};
-  float headroom_;
+  float master_;
   float musicGain_;
   PeakLimiter limiter_;
   std::array<float, kBlock> left_{}, right_{};

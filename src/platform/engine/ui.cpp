@@ -223,12 +223,14 @@ void Text::Awake() {
   if (!key.empty()) text = Localized(world(), key);
 }
 
-void SceneChanger::Load(int scene) {
+void SceneChanger::Load(int scene) { LoadWith(scene, {}); }
+
+void SceneChanger::LoadWith(int scene, std::string argument) {
   try {
     if (background)
-      world().LoadSceneAsync(scene);
+      world().LoadSceneAsync(scene, std::move(argument));
     else
-      world().LoadScene(scene);
+      world().LoadScene(scene, std::move(argument));
   } catch (const std::exception& e) {
     LogError(std::string("cannot load scene ") + std::to_string(scene) + ": " + e.what());
   }
@@ -334,7 +336,8 @@ void RegisterUiComponents() {
   r.Register<Camera>("Camera")
       .Field("orthographicSize", &Camera::orthographicSize)
       .Field("background", &Camera::background);
-  r.Register<SceneChanger>("SceneChanger").Field("background", &SceneChanger::background).Method("Load", &SceneChanger::Load);
+  r.Register<SceneChanger>("SceneChanger").Field("background", &SceneChanger::background).Method("Load", &SceneChanger::Load)
+      .Method("LoadWith", &SceneChanger::LoadWith);
   r.Register<CameraFollow>("CameraFollow")
       .Field("targetTag", &CameraFollow::targetTag)
       .Field("height", &CameraFollow::height)

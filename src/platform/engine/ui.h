@@ -218,6 +218,8 @@ class SceneChanger : public Component {
  public:
   bool background = true;  // read the scene off the main thread; the old one stays until it is ready
   void Load(int scene);
+  // The same, handing the new scene `argument` (World::sceneArgument).
+  void LoadWith(int scene, std::string argument);
 };
 
 // Whether an object is on the screen: active in the hierarchy, and neither it nor a parent is

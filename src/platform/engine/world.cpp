@@ -526,13 +526,13 @@ void World::Step() {
   stepping_ = false;
   if (deferredScene_) {
     auto data = std::move(deferredScene_);
-    ReplaceScene(*data, deferredSceneNumber_);
+    ReplaceScene(*data, deferredSceneNumber_, std::move(deferredSceneArgument_));
   }
   if (pendingScene_.valid() &&
       (wallClockLoads_ ? Due(pendingScene_) : clock_.frame >= pendingSceneFrame_)) {
     try {
       std::shared_ptr<SceneData> data = pendingScene_.get();
-      ReplaceScene(*data, pendingSceneNumber_);
+      ReplaceScene(*data, pendingSceneNumber_, std::move(pendingSceneArgument_));
     } catch (const std::exception& e) {
       LogError(std::string("scene ") + std::to_string(pendingSceneNumber_) + " was not loaded: " + e.what());
     }
@@ -580,28 +580,30 @@ bool World::OpenUrl(const std::string& url) {
 
 // ---------------------------------------------------------------- scenes
 
-void World::LoadScene(int number) {
+void World::LoadScene(int number, std::string argument) {
   auto data = ReadScene(assetsDir_, number);
   if (stepping_) {
     // Callers are inside this frame's callbacks: the scene changes when the frame ends, as
     // nothing may vanish under a running callback.
     deferredScene_ = std::move(data);
     deferredSceneNumber_ = number;
+    deferredSceneArgument_ = std::move(argument);
     return;
   }
-  ReplaceScene(*data, number);
+  ReplaceScene(*data, number, std::move(argument));
 }
 
-void World::LoadSceneAsync(int number) {
+void World::LoadSceneAsync(int number, std::string argument) {
   if (pendingScene_.valid()) return;  // one load at a time; the first one wins
   pendingSceneNumber_ = number;
+  pendingSceneArgument_ = std::move(argument);
   pendingSceneFrame_ = clock_.frame + 1;
   std::string dir = assetsDir_;
   // Without threads (the browser's build) the read happens when the load is due.
   pendingScene_ = InBackground([dir, number] { return ReadScene(dir, number); });
 }
 
-void World::ReplaceScene(const SceneData& scene, int number) {
+void World::ReplaceScene(const SceneData& scene, int number, std::string argument) {
   std::vector<ObjectRef> oldRoots;
   for (Object* o : objects_)
     if (!o->parent()) oldRoots.push_back(o->ref());
@@ -615,6 +617,7 @@ void World::ReplaceScene(const SceneData& scene, int number) {
   delayedRemovals_ = {};
   triggers_.ForgetOverlaps();
   currentScene_ = number;
+  sceneArgument_ = std::move(argument);
   // Before the new objects wake, so a scene that starts paused still can.
   clock_.timeScale = 1;
   for (Object* o : roots) MakeLive(*o);

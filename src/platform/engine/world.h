@@ -123,6 +123,7 @@ struct EffectEvent {
   Vec3 direction;
   float time = 0;  // game time it happened at; PlayEffect stamps it
   Color color{0, 0, 0, 0};  // for an effect that takes one (a splatter); alpha 0: its own
+  float radius = 0;  // metres an effect reaches (a blast's); 0: its own size
 };
 
 struct WorldOptions {
@@ -259,17 +260,21 @@ class World {
   void Quit() { device_.quitRequested = true; }
 
   // ---- scenes
+  // Every load may hand the new scene an argument, a word of how it was asked for, which the
+  // scene reads as sceneArgument(); the game gives it its meaning (a retry), the engine none. A
+  // plain load hands none.
   // Replaces the current scene at once; throws SceneError (scene_loader.h) when the file is bad,
   // leaving the current scene as it was.
-  void LoadScene(int number);
+  void LoadScene(int number, std::string argument = {});
   // Starts reading the scene in the background; the old scene stays until the new one is ready,
   // at the end of a later frame (WorldOptions::wallClockLoads says which).
-  void LoadSceneAsync(int number);
+  void LoadSceneAsync(int number, std::string argument = {});
   bool isLoading() const { return pendingScene_.valid(); }
   int currentScene() const { return currentScene_; }
+  const std::string& sceneArgument() const { return sceneArgument_; }
   // Replaces the current scene with already-read scene data (tests build scenes from text). A
   // new scene starts at time scale 1, whatever the old one had set (an end panel's pause).
-  void ReplaceScene(const SceneData& scene, int number);
+  void ReplaceScene(const SceneData& scene, int number, std::string argument = {});
   void ClearScene();
 
  private:
@@ -340,6 +345,7 @@ class World {
   bool stepping_ = false;
   std::shared_ptr<SceneData> deferredScene_;
   int deferredSceneNumber_ = -1;
+  std::string deferredSceneArgument_;
 
   struct UniqueEntry {
     std::type_index type;
@@ -355,7 +361,9 @@ class World {
   std::vector<Rigidbody*> bodies_;
 
   int currentScene_ = -1;
+  std::string sceneArgument_;  // what the current scene's load handed it
   int pendingSceneNumber_ = -1;
+  std::string pendingSceneArgument_;
   std::future<std::shared_ptr<SceneData>> pendingScene_;
   std::int64_t pendingSceneFrame_ = 0;  // the frame at whose end it completes (input-determined loads)
   bool wallClockLoads_ = false;

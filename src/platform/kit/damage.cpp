@@ -217,7 +217,7 @@ void Explosion::Start() {
 
 void Explosion::Explode() {
   engine::Vec3 center = object().position();
-  PlayNamedFeedback(object(), feedback, center, 1);
+  PlayNamedFeedback(object(), feedback, center, 1, {}, radius);
   CrowdSystem& crowd = CrowdSystem::For(world());
   // Victims are gathered first: a death on the way may remove agents from the grid.
   std::vector<engine::ObjectRef> hit;

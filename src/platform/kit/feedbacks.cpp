@@ -1,5 +1,7 @@
 #include "platform/kit/feedbacks.h"
 
+#include <utility>
+
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/kit/scene_index.h"
@@ -27,10 +29,12 @@ void Feedbacks::Awake() {
 }
 
 void PlayNamedFeedback(engine::Object& source, const std::string& name, engine::Vec3 position, float intensity,
-                       engine::Vec3 direction) {
+                       engine::Vec3 direction, float radius) {
   if (name.empty()) return;
   engine::World& w = source.world();
-  w.PlayEffect({name, position, intensity, direction});
+  engine::EffectEvent e{name, position, intensity, direction};
+  e.radius = radius;
+  w.PlayEffect(std::move(e));
   if (auto* own = source.Get<Feedbacks>(); own && own->Play(name, position, intensity)) return;
   if (SceneIndex* index = SceneIndex::Find(w))
     if (Feedbacks* scene = index->sceneFeedbacks()) scene->Play(name, position, intensity);

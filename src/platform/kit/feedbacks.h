@@ -39,9 +39,10 @@ class Feedbacks : public engine::Component {
 };
 
 // Plays a named feedback at a position: always an effect event of that name (the frontend knows
-// "hit", "death"...), then the matching set of the object's own Feedbacks or the scene's.
+// "hit", "death"...), then the matching set of the object's own Feedbacks or the scene's. The
+// event carries `radius`, metres it reaches (a blast's), so that it is drawn at its real size.
 void PlayNamedFeedback(engine::Object& source, const std::string& name, engine::Vec3 position, float intensity,
-                       engine::Vec3 direction = {});
+                       engine::Vec3 direction = {}, float radius = 0);
 
 // Registers Feedbacks for scene files, automation and tests.
 void RegisterFeedbacks(engine::Registry& r);

@@ -70,6 +70,8 @@ void Health::Damage(int damage, engine::Object* instigator, float /*flickerDurat
   int previous = currentHealth;
   currentHealth = engine::SaturatingSub(currentHealth, damage);
   lastHitTime_ = world().time();
+  lastHitDirection_ = {};
+  if (instigator && instigator != &object()) lastHitDirection_ = (object().position() - instigator->position()).Flat().Normalized();
   // Copied: a listener may add or remove listeners.
   auto hit = onHit;
   for (auto& f : hit) f(*this);

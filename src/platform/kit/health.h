@@ -63,6 +63,9 @@ class Health : public engine::Component {
   float healthBarFraction() const;
   bool healthBarVisible() const { return healthBarShown_ && showHealthBar; }
   float lastHitTime() const { return lastHitTime_; }
+  // Unit, on the ground plane: the way the last hit came, from its dealer's place to this object
+  // (the frontends show the player where a hit came from); zero when its dealer is not known.
+  engine::Vec2 lastHitDirection() const { return lastHitDirection_; }
 
   void Awake() override;
   void Start() override;
@@ -91,6 +94,7 @@ class Health : public engine::Component {
   bool enabledOnce_ = false;
   bool healthBarShown_ = false;
   float lastHitTime_ = -1;
+  engine::Vec2 lastHitDirection_;
   // Found at Initialization; same object (or its owning character's), so they live as long as this.
   Character* character_ = nullptr;
   engine::Animator* animator_ = nullptr;

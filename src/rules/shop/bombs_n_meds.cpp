@@ -80,6 +80,12 @@ void BombsNMeds::UseBomb() {
   thrower->UseGrenade();
 }
 
+std::optional<UseBombPlayerScript::Aim> BombsNMeds::NextThrow() const {
+  const engine::Object* player = _bombs > 0 ? Player.Get() : nullptr;
+  const UseBombPlayerScript* thrower = player ? player->Get<UseBombPlayerScript>() : nullptr;
+  return thrower ? thrower->NextThrow() : std::nullopt;
+}
+
 void BombsNMeds::UseMeds() {
   if (_meds <= 0) return;
   engine::Object* player = Player.Get();

@@ -2,11 +2,13 @@
 // The grenades and medkits the player carries through one game on a horde map: the shop's two
 // buttons that buy them with game cash, within the pockets' room, and the two on-screen buttons
 // that throw a grenade and use a medkit. Counts start afresh on every map and are never stored.
+#include <optional>
 #include <string>
 
 #include "platform/engine/component.h"
 #include "platform/engine/object_ref.h"
 #include "platform/engine/routine.h"
+#include "rules/shop/use_bomb_player_script.h"
 
 namespace engine {
 class AudioSource;
@@ -34,6 +36,9 @@ class BombsNMeds : public engine::Component {
   void BuyMeds();
   void UseBomb();
   void UseMeds();
+  // The throw UseBomb would make now, for the window to show: empty with no grenade held, before
+  // the player is found or on a character without a thrower.
+  std::optional<UseBombPlayerScript::Aim> NextThrow() const;
 
  private:
   // One purchase for `count` at `price`, refused when the cash is short or `count` is at `most`.

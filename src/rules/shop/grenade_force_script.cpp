@@ -6,12 +6,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr float kThrowSpeed = 18;  // metres per second of game time, along the grenade's forward
-
-}  // namespace
-
 void GrenadeForceScript::Start() {
   _rb = object().GetRef<engine::Rigidbody>();
   if (engine::Rigidbody* rb = _rb.Get()) rb->velocity = object().forward() * kThrowSpeed;

@@ -11,6 +11,8 @@ namespace game {
 
 class GrenadeForceScript : public engine::Component {
  public:
+  static constexpr float kThrowSpeed = 18;  // metres per second of game time, along the grenade's forward
+
   engine::Ref<engine::Rigidbody> _rb;  // the grenade's body, taken at start
 
   void Start() override;

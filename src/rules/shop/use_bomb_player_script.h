@@ -1,7 +1,10 @@
 #pragma once
 // The player's grenade thrower: makes a thrown grenade at the character, turned the way the
 // character faces.
+#include <optional>
+
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 #include "platform/engine/object_ref.h"
 
 namespace game {
@@ -14,6 +17,14 @@ class UseBombPlayerScript : public engine::Component {
   // the aim turns (the kit keeps no model child that turns), and a character has no parent, so
   // its local rotation is its rotation.
   engine::ObjectRef Model_Rotation;
+
+  // The throw UseGrenade makes now: its template, where it appears and the velocity it leaves
+  // at (what the window shows while the player aims); empty when a field is not set.
+  struct Aim {
+    const engine::Object* grenade = nullptr;
+    engine::Vec3 at, velocity;
+  };
+  std::optional<Aim> NextThrow() const;
 
   void UseGrenade();
 };

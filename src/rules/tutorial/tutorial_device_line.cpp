@@ -7,6 +7,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/text_table.h"
+#include "platform/engine/ui.h"
 #include "platform/engine/world.h"
 #include "rules/horde/horde_manager_script.h"
 #include "rules/options/bindings_line.h"
@@ -15,8 +16,9 @@ namespace game {
 
 namespace {
 
-// What the text of the step last performed asks the hands to do.
-const char* Topic(int step) {
+// What the text of the step last performed asks the hands to do; the other steps are moved on
+// by a continue button where one is shown (Enter, or A), else by the button their marker frames.
+const char* Topic(int step, bool continues) {
   switch (step) {
     case 2:
     case 3:
@@ -24,6 +26,8 @@ const char* Topic(int step) {
       return "move";
     case 11:
       return "shop";
+    case 22:
+      return "close";
     case 23:
       return "slot";
     case 24:
@@ -31,7 +35,7 @@ const char* Topic(int step) {
     case 26:
       return "end";
     default:
-      return "continue";
+      return continues ? "continue" : "mark";
   }
 }
 
@@ -39,7 +43,7 @@ const char* Topic(int step) {
 std::vector<std::string> ActionsOf(std::string_view topic, bool gamepad) {
   if (topic == "move") return gamepad ? std::vector<std::string>{"fire"}
                                       : std::vector<std::string>{"move_up", "move_left", "move_down", "move_right", "fire"};
-  if (topic == "shop") return {"shop"};
+  if (topic == "shop" || topic == "close") return {"shop"};
   if (topic == "slot") return gamepad ? std::vector<std::string>{"slot_prev", "slot_next"}
                                       : std::vector<std::string>{"slot1", "slot2", "slot3", "slot4"};
   if (topic == "grenade") return {"grenade", "medkit"};
@@ -52,7 +56,10 @@ void TutorialDeviceLine::Update() {
   const HordeManagerScript* h = HordeManagerScript::Instance(world());
   if (!h) return;
   const engine::InputDevice device = world().device().lastInput;
-  const char* topic = Topic(h->_tutorial_index);
+  bool continues = false;
+  for (const auto& c : Continues)
+    if (const engine::Object* o = c.Get(); o && engine::ShownOnScreen(*o)) continues = true;
+  const char* topic = Topic(h->_tutorial_index, continues);
   const std::uint64_t bindings = world().options().revision();
   if (shown_ && device == shownDevice_ && topic == shownTopic_ && bindings == shownBindings_) return;
   shown_ = true;
@@ -69,7 +76,10 @@ void TutorialDeviceLine::Update() {
 }
 
 void RegisterTutorialDeviceLine() {
-  engine::Registry::Instance().Register<TutorialDeviceLine>("TutorialDeviceLine").Field("Lines", &TutorialDeviceLine::Lines);
+  engine::Registry::Instance()
+      .Register<TutorialDeviceLine>("TutorialDeviceLine")
+      .Field("Lines", &TutorialDeviceLine::Lines)
+      .Field("Continues", &TutorialDeviceLine::Continues);
 }
 
 }  // namespace game

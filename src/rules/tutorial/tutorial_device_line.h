@@ -1,7 +1,8 @@
 #pragma once
 // The line under the tutorial's dialogs that names the controls of the device the player used
 // last, for what the step at hand asks: the dialogs' own texts speak of two joysticks, which is
-// right only on a touch screen (where the line stays empty).
+// right only on a touch screen (where the line stays empty). It says Enter (or A) moves on only
+// while a continue button is shown, as only then does it.
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -15,6 +16,7 @@ class TutorialDeviceLine : public engine::Component {
  public:
   TutorialDeviceLine() { SetWantsUpdate(true); }
   std::vector<engine::Ref<engine::Text>> Lines;  // one under each dialog
+  std::vector<engine::ObjectRef> Continues;      // the dialogs' continue buttons: Enter presses the one shown
 
   void Update() override;
 

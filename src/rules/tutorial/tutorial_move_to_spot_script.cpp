@@ -9,7 +9,10 @@
 namespace game {
 
 void TutorialMoveToSpotScript::OnTriggerEnter(engine::Collider& other) {
-  if (other.object().tag != "Player") return;
+  if (other.object().tag == "Player") Reached();
+}
+
+void TutorialMoveToSpotScript::Reached() {
   if (HordeManagerScript* h = HordeManagerScript::Instance(world())) h->ChangeTutorialText();
   object().SetActive(false);
 }

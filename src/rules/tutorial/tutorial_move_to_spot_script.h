@@ -7,6 +7,8 @@ namespace game {
 class TutorialMoveToSpotScript : public engine::Component {
  public:
   void OnTriggerEnter(engine::Collider& other) override;
+  // The player got there: the tutorial moves on and the spot goes.
+  void Reached();
 };
 
 void RegisterTutorialMoveToSpotScript();
