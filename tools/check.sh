@@ -7,7 +7,8 @@
 #      to be looked at;
 #   2. the generators make exactly the committed scenes, templates, table texts and C++ table rows,
 #      and their Python passes pyflakes;
-#   3. the bot ends a game on every horde map with two seeds (a small slice of tools/sweep.py);
+#   3. each bot, the expert and the novice, ends a game on every horde map with two seeds (a small
+#      slice of tools/sweep.py);
 #   4. the game killed while it writes keeps every acknowledged profile value (tools/crash_check.py);
 #   5. a short fuzzing of the scene loader, the profile store, the options file and the automation interface
 #      (tools/fuzz.sh, with clang).
@@ -61,8 +62,8 @@ while IFS= read -r -d '' f; do
 done < <(find "$out" -type f -print0)
 [[ $stale -eq 0 ]] || exit 1
 
-echo "check: every map's game ends (the bot, two seeds)"
-python3 tools/sweep.py --binary "$build/wavebreak" --seeds 1-2 --jobs "$(nproc)"
+echo "check: every map's game ends (both bots, two seeds)"
+python3 tools/sweep.py --binary "$build/wavebreak" --bot both --seeds 1-2 --jobs "$(nproc)"
 
 echo "check: a killed game keeps every acknowledged profile value"
 python3 tools/crash_check.py --binary "$build/wavebreak" --trials 20

@@ -13,6 +13,7 @@ files are what it makes.
 import argparse
 import json
 import os
+from collections import namedtuple
 
 import game_tables
 import horde_weapons
@@ -356,8 +357,8 @@ def horde_scene(m, hud):
         "_testing": testing,
         "_max_waves": 4, "MONEY_PER_WAVE": 600, "_zombies_quantity_difficulty": 0.35, "Max_Zombies": 20,
         "_cash": 300,
-        "Zombies": ["template:" + g for g in GROUPS],
-        "Bosses": ["template:Boss_Clown", "template:Boss_Giant", "template:Boss_Horde"],
+        "Zombies": ["template:" + horde_name(g, horde_number(m)) for g in HORDES[horde_number(m)].groups],
+        "Bosses": ["template:" + horde_name(b, horde_number(m)) for b in BOSSES],
         "Spawn_Points": ["SpawnPoints/" + s["name"] for s in spawn_objects],
         "HIDESCREEN": "HUD/HIDESCREEN", "Get_Ready": "HUD/Get_Ready", "CountDownTimer": "HUD/CountDownTimer",
         "Wave_Number_text": "HUD/Wave_Number_text", "Zombies_Remaining_Text": "HUD/Zombies_Remaining_Text",
@@ -485,10 +486,32 @@ def video_panel():
             ]}
 
 
-def zombie(t, offset, cash, xp):
-    return {"template": t, "position": offset, "components": {"Health": {"_cash": cash, "XP_To_Give": xp}}}
+# The zombies' own templates, hand-written: their health, speed and blows (assets/templates/characters.json).
+with open(os.path.join(REPO, "assets", "templates", "characters.json"), encoding="utf-8") as f:
+    KINDS = {t["name"]: t for t in json.load(f)["templates"]}
 
 
+def health_of(template):
+    return KINDS[template]["components"]["Health"]["maximumHealth"]
+
+
+def blow_of(template):
+    return KINDS[template]["components"]["MeleeWeapon"]["damage"]
+
+
+def zombie(t, offset, cash, xp, horde=None):
+    """A zombie of template `t` at `offset` from its group's place, paying `cash` and `xp`, made as
+    tough and as strong as `horde` asks."""
+    comps = {"Health": {"_cash": cash, "XP_To_Give": xp}}
+    if horde and horde.toughness != 1:
+        health = round(health_of(t) * horde.toughness)
+        comps["Health"].update({"initialHealth": health, "maximumHealth": health})
+    if horde and horde.strength != 1:
+        comps["MeleeWeapon"] = {"damage": round(blow_of(t) * horde.strength)}
+    return {"template": t, "position": offset, "components": comps}
+
+
+# A kind of zombie in a group: its template and what its death pays, in game cash and experience.
 WALKER = ("Zombie_Walker", 10, 20)
 RUNNER = ("Zombie_Runner", 15, 30)
 BRUTE = ("Zombie_Brute", 40, 80)
@@ -497,58 +520,118 @@ BRUTE = ("Zombie_Brute", 40, 80)
 BOSS_CAMERA_HALF_HEIGHT = 6
 # Horde zombies held still until the horde's entrance lets them loose.
 HORDE_RELEASED = 6
+# The horde boss's members in turn, from the first.
+HORDE_MEMBERS = ["Zombie_Brute", "Zombie_Runner", "Zombie_Walker", "Zombie_Runner"]
+# The walking bosses before a horde's toughness and strength: their health, the damage of a blow
+# and their blows a second. A raging clown or the giant outruns the player, so its blows are
+# spaced enough to be lived through while it is fought.
+CLOWN = dict(health=1250, blow=20, rate=0.6)
+GIANT = dict(health=1500, blow=25, rate=0.6)
 
 OFFSETS = [[0, 0, 0], [1.2, 0, 0.4], [-1.1, 0, 0.6], [0.4, 0, -1.2], [-0.6, 0, -1.0], [1.6, 0, -0.8],
            [-1.8, 0, -0.2], [0.2, 0, 1.6], [2.2, 0, 0.9], [-2.1, 0, 1.3]]
 
-GROUP_DEFS = [
-    # The first three are the only groups of waves 1 and 2: small ones.
-    ("Group_Walkers_3", [WALKER] * 3),
-    ("Group_Walker_Runner", [WALKER, RUNNER]),
-    ("Group_Walkers_4", [WALKER] * 4),
-    ("Group_Runners_3", [RUNNER] * 3),
-    ("Group_Brute_Escort", [BRUTE, WALKER, WALKER]),
-    ("Group_Mixed_6", [WALKER, WALKER, RUNNER, RUNNER, WALKER, BRUTE]),
-    ("Group_Pack_8", [WALKER] * 5 + [RUNNER] * 3),
+# The zombie groups: a group is placed as one at a spawn point, its members round it.
+GROUP_DEFS = {
+    "Group_Walkers_3": [WALKER] * 3,
+    "Group_Walker_Runner": [WALKER, RUNNER],
+    "Group_Walkers_4": [WALKER] * 4,
+    "Group_Runners_3": [RUNNER] * 3,
+    "Group_Brute_Escort": [BRUTE, WALKER, WALKER],
+    "Group_Mixed_6": [WALKER, WALKER, RUNNER, RUNNER, WALKER, BRUTE],
+    "Group_Pack_8": [WALKER] * 5 + [RUNNER] * 3,
+    "Group_Runners_5": [RUNNER] * 5,
+    "Group_Brutes_2": [BRUTE, BRUTE],
+    "Group_Brute_Pack": [BRUTE, RUNNER, RUNNER, WALKER, WALKER, BRUTE],
+}
+
+# A map's horde: the zombie groups of its manager, in order, and how its zombies and bosses
+# differ from their templates: toughness multiplies their health, strength their blows' damage.
+# Waves 1 and 2 draw from the first three groups only, so those three are the first waves' mix.
+Horde = namedtuple("Horde", "groups toughness strength")
+# One a difficulty of the map table, from the mildest (difficulty 1): the maps a new player opens
+# later are marked harder and take harder ones, with runners and brutes sooner, bigger packs and
+# tougher zombies. A horde's templates are named after its number (the first one's have the
+# plain names).
+HORDES = [
+    # Difficulty 1, the first maps: walkers with a runner among them in waves 1 and 2.
+    Horde(["Group_Walkers_3", "Group_Walker_Runner", "Group_Walkers_4",
+           "Group_Runners_3", "Group_Brute_Escort", "Group_Mixed_6", "Group_Pack_8"], 1, 1),
+    # Difficulty 2: a runner pack from the first wave, a bigger one later, a little tougher.
+    Horde(["Group_Walkers_3", "Group_Walker_Runner", "Group_Runners_3",
+           "Group_Walkers_4", "Group_Brute_Escort", "Group_Mixed_6", "Group_Pack_8", "Group_Runners_5"], 1.05, 1),
+    # Difficulty 3: tougher, runners in two of the first waves' three groups, brutes from wave 3,
+    # pairs of them too.
+    Horde(["Group_Walker_Runner", "Group_Runners_3", "Group_Walkers_4", "Group_Brute_Escort",
+           "Group_Mixed_6", "Group_Pack_8", "Group_Runners_5", "Group_Brutes_2"], 1.1, 1),
+    # Difficulty 4, the maps bought and the insane game's: runners and brutes first, brute packs later,
+    # tougher and stronger zombies.
+    Horde(["Group_Runners_3", "Group_Brute_Escort", "Group_Walker_Runner",
+           "Group_Mixed_6", "Group_Runners_5", "Group_Brutes_2", "Group_Brute_Pack"], 1.35, 1.2),
 ]
-GROUPS = [g for g, _ in GROUP_DEFS]
+assert len(HORDES) == game_tables.MAX_DIFFICULTY, "a horde for each difficulty of the map table"
+BOSSES = ["Boss_Clown", "Boss_Giant", "Boss_Horde"]
+
+
+def horde_number(m):
+    """The number of map `m`'s horde: its difficulty's (game_tables checks the difficulty)."""
+    return m["difficulty"] - 1
+
+
+def horde_name(name, n):
+    """The name of template `name` as horde `n` makes it."""
+    return name if n == 0 else "%s_H%d" % (name, n)
 
 
 def group_templates():
     out = []
-    for name, members in GROUP_DEFS:
-        out.append({"name": name, "children": [
-            dict(zombie(t, OFFSETS[i], cash, xp), name="%s_%d" % (t.split("_")[1], i + 1))
-            for i, (t, cash, xp) in enumerate(members)]})
-    # The bosses: each makes its entrance through its own camera (a close view of it, off until
-    # the cut), screams, then fights as its flags say.
+    for n, horde in enumerate(HORDES):
+        for name in dict.fromkeys(horde.groups):  # a group listed twice is drawn twice as often
+            out.append({"name": horde_name(name, n), "children": [
+                dict(zombie(t, OFFSETS[i], cash, xp, horde), name="%s_%d" % (t.split("_")[1], i + 1))
+                for i, (t, cash, xp) in enumerate(GROUP_DEFS[name])]})
+        out += boss_templates(n, horde)
+    return {"templates": out}
+
+
+def boss_templates(n, horde):
+    """The three bosses as horde `n` makes them: each makes its entrance through its own camera (a
+    close view of it, off until the cut), screams, then fights as its flags say."""
     def boss_parts(flags, children=()):
         camera = {"name": "BossCamera", "active": False, "position": [0, 20, 0],
                   "components": {"Camera": {"orthographicSize": BOSS_CAMERA_HALF_HEIGHT, "background": "#100a0c"}}}
         script = dict(flags, BOSS_CAMERA="BossCamera", _anim=".", _audiosource=".")
         return {"ClownBossScript": script, "Animator": {}, "AudioSource": {}}, list(children) + [camera]
-    comps, kids = boss_parts({"CLOWN": True})
-    comps.update({"Health": {"Boss": True, "_cash": 500, "XP_To_Give": 600, "initialHealth": 1500, "maximumHealth": 1500},
-                  "Character": {"look": "boss_clown", "radius": 0.8}})
-    out.append({"name": "Boss_Clown", "template": "Zombie_Brute", "scale": [1.6, 1.6, 1.6], "components": comps,
-                "children": kids})
-    comps, kids = boss_parts({"GIANT": True})
-    comps.update({"Health": {"Boss": True, "_cash": 600, "XP_To_Give": 700, "initialHealth": 2500, "maximumHealth": 2500},
-                  "Character": {"look": "boss_giant", "radius": 1.0}})
-    out.append({"name": "Boss_Giant", "template": "Zombie_Brute", "scale": [2, 2, 2], "components": comps,
-                "children": kids})
-    # The horde: ten zombies at once (its alive count is 10, and each kill counts). The first six
-    # stand still until the entrance lets them loose; the other four come at once.
-    horde = []
+
+    def walking_boss(flags, cash, xp, boss, look, radius):
+        comps, kids = boss_parts(flags)
+        health = round(boss["health"] * horde.toughness)
+        comps.update({"Health": {"Boss": True, "_cash": cash, "XP_To_Give": xp, "initialHealth": health,
+                                 "maximumHealth": health},
+                      "Character": {"look": look, "radius": radius},
+                      "MeleeWeapon": {"damage": round(boss["blow"] * horde.strength), "fireRate": boss["rate"]}})
+        return comps, kids
+    out = []
+    comps, kids = walking_boss({"CLOWN": True}, 500, 600, CLOWN, "boss_clown", 0.8)
+    out.append({"name": horde_name("Boss_Clown", n), "template": "Zombie_Brute", "scale": [1.6, 1.6, 1.6],
+                "components": comps, "children": kids})
+    comps, kids = walking_boss({"GIANT": True}, 600, 700, GIANT, "boss_giant", 1.0)
+    out.append({"name": horde_name("Boss_Giant", n), "template": "Zombie_Brute", "scale": [2, 2, 2],
+                "components": comps, "children": kids})
+    # The horde: ten zombies at once (its alive count is 10, and each kill counts), runners, walkers
+    # and three brutes. The first six stand still until the entrance lets them loose; the other four
+    # come at once.
+    members = []
     for i in range(10):
-        z = dict(zombie("Zombie_Runner" if i % 2 else "Zombie_Brute", OFFSETS[i], 30, 60), name="Horde_%d" % (i + 1))
+        z = dict(zombie(HORDE_MEMBERS[i % len(HORDE_MEMBERS)], OFFSETS[i], 30, 60, horde),
+                 name="Horde_%d" % (i + 1))
         if i < HORDE_RELEASED:
             z["components"]["AIBrain"] = {"startsEnabled": False}
-        horde.append(z)
+        members.append(z)
     comps, kids = boss_parts({"THE_HORDE": True, "HORDE_ZOMBIES": ["Horde_%d" % (i + 1) for i in range(HORDE_RELEASED)]},
-                             horde)
-    out.append({"name": "Boss_Horde", "components": comps, "children": kids})
-    return {"templates": out}
+                             members)
+    out.append({"name": horde_name("Boss_Horde", n), "components": comps, "children": kids})
+    return out
 
 
 def player_templates():

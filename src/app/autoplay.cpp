@@ -1,5 +1,7 @@
 #include "app/autoplay.h"
 
+#include "app/autoplay_novice.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -96,21 +98,24 @@ bool Shootable(kit::CrowdWalls& walls, Vec3 a, Vec3 b) {
 }  // namespace
 
 // The first step of a shortest walk over the grid from `from` toward `to` (4-connected cells),
-// so the bot can go round walls to find the horde. Returns a zero vector when there is no way.
+// so the bot can go round walls to find the horde. With `known` (the cells it has seen), a cell
+// it has not seen counts as open floor. Returns a zero vector when there is no way.
 // The search runs from the target back to the bot, breadth first, so the parent of the bot's cell
 // is its next step. A cell's parent never changes once set, so the tree of one target serves the
-// decisions after it while the target stays in its cell and the grid stays as it was: it grows
-// only as far as the bot's cell.
-Vec2 AutoplayBot::PathSearch::FirstStep(const kit::MapGrid* grid, Vec3 from, Vec3 to) {
+// decisions after it while the target stays in its cell and the grid and the cells seen stay as
+// they were: it grows only as far as the bot's cell.
+Vec2 AutoplayBot::PathSearch::FirstStep(const kit::MapGrid* grid, Vec3 from, Vec3 to, const std::vector<std::uint8_t>* known) {
   if (!grid || !grid->grid()) return Vec2{to.x - from.x, to.z - from.z}.Normalized();
   const kit::GridData& g = *grid->grid();
   const int w = g.width();
   int sc = g.ColOf(from.x), sr = g.RowOf(from.z), tc = g.ColOf(to.x), tr = g.RowOf(to.z);
   if (!g.InBounds(sc, sr) || !g.InBounds(tc, tr)) return {};
   const int src = sr * w + sc, root = tr * w + tc;
-  if (grid != map_ || &g != cells_ || grid->revision() != revision_ || root != root_) Restart(*grid, root);
+  if (grid != map_ || &g != cells_ || grid->revision() != revision_ || root != root_ || withKnown_ != (known != nullptr) ||
+      (known && *known != known_))
+    Restart(*grid, root, known);
   int next = -1;
-  if (src == root || kit::CellWalkable(g.At(sc, sr))) {
+  if (src == root || Open(static_cast<std::size_t>(src))) {
     while (Parent(src) < 0 && Grow(g)) {
     }
     next = Parent(src);
@@ -137,7 +142,7 @@ Vec2 AutoplayBot::PathSearch::FirstStep(const kit::MapGrid* grid, Vec3 from, Vec
   return Vec2{c.x - from.x, c.z - from.z}.Normalized();
 }
 
-void AutoplayBot::PathSearch::Restart(const kit::MapGrid& grid, int root) {
+void AutoplayBot::PathSearch::Restart(const kit::MapGrid& grid, int root, const std::vector<std::uint8_t>* known) {
   const kit::GridData& g = *grid.grid();
   const std::size_t cells = static_cast<std::size_t>(g.width() * g.height());
   if (map_ != &grid || cells_ != &g || revision_ != grid.revision() || walkable_.size() != cells) {
@@ -149,6 +154,11 @@ void AutoplayBot::PathSearch::Restart(const kit::MapGrid& grid, int root) {
   cells_ = &g;
   revision_ = grid.revision();
   root_ = root;
+  withKnown_ = known != nullptr;
+  if (known)
+    known_ = *known;
+  else
+    known_.clear();
   if (parent_.size() != cells) {
     parent_.assign(cells, -1);
     order_.assign(cells, 0);
@@ -178,6 +188,10 @@ int AutoplayBot::PathSearch::Parent(int cell) const {
   return reachedIn_[i] == search_ ? parent_[i] : -1;
 }
 
+bool AutoplayBot::PathSearch::Open(std::size_t cell) const {
+  return walkable_[cell] || (withKnown_ && cell < known_.size() && !known_[cell]);
+}
+
 bool AutoplayBot::PathSearch::Grow(const kit::GridData& g) {
   if (head_ >= queue_.size()) return false;
   const int w = g.width(), cur = queue_[head_++];
@@ -185,7 +199,7 @@ bool AutoplayBot::PathSearch::Grow(const kit::GridData& g) {
   const int dc[4] = {1, -1, 0, 0}, dr[4] = {0, 0, 1, -1};
   for (int k = 0; k < 4; ++k) {
     int nc = c + dc[k], nr = r + dr[k];
-    if (!g.InBounds(nc, nr) || !walkable_[static_cast<std::size_t>(nr * w + nc)] || Parent(nr * w + nc) >= 0) continue;
+    if (!g.InBounds(nc, nr) || !Open(static_cast<std::size_t>(nr * w + nc)) || Parent(nr * w + nc) >= 0) continue;
     Reach(nr * w + nc, cur);
   }
   return true;
@@ -208,6 +222,11 @@ std::string Clock(float seconds) {
 std::uint64_t KeyOf(engine::ObjectRef r) { return static_cast<std::uint64_t>(r.index) << 32 | r.generation; }
 
 }  // namespace
+
+AutoplayBot::AutoplayBot(std::ostream& out, BotOptions options)
+    : out_(out), novice_(options.skill == BotSkill::Novice ? std::make_unique<NoviceSenses>(options.seed) : nullptr) {}
+
+AutoplayBot::~AutoplayBot() = default;
 
 int IntField(const engine::Component* c, const char* name) {
   const nlohmann::json v = ReadField(c, name);
@@ -250,6 +269,11 @@ void AutoplayBot::Decide(engine::World& world) {
          << horde.Int("Level") << ", holds " << Holdings(world) << "\n";
     result_.wavesCleared = lastWave_;
     lastWave_ = wave;
+  }
+  if (novice_) {
+    const engine::Object* player = world.FindWithTag("Player");
+    const kit::Health* h = player ? player->Get<kit::Health>() : nullptr;
+    novice_->Update(world, now, h ? h->currentHealth : 0);
   }
   if (horde.Bool("_testing") && Tutorial(world, in, horde.manager, now)) return;
   bool died = horde.Bool("_player_died");
@@ -294,8 +318,9 @@ void AutoplayBot::Fight(engine::World& world, engine::InputState& in, engine::Ob
   kit::CrowdWalls& walls = kit::CrowdSystem::For(world).walls();
   const Vec3 p = player.position();
   Sight sight = Look(world, player, walls, now);
-  ChooseBarrel(sight, p, walls);
-  if (sight.shot != target_) {
+  if (!novice_) ChooseBarrel(sight, p, walls);
+  const bool newTarget = sight.shot != target_;
+  if (newTarget) {
     if (sight.barrelShot) ++result_.barrelsShot;
     if (auto it = seen_.find(target_); it != seen_.end()) it->second.aimedSince = -1;
     if (sight.shot) seen_[sight.shot].aimedSince = now;
@@ -305,9 +330,9 @@ void AutoplayBot::Fight(engine::World& world, engine::InputState& in, engine::Ob
   // Forget the zombies that are gone.
   if (frame_ % (kDecideEveryFrames * 120) == 0)
     std::erase_if(seen_, [](const auto& kv) { return kv.second.ref.Get() == nullptr; });
-  FireAndReload(in, player, sight, now);
+  FireAndReload(in, player, sight, newTarget, now);
   UseConsumables(world, in, now, sight.threats);
-  Walk(in, grid, walls, p, sight, flee);
+  Walk(in, grid, walls, p, sight, flee, now);
   result_.stateHash = engine::HashCombine(result_.stateHash, static_cast<std::uint64_t>(std::llround(p.x * 100)) * 31 +
                                                                  static_cast<std::uint64_t>(std::llround(p.z * 100)));
   result_.stateHash = engine::HashCombine(result_.stateHash, static_cast<std::uint64_t>(*kills_));
@@ -323,13 +348,18 @@ AutoplayBot::Sight AutoplayBot::Look(engine::World& world, const engine::Object&
       sight.barrels.emplace_back(o.position(), KeyOf(o.ref()));
       continue;
     }
-    sight.zombies.push_back(o.position());
     Seen& z = seen_[KeyOf(o.ref())];
     Vec3 q = o.position();
     Vec3 v = (q - z.at) * (static_cast<float>(engine::kFramesPerSecond) / kDecideEveryFrames);
     z.at = q;
     if (h->currentHealth < z.health) z.lastHurt = now;
     z.health = h->currentHealth;
+    // The novice knows only what it has noticed on the screen, and does not lead its shots.
+    if (novice_) {
+      if (!novice_->Notices(z.onScreenSince, q, now)) continue;
+      v = {};
+    }
+    sight.zombies.push_back(q);
     // Shooting at it for a while without hurting it: something in the way that the line test
     // does not see (another body, a shot that falls short). Go to it instead.
     if (z.aimedSince >= 0 && now - std::max(z.aimedSince, z.lastHurt) > kGiveUpAfter) {
@@ -390,37 +420,48 @@ bool AutoplayBot::Dangers(engine::World& world, Vec3 p, std::vector<Vec3>& threa
     }
     const bool charging = boss->_raging;
     const Vec3 q = boss->object().position();
-    if (!charging || p.FlatDistance(q) > kRageWatch) continue;
+    if (!charging || p.FlatDistance(q) > kRageWatch || (novice_ && !novice_->OnScreen(q))) continue;
     flee = true;
     for (int k = 0; k < kRageWeight; ++k) threats.push_back(q);
   }
   for (const game::RocketFlight* r : world.FindComponents<game::RocketFlight>()) {
     const engine::Object* t = r->target.Get();
     if (!t || (r->phase() != game::RocketPhase::Warning && r->phase() != game::RocketPhase::Flying)) continue;
-    if (p.FlatDistance(t->position()) > r->blastRadius + kMarkMargin) continue;
+    if (p.FlatDistance(t->position()) > r->blastRadius + kMarkMargin || (novice_ && !novice_->OnScreen(t->position()))) continue;
     flee = true;
     for (int k = 0; k < kRageWeight; ++k) threats.push_back(t->position());
   }
   return flee;
 }
 
-void AutoplayBot::FireAndReload(engine::InputState& in, engine::Object& player, const Sight& sight, float now) {
+void AutoplayBot::FireAndReload(engine::InputState& in, engine::Object& player, const Sight& sight, bool newTarget,
+                                float now) {
   // Aim and fire at the nearest zombie a bullet reaches, leading it by the bullet's flight time.
   const Vec3 p = player.position();
   bool fire = sight.shot != 0;
-  if (fire) {
-    Vec3 lead = sight.aimAt + sight.aimVelocity * (sight.bestShot / kBulletSpeed);
-    in.aim = Vec2{lead.x - p.x, lead.z - p.z}.Normalized();
+  auto* handler = player.Get<kit::CharacterHandleWeapon>();
+  if (novice_) {
+    // Its hand brings the aim round and the finger fires in bursts once the aim is near.
+    const Vec2 wanted = fire ? Vec2{sight.aimAt.x - p.x, sight.aimAt.z - p.z}.Normalized() : Vec2{};
+    in.aim = novice_->Aim(wanted, newTarget && fire, now);
+    const kit::Weapon* held = handler ? handler->weapon() : nullptr;
+    const bool automatic = held && held->triggerMode == kit::TriggerMode::Auto;
+    in.fire = novice_->Trigger(fire && novice_->OnTarget(wanted), automatic, now);
+  } else {
+    if (fire) {
+      Vec3 lead = sight.aimAt + sight.aimVelocity * (sight.bestShot / kBulletSpeed);
+      in.aim = Vec2{lead.x - p.x, lead.z - p.z}.Normalized();
+    }
+    // Tap the trigger: a semi-automatic weapon fires once per press; an automatic one keeps
+    // firing through the short releases.
+    tapDown_ = fire && !tapDown_;
+    in.fire = tapDown_;
   }
-  // Tap the trigger: a semi-automatic weapon fires once per press; an automatic one keeps
-  // firing through the short releases.
-  tapDown_ = fire && !tapDown_;
-  in.fire = tapDown_;
   if (fire) lastShot_ = now;
 
   // Reload on an empty magazine, or top up in a lull, like a player between fights.
   bool reload = false;
-  if (auto* handler = player.Get<kit::CharacterHandleWeapon>())
+  if (handler)
     if (kit::Weapon* w = handler->weapon(); w && w->magazineSize > 0 && w->state != kit::WeaponState::Reloading &&
                                             w->AmmoInStore() != 0) {
       const bool empty = w->currentAmmo == 0;
@@ -436,15 +477,21 @@ void AutoplayBot::FireAndReload(engine::InputState& in, engine::Object& player, 
 }
 
 void AutoplayBot::Walk(engine::InputState& in, const kit::MapGrid* grid, kit::CrowdWalls& walls, Vec3 p, const Sight& sight,
-                       bool flee) {
+                       bool flee, float now) {
+  // The novice keeps a course for a reaction time before it changes it.
+  if (novice_ && !novice_->MayTurn(now)) return;
   // A zombie a shot cannot hurt from here is as good as out of sight: go round to it.
   const float best = sight.best;
   const bool inSight = best < 1e8f && !sight.nearestIgnored && Shootable(walls, p, sight.nearest);
-  if (flee) {
+  const std::vector<std::uint8_t>* known = novice_ ? &novice_->known() : nullptr;
+  if (flee || (novice_ && novice_->Flinching(now))) {
     in.move = RoomiestWay(grid, p, sight);
+  } else if (novice_ && best >= 1e8f) {
+    // The novice has no zombie in sight: it goes looking.
+    in.move = path_.FirstStep(grid, p, novice_->WanderGoal(grid ? grid->grid() : nullptr, p, now), known);
   } else if (best < 1e8f && (best > kApproach || !inSight) && !(best < kKeepAway && inSight)) {
     // Nobody in sight close by: walk round the walls toward the nearest zombie.
-    in.move = path_.FirstStep(grid, p, sight.nearest);
+    in.move = path_.FirstStep(grid, p, sight.nearest, known);
   } else {
     // The roomiest way costs hundreds of cell reads: it is weighed only where it is taken.
     in.move = best < kKeepAway + 3 ? RoomiestWay(grid, p, sight) : Vec2{};
@@ -478,7 +525,7 @@ engine::Vec2 AutoplayBot::RoomiestWay(const kit::MapGrid* grid, Vec3 p, const Si
 }
 
 engine::Vec2 AutoplayBot::StepTo(engine::World& world, engine::Vec3 from, engine::Vec3 to) {
-  return path_.FirstStep(kit::FindMapGrid(world), from, to);
+  return path_.FirstStep(kit::FindMapGrid(world), from, to, novice_ ? &novice_->known() : nullptr);
 }
 
 bool AutoplayBot::Tutorial(engine::World& world, engine::InputState& in, const engine::Component* manager, float now) {
@@ -559,8 +606,8 @@ AutoplayResult AutoplayBot::Finish(engine::World& world) {
   return result;
 }
 
-AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameSeconds) {
-  AutoplayBot bot(out);
+AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameSeconds, BotOptions options) {
+  AutoplayBot bot(out, options);
   // Real frames, bounded: slow motion stretches game time, pauses stop it.
   const std::int64_t maxFrames = static_cast<std::int64_t>(maxGameSeconds * 60) * 2;
   for (std::int64_t frame = 0; frame < maxFrames && !world.device().quitRequested; ++frame) {

@@ -1,6 +1,8 @@
 #pragma once
 // A simple bot that plays one whole horde game through the same controls a player has: it
-// moves, keeps its distance, aims at a zombie it can hit, fires and reloads.
+// moves, keeps its distance, aims at a zombie it can hit, fires and reloads. It plays at one of
+// two skills: the expert sees the whole map and aims true; the novice plays as a new player
+// does (autoplay_novice.h).
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -26,6 +28,15 @@ class MapGrid;
 
 namespace app {
 
+class NoviceSenses;
+
+enum class BotSkill { Expert, Novice };
+
+struct BotOptions {
+  BotSkill skill = BotSkill::Expert;
+  std::uint64_t seed = 1;  // the game's seed; the novice draws its own chances from it
+};
+
 struct AutoplayResult {
   bool finished = false;  // victory or death reached
   bool won = false;
@@ -42,7 +53,10 @@ struct AutoplayResult {
 // frame; the bot sets the held controls for the frames to come, as a player's hands would.
 class AutoplayBot {
  public:
-  explicit AutoplayBot(std::ostream& out) : out_(out) {}
+  explicit AutoplayBot(std::ostream& out, BotOptions options = {});
+  ~AutoplayBot();
+  AutoplayBot(const AutoplayBot&) = delete;
+  AutoplayBot& operator=(const AutoplayBot&) = delete;
   // False once the game has ended (victory or death) or the scene has no horde to play.
   bool AfterFrame(engine::World& world);
   // Prints the summary line and gives the result; call once, after the last frame.
@@ -57,6 +71,7 @@ class AutoplayBot {
     float lastHurt = 0;    // game time it last lost health
     float aimedSince = -1;  // game time the bot began shooting at it; -1: not its target
     float ignoreUntil = -1;  // shots from here do not hurt it: walk to it instead of shooting
+    float onScreenSince = -1;  // the novice: game time it came on screen; -1 while off it
   };
   // What the bot still has to do in the shop during a rest time, in order.
   enum class Errand { Weapon, Ammunition, Consumables, Close, Done };
@@ -74,8 +89,9 @@ class AutoplayBot {
   void ChooseBarrel(Sight& sight, engine::Vec3 p, kit::CrowdWalls& walls);
   // A raging clown near, or a rocket about to land on it: adds them to the threats; true to flee.
   bool Dangers(engine::World& world, engine::Vec3 p, std::vector<engine::Vec3>& threats);
-  void FireAndReload(engine::InputState& in, engine::Object& player, const Sight& sight, float now);
-  void Walk(engine::InputState& in, const kit::MapGrid* grid, kit::CrowdWalls& walls, engine::Vec3 p, const Sight& sight, bool flee);
+  void FireAndReload(engine::InputState& in, engine::Object& player, const Sight& sight, bool newTarget, float now);
+  void Walk(engine::InputState& in, const kit::MapGrid* grid, kit::CrowdWalls& walls, engine::Vec3 p, const Sight& sight, bool flee,
+            float now);
   // Of sixteen ways, the one that leaves the most room from the threats and the walls.
   static engine::Vec2 RoomiestWay(const kit::MapGrid* grid, engine::Vec3 p, const Sight& sight);
   // In the main menu: opens the play panel and starts the favourite map (map 1 when that one
@@ -96,12 +112,15 @@ class AutoplayBot {
   // The walk's grid search, with its buffers kept from one search to the next.
   class PathSearch {
    public:
-    engine::Vec2 FirstStep(const kit::MapGrid* grid, engine::Vec3 from, engine::Vec3 to);
+    // `known`: the cells the bot has seen (by row, then column), or null when it knows the whole map.
+    engine::Vec2 FirstStep(const kit::MapGrid* grid, engine::Vec3 from, engine::Vec3 to,
+                           const std::vector<std::uint8_t>* known);
 
    private:
-    void Restart(const kit::MapGrid& grid, int root);
+    void Restart(const kit::MapGrid& grid, int root, const std::vector<std::uint8_t>* known);
     void Reach(int cell, int toward);
     int Parent(int cell) const;  // -1 where this search has not reached
+    bool Open(std::size_t cell) const;  // walkable, or not seen: the bot takes that for open floor
     bool Grow(const kit::GridData& g);  // expands the next cell; false when none is left
 
     const kit::MapGrid* map_ = nullptr;  // the grid, its cells and their revision the tree was grown on
@@ -113,11 +132,14 @@ class AutoplayBot {
     std::size_t head_ = 0;                   // the next cell of the queue to expand
     std::vector<std::uint32_t> reachedIn_;  // by cell: the search that last reached it
     std::vector<char> walkable_;             // by cell, read once per revision of the grid
+    bool withKnown_ = false;                 // the tree was grown on the cells in `known_` alone
+    std::vector<std::uint8_t> known_;
     std::uint32_t search_ = 0;
   };
 
   std::ostream& out_;
   PathSearch path_;
+  std::unique_ptr<NoviceSenses> novice_;  // null for the expert
   AutoplayResult result_;
   // The health components' death notices outlive the bot, so the count is shared with them.
   std::shared_ptr<int> kills_ = std::make_shared<int>(0);
@@ -143,8 +165,11 @@ int IntField(const engine::Component* c, const char* name);
 // Presses the button at a path as a tap does; false when it is missing, hidden or not usable.
 bool Press(engine::World& world, const std::string& path);
 
+// Seconds of game time after which a bot's game that has not ended is stopped.
+inline constexpr float kBotGameSeconds = 1800;
+
 // Plays the scene already loaded in `world` to its end panel (or `maxGameSeconds`), printing a
 // line per cleared wave and a summary to `out`.
-AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameSeconds = 1800);
+AutoplayResult PlayToEnd(engine::World& world, std::ostream& out, float maxGameSeconds = kBotGameSeconds, BotOptions bot = {});
 
 }  // namespace app

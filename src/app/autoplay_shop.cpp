@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/autoplay.h"
+#include "app/autoplay_novice.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/ui.h"
@@ -19,7 +20,8 @@
 namespace app {
 namespace {
 
-// The upgrades the bot works through, cheapest first: guns it can aim with, each better than the last.
+// The upgrades the bot works through, cheapest first: guns it can aim with, each better than the
+// last. The expert buys the best it can afford, the novice the cheapest better than its own.
 constexpr int kUpgrades[] = {7, 10, 16, 21, 30, 39};
 constexpr int kCashKeptForAmmunition = 150;  // game cash a weapon purchase leaves over
 constexpr int kMagazinesWanted = 8;          // rounds in store it tops up to, in magazines...
@@ -158,7 +160,8 @@ bool AutoplayBot::Shop(engine::World& world, engine::InputState& in, engine::Com
   if (shopping_ == Errand::Weapon) {
     int want = -1;
     for (int item : kUpgrades)
-      if ((held < 0 || priceOf(item) > priceOf(held)) && priceOf(item) + kCashKeptForAmmunition <= cash) want = item;
+      if ((held < 0 || priceOf(item) > priceOf(held)) && priceOf(item) + kCashKeptForAmmunition <= cash && (want < 0 || !novice_))
+        want = item;
     if (want < 0 || !carried || carried->FreeSlots() == 0) {
       shopping_ = Errand::Ammunition;
     } else if (selected != want) {
@@ -209,8 +212,10 @@ void AutoplayBot::UseConsumables(engine::World& world, engine::InputState& in, f
                                  const std::vector<engine::Vec3>& threats) {
   engine::Object* player = world.FindWithTag("Player");
   if (!player || now < nextAction_) return;
-  if (auto* h = player->Get<kit::Health>(); h && h->maximumHealth > 0 &&
-                                              static_cast<float>(h->currentHealth) < kHealBelow * static_cast<float>(h->maximumHealth)) {
+  // The novice goes by the health it has taken in, a moment late.
+  const kit::Health* h = player->Get<kit::Health>();
+  const int health = h ? (novice_ ? novice_->FeltHealth() : h->currentHealth) : 0;
+  if (h && h->maximumHealth > 0 && static_cast<float>(health) < kHealBelow * static_cast<float>(h->maximumHealth)) {
     in.pressed.insert("medkit");
     nextAction_ = now + 1;
     return;

@@ -34,6 +34,8 @@ std::string UsageText() {
          "  --autoplay           a bot plays one whole game and prints its progress: in the window, at\n"
          "                       real speed, or with --headless as fast as it can; in a throwaway\n"
          "                       profile (removed at the end) unless --profile-dir names one\n"
+         "  --bot SKILL          with --autoplay, who plays: expert (the default: sees the whole\n"
+         "                       map, aims true) or novice (plays as a new player does)\n"
          "  --scene N            start on scene N (0 the main menu, 1-" + std::to_string(game::kMapCount) + " the horde maps)\n"
          "  --profile-dir DIR    keep the profile in DIR instead of $XDG_DATA_HOME/wavebreak\n"
          "  --language CODE      the game's language, en or pt (default: from the system locale)\n"
@@ -67,6 +69,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.automation = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--bot") {
+      if (!value(i, a, v)) break;
+      if (v == "expert")
+        o.bot = BotSkill::Expert;
+      else if (v == "novice")
+        o.bot = BotSkill::Novice;
+      else
+        r.error = "--bot takes expert or novice, not '" + v + "'";
+      o.botGiven = true;
     } else if (a == "--scene") {
       int n = 0;
       if (!value(i, a, v)) break;
@@ -106,6 +117,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (r.error.empty() && o.automation && !o.headless) r.error = "--automation needs --headless";
   if (r.error.empty() && o.automation && o.autoplay) r.error = "--automation and --autoplay cannot be combined";
+  if (r.error.empty() && o.botGiven && !o.autoplay) r.error = "--bot needs --autoplay";
   return r;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
+
 namespace app {
 
 struct Options {
@@ -13,6 +15,8 @@ struct Options {
   bool headless = false;
   bool automation = false;
   bool autoplay = false;
+  BotSkill bot = BotSkill::Expert;  // who plays an --autoplay game
+  bool botGiven = false;
   std::optional<int> scene;
   std::string profileDir;
   std::string language;  // a language's code; "" for the system's

@@ -147,7 +147,7 @@ int Main(int argc, char** argv) {
     }
     status = engine::RunAutomation(session->automation(), std::cin, std::cout);
   } else if (!window) {
-    status = RunAutoplay(world, o.scene.value_or(1), std::cout);
+    status = RunAutoplay(world, o.scene.value_or(1), std::cout, BotOptions{o.bot, o.seed});
   } else {
 #ifdef WAVEBREAK_HAVE_SDL
     // The bot plays a horde map; a player starts where the game starts.
@@ -167,7 +167,7 @@ int Main(int argc, char** argv) {
     constexpr int kEndPanelFrames = 180;
     std::optional<AutoplayBot> bot;
     if (o.autoplay) {
-      bot.emplace(std::cout);
+      bot.emplace(std::cout, BotOptions{o.bot, o.seed});
       wopt.afterFrame = [&bot, shownFor = 0](engine::World& w) mutable {
         // The end panel stays up a few seconds for the watcher, then the window closes.
         if (bot->AfterFrame(w)) return true;

@@ -50,14 +50,14 @@ int StartScene(engine::World& world) {
   }
 }
 
-int RunAutoplay(engine::World& world, int scene, std::ostream& out) {
+int RunAutoplay(engine::World& world, int scene, std::ostream& out, BotOptions bot) {
   try {
     world.LoadScene(scene);
   } catch (const engine::SceneError& e) {
     std::cerr << "wavebreak: cannot start: " << e.what() << "\n";
     return 1;
   }
-  AutoplayResult r = PlayToEnd(world, out);
+  AutoplayResult r = PlayToEnd(world, out, kBotGameSeconds, bot);
   return r.finished ? 0 : 1;
 }
 

@@ -2,6 +2,8 @@
 // What the app adds to the engine's automation interface and runs without a window.
 #include <iosfwd>
 
+#include "app/autoplay.h"
+
 namespace engine {
 class Automation;
 class World;
@@ -15,5 +17,5 @@ void AddGameOps(engine::Automation& automation, engine::World& world);
 int StartScene(engine::World& world);
 // A bot plays one whole game on `scene` and prints one line per wave and a summary on `out`; a
 // scene that cannot load is said on standard error.
-int RunAutoplay(engine::World& world, int scene, std::ostream& out);
+int RunAutoplay(engine::World& world, int scene, std::ostream& out, BotOptions bot = {});
 }  // namespace app

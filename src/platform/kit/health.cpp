@@ -77,7 +77,8 @@ void Health::Damage(int damage, engine::Object* instigator, float /*flickerDurat
   for (auto& f : hit) f(*this);
   if (currentHealth < 0) currentHealth = 0;
 
-  if (invincibilityDuration > 0) SetInvulnerableFor(invincibilityDuration);
+  const float invulnerableFor = std::max(invincibilityDuration, damage > 0 ? graceAfterHit : 0.0f);
+  if (invulnerableFor > 0) SetInvulnerableFor(invulnerableFor);
 
   auto taken = onDamageTaken;
   for (auto& f : taken) f(character(), instigator, currentHealth, damage, previous);
@@ -181,6 +182,7 @@ void RegisterHealth(engine::Registry& r) {
       .Field("initialHealth", &Health::initialHealth)
       .Field("maximumHealth", &Health::maximumHealth)
       .Field("invulnerable", &Health::invulnerable)
+      .Field("graceAfterHit", &Health::graceAfterHit)
       .Field("model", &Health::model)
       .Field("destroyOnDeath", &Health::destroyOnDeath)
       .Field("disableControllerOnDeath", &Health::disableControllerOnDeath)

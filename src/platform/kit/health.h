@@ -30,6 +30,9 @@ class Health : public engine::Component {
   int initialHealth = 80;    // health at start and after re-enabling
   int maximumHealth = 100;   // ceiling for heals
   bool invulnerable = false;
+  // Seconds of invulnerability after any hit that hurts, whatever dealt it: a crowd's blows or a
+  // chain of blasts land one at a time. 0 (the default): only a hit's own invincibility counts.
+  float graceAfterHit = 0;
   engine::ObjectRef model;   // the visual model, hidden on death when asked
   bool destroyOnDeath = true;
   bool disableControllerOnDeath = true;
