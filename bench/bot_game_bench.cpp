@@ -1,7 +1,8 @@
-// Whole bot games, headless, as `wavebreak --headless --autoplay --scene N --seed S` plays them:
-// the session the game starts with (a fresh profile folder each game), the map loaded, the bot
-// playing it to its end panel. Per map: game seconds played per wall-clock second, the whole
-// game counted (the world's frames and the bot's decisions alike). Run it on one core:
+// Whole bot games, headless, as `wavebreak --headless --autoplay --bot B --scene N --seed S` plays
+// them: the session the game starts with (a fresh profile folder each game), the map loaded, the
+// bot playing it to its end panel. Per map, seed and bot: game seconds played per wall-clock
+// second, the whole game counted (the world's frames and the bot's decisions alike). Run it on
+// one core:
 //
 //     taskset -c 14 build/release/bot_game_bench
 #include <benchmark/benchmark.h>
@@ -26,9 +27,14 @@ namespace {
 
 constexpr int kGamesPerMap = 3;     // each counted game is one iteration
 
+// The bot argument's values, in order.
+constexpr app::BotSkill kSkills[] = {app::BotSkill::Expert, app::BotSkill::Novice};
+constexpr const char* kSkillNames[] = {"expert", "novice"};
+
 struct Row {
   int map = 0;
   std::uint64_t seed = 0;
+  int bot = 0;  // index into kSkills
   std::vector<double> wallSeconds, gameSeconds;
   bool allFinished = true;
 };
@@ -58,10 +64,12 @@ class TempProfile {
 void BotGame(benchmark::State& state) {
   const int map = static_cast<int>(state.range(0));
   const auto seed = static_cast<std::uint64_t>(state.range(1));
+  const int bot = static_cast<int>(state.range(2));
   engine::SetLogEcho(false);
   Row row;
   row.map = map;
   row.seed = seed;
+  row.bot = bot;
   for (auto _ : state) {
     TempProfile profile(map);
     app::SessionConfig config;
@@ -74,7 +82,7 @@ void BotGame(benchmark::State& state) {
     engine::World& world = session->world();
     world.LoadScene(map);
     std::ostringstream lines;  // the game's lines, as the command line prints them
-    const app::AutoplayResult r = app::PlayToEnd(world, lines);
+    const app::AutoplayResult r = app::PlayToEnd(world, lines, app::kBotGameSeconds, app::BotOptions{kSkills[bot], seed});
     session->Close();
     session.reset();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -93,8 +101,17 @@ void BotGame(benchmark::State& state) {
 
 }  // namespace
 
-// Seed 1 of the line comparisons on each map, and map 14 on seed 2 as well.
-BENCHMARK(BotGame)->ArgNames({"map", "seed"})->Args({1, 1})->Args({8, 1})->Args({14, 1})->Args({14, 2})->Iterations(kGamesPerMap)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The expert on seed 1 of the line comparisons on each map, and both bots on map 14 seed 2.
+BENCHMARK(BotGame)
+    ->ArgNames({"map", "seed", "bot"})
+    ->Args({1, 1, 0})
+    ->Args({8, 1, 0})
+    ->Args({14, 1, 0})
+    ->Args({14, 2, 0})
+    ->Args({14, 2, 1})
+    ->Iterations(kGamesPerMap)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -103,14 +120,14 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf("\nBot games, headless, one game an iteration: game seconds per wall-clock second\n"
               "(min / median / max over the games; every game of a map and seed plays the same frames)\n");
-  std::printf("%5s %5s %12s %12s %12s %12s\n", "map", "seed", "game time", "min", "median", "max");
+  std::printf("%5s %5s %7s %12s %12s %12s %12s\n", "map", "seed", "bot", "game time", "min", "median", "max");
   for (const Row& r : g_rows) {
     std::vector<double> rates;
     for (std::size_t k = 0; k < r.wallSeconds.size(); ++k) rates.push_back(r.gameSeconds[k] / r.wallSeconds[k]);
     std::sort(rates.begin(), rates.end());
     if (rates.empty()) continue;
-    std::printf("%5d %5llu %10.1f s %12.0f %12.0f %12.0f\n", r.map, static_cast<unsigned long long>(r.seed),
-                r.gameSeconds.front(), rates.front(), rates[rates.size() / 2], rates.back());
+    std::printf("%5d %5llu %7s %10.1f s %12.0f %12.0f %12.0f\n", r.map, static_cast<unsigned long long>(r.seed),
+                kSkillNames[r.bot], r.gameSeconds.front(), rates.front(), rates[rates.size() / 2], rates.back());
   }
   return 0;
 }

@@ -148,7 +148,7 @@ void AutoplayBot::PathSearch::Restart(const kit::MapGrid& grid, int root, const 
   if (map_ != &grid || cells_ != &g || revision_ != grid.revision() || walkable_.size() != cells) {
     walkable_.resize(cells);
     for (int r = 0; r < g.height(); ++r)
-      for (int c = 0; c < g.width(); ++c) walkable_[static_cast<std::size_t>(r * g.width() + c)] = kit::CellWalkable(g.At(c, r));
+      for (int c = 0; c < g.width(); ++c) walkable_[static_cast<std::size_t>(r * g.width() + c)] = kit::CellWalkable(g.At(c, r)) ? 1 : 0;
   }
   map_ = &grid;
   cells_ = &g;
