@@ -7,6 +7,10 @@
 #   ./build.sh web [--port N]        installs what is missing, builds the browser's build in build/web and
 #                                    serves it on http://127.0.0.1:8080/
 #   ./build.sh web-test              the browser's build and its tests (Node, headless Chromium)
+#   ./build.sh windows               installs what is missing, cross-compiles the Windows build and makes
+#                                    build/windows/wavebreak-<version>-windows-x64.zip
+#   ./build.sh windows-test          the Windows build under Wine: its version, bot games against this
+#                                    system's, a profile folder with a non-ASCII name, the menu's picture
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,6 +25,11 @@ CHECK_PACKAGES=(clang-tidy python3 pyflakes3 clang libclang-rt-14-dev)
 # fontTools cuts the fonts down to the game's letters.
 WEB_PACKAGES=(emscripten node-acorn nodejs python3 dpkg-dev xz-utils fonts-dejavu-core python3-fonttools)
 WEB_TEST_PACKAGES=(chromium)
+
+# The Windows build: Debian's MinGW-w64 (POSIX threads, for std::thread) and the same source
+# tools as the browser's; zip packs it; Wine runs it here, on a virtual display for the window.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix cmake nlohmann-json3-dev dpkg-dev xz-utils fonts-dejavu-core zip)
+WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth python3)
 
 install_missing() {
   local missing=()
@@ -59,9 +68,24 @@ build_web() {
   add_debian_sources
   # The optimiser finds Debian's acorn through Node's package folder.
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-  tools/web_libs.sh build/web-libs
+  tools/sdl_libs.sh web build/web-libs
   emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DWAVEBREAK_WERROR=ON >/dev/null
   cmake --build build/web -j "$jobs"
+}
+
+# The Windows libraries take minutes to build and change only with Debian's versions of them: they
+# are kept outside the tree, for every clone on this machine.
+WINDOWS_LIBS=${WAVEBREAK_WINDOWS_LIBS:-${XDG_CACHE_HOME:-$HOME/.cache}/wavebreak/windows-libs}
+
+build_windows() {
+  install_missing "${WINDOWS_PACKAGES[@]}"
+  add_debian_sources
+  tools/sdl_libs.sh windows "$WINDOWS_LIBS"
+  cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DWAVEBREAK_WERROR=ON -DWAVEBREAK_TESTS=OFF -DWAVEBREAK_BENCH=OFF -DWAVEBREAK_WINDOWS_LIBS="$WINDOWS_LIBS" >/dev/null
+  cmake --build build/windows -j "$jobs"
+  (cd build/windows && cpack -G ZIP >/dev/null)
+  ls build/windows/wavebreak-*-windows-x64.zip
 }
 
 case "${1:-}" in
@@ -98,8 +122,24 @@ case "${1:-}" in
     node --no-experimental-fetch tests/web/node_test.mjs build/web
     node --no-experimental-fetch --experimental-websocket tests/web/browser_test.mjs build/web
     ;;
+  windows)
+    build_windows
+    ;;
+  windows-test)
+    install_missing "${PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+    build_windows
+    # This system's own build gives the lines the Windows build must print: the test build when
+    # there is one (it prints the same lines as the release build), else the release build.
+    linux=build/test/wavebreak
+    if [[ ! -x $linux ]]; then
+      cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DWAVEBREAK_TESTS=OFF -DWAVEBREAK_BENCH=OFF >/dev/null
+      cmake --build build/release -j "$jobs" --target wavebreak
+      linux=build/release/wavebreak
+    fi
+    ASAN_OPTIONS=detect_leaks=0 tools/windows_check.sh build/windows "$linux"
+    ;;
   *)
-    echo "usage: ./build.sh play [game options] | ./build.sh test | ./build.sh check | ./build.sh web | ./build.sh web-test" >&2
+    echo "usage: ./build.sh play [game options] | ./build.sh test | ./build.sh check | ./build.sh web | ./build.sh web-test | ./build.sh windows | ./build.sh windows-test" >&2
     exit 2
     ;;
 esac

@@ -70,9 +70,10 @@ def item_button(n, col, row):
     return {"name": "Item_%d" % n,
             "components": {"RectTransform": rect([0, 1], pos, [ITEM_W, ITEM_H], [0, 1]),
                            "Image": {"sprite": "button", "color": ITEM_COLOUR}, "Button": {"onClick": []}},
-            "children": [image("Picture", rect([0.5, 1], [0, -4], [128, 52], [0.5, 1]), "weapon_%d" % n),
-                         label("Name", rect([0.5, 0], [0, 26], [136, 40], [0.5, 0]), "weapon.%d" % n, 16),
-                         text("Price", rect([0.5, 0], [0, 4], [136, 24], [0.5, 0]), "", 19, WHITE, bold=True)]}
+            # The name has room for two lines of the least text size at a phone's size.
+            "children": [image("Picture", rect([0.5, 1], [0, -4], [128, 44], [0.5, 1]), "weapon_%d" % n),
+                         label("Name", rect([0.5, 0], [0, 24], [136, 52], [0.5, 0]), "weapon.%d" % n, 16),
+                         text("Price", rect([0.5, 0], [0, 2], [136, 24], [0.5, 0]), "", 19, WHITE, bold=True)]}
 
 
 def shop_panel():
@@ -90,17 +91,18 @@ def shop_panel():
     ammo = horde_weapons.ammo_items()
     detail = [
         text("Weapon_Name", rect(left_top, [right, -76], [312, 34], [0, 1]), "", 26, "#fbd38d", "left", bold=True),
-        image("Weapon_Image", rect(left_top, [right, -110], [312, 96], [0, 1]), "weapon_0"),
-        label("Power_Label", rect(left_top, [right, -210], [140, 26], [0, 1]), "shop.power", 18, "#e2e8f0", "left"),
-        image("Bar1_Back", rect(left_top, [right + 146, -223], [166, 16], [0, 0.5]), "rating_bar", "#2d3748"),
-        image("Bar1", rect(left_top, [right + 146, -223], [166, 16], [0, 0.5]), "rating_bar", "#fc8181"),
-        label("Rate_Label", rect(left_top, [right, -238], [140, 26], [0, 1]), "shop.rate", 18, "#e2e8f0", "left"),
-        image("Bar2_Back", rect(left_top, [right + 146, -251], [166, 16], [0, 0.5]), "rating_bar", "#2d3748"),
-        image("Bar2", rect(left_top, [right + 146, -251], [166, 16], [0, 0.5]), "rating_bar", "#63b3ed"),
+        image("Weapon_Image", rect(left_top, [right, -110], [312, 48], [0, 1]), "weapon_0"),
+        label("Power_Label", rect(left_top, [right, -162], [140, 26], [0, 1]), "shop.power", 18, "#e2e8f0", "left"),
+        image("Bar1_Back", rect(left_top, [right + 146, -175], [166, 16], [0, 0.5]), "rating_bar", "#2d3748"),
+        image("Bar1", rect(left_top, [right + 146, -175], [166, 16], [0, 0.5]), "rating_bar", "#fc8181"),
+        label("Rate_Label", rect(left_top, [right, -190], [140, 26], [0, 1]), "shop.rate", 18, "#e2e8f0", "left"),
+        image("Bar2_Back", rect(left_top, [right + 146, -203], [166, 16], [0, 0.5]), "rating_bar", "#2d3748"),
+        image("Bar2", rect(left_top, [right + 146, -203], [166, 16], [0, 0.5]), "rating_bar", "#63b3ed"),
         # The weapon's own figures beside the bars, and how its trigger works when it fires one
-        # shot a press (the rules write them from its template).
-        text("Weapon_Figures", rect(left_top, [right, -266], [312, 44], [0, 1]), "", 17, "#e2e8f0", "left"),
-        label("Weapon_SemiAuto", rect(left_top, [right, -310], [312, 22], [0, 1]), "shop.semi_auto", 17, "#fbd38d",
+        # shot a press (the rules write them from its template); three lines of the least text
+        # size fit at a phone's size.
+        text("Weapon_Figures", rect(left_top, [right, -218], [312, 84], [0, 1]), "", 17, "#e2e8f0", "left"),
+        label("Weapon_SemiAuto", rect(left_top, [right, -302], [312, 30], [0, 1]), "shop.semi_auto", 17, "#fbd38d",
               "left", active=False),
         {"name": "Weapon_Button",
          "components": {"RectTransform": rect(left_top, [right, -336], [312, 60], [0, 1]),

@@ -21,6 +21,7 @@
 #include "app/ops.h"
 #include "platform/engine/automation.h"
 #include "platform/engine/log.h"
+#include "platform/engine/os.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/world.h"
 #ifdef WAVEBREAK_HAVE_SDL
@@ -33,10 +34,14 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string DefaultProfileDir() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && fs::path(x).is_absolute())
-    return (fs::path(x) / "wavebreak").string();
-  if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/wavebreak").string();
-  return "wavebreak-profile";
+  const fs::path data = engine::os::UserDataFolder();
+  if (data.empty()) return "wavebreak-profile";
+#if defined(_WIN32)
+  constexpr const char* kFolder = "Wavebreak";  // as Windows programs name theirs
+#else
+  constexpr const char* kFolder = "wavebreak";
+#endif
+  return engine::os::Utf8Text(data / kFolder);
 }
 
 // A bot's profile when no folder is named for it: a fresh folder under the system's temporary
@@ -47,10 +52,9 @@ class ThrowawayProfile {
     std::error_code ec;
     fs::path temp = fs::temp_directory_path(ec);
     if (ec) temp = "/tmp";
-    std::string pattern = (temp / "wavebreak-bot-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("cannot make a throwaway profile folder in " + temp.string() + ": " + std::strerror(errno));
-    path_ = pattern;
+    path_ = engine::os::MakeFreshFolder(temp, "wavebreak-bot-");
+    if (path_.empty())
+      throw std::runtime_error("cannot make a throwaway profile folder in " + engine::os::Utf8Text(temp) + ": " + std::strerror(errno));
   }
   ~ThrowawayProfile() {
     std::error_code ec;
@@ -58,7 +62,7 @@ class ThrowawayProfile {
   }
   ThrowawayProfile(const ThrowawayProfile&) = delete;
   ThrowawayProfile& operator=(const ThrowawayProfile&) = delete;
-  std::string path() const { return path_.string(); }
+  std::string path() const { return engine::os::Utf8Text(path_); }
 
  private:
   fs::path path_;
@@ -82,10 +86,14 @@ bool ChooseWindow(const Options& o, std::string& fallback) {
 }  // namespace
 
 int Main(int argc, char** argv) {
+#if defined(SIGXFSZ)
   // A file-size limit reached while saving is a failed write the store reports and retries, not
   // the end of the process.
   std::signal(SIGXFSZ, SIG_IGN);
-  std::vector<std::string> args(argv + 1, argv + argc);
+#endif
+  engine::os::UseParentTerminal();
+  std::vector<std::string> args = engine::os::CommandLineArguments(argc, argv);
+  if (!args.empty()) args.erase(args.begin());
   ParseResult r = ParseCommandLine(args);
   if (!r.error.empty()) {
     std::fprintf(stderr, "wavebreak: %s\n", r.error.c_str());

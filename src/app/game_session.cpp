@@ -1,7 +1,5 @@
 #include "app/game_session.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -10,6 +8,7 @@
 #include "app/game_settings.h"
 #include "app/ops.h"
 #include "platform/engine/automation.h"
+#include "platform/engine/os.h"
 #include "platform/engine/persistent_settings.h"
 #include "platform/engine/scrambled_settings.h"
 #include "platform/engine/text_table.h"
@@ -21,17 +20,10 @@ namespace {
 
 constexpr const char* kFallbackLanguage = "en";
 
-// The system's language as the locale names it (pt_BR.UTF-8 is "pt"), when the texts speak it.
+// The system's language (pt_BR.UTF-8 or pt-BR is "pt"), when the texts speak it.
 engine::Language SystemLanguage(const engine::TextTable& texts) {
-  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
-    const char* v = std::getenv(var);
-    if (!v || !*v) continue;
-    std::string code;
-    for (const char* c = v; std::isalpha(static_cast<unsigned char>(*c)); ++c)
-      code += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-    return texts.Speaks(code) ? code : kFallbackLanguage;
-  }
-  return kFallbackLanguage;
+  const std::string code = engine::os::UserLanguage();
+  return !code.empty() && texts.Speaks(code) ? code : kFallbackLanguage;
 }
 
 }  // namespace
@@ -58,7 +50,7 @@ GameSession::GameSession(const SessionConfig& config) : profileDir_(config.profi
   world_->device().screenWidth = config.width;
   world_->device().screenHeight = config.height;
   try {
-    store_ = std::make_unique<engine::PersistentSettings>(profileDir_);
+    store_ = std::make_unique<engine::PersistentSettings>(engine::os::Utf8Path(profileDir_));
   } catch (const std::exception& e) {
     throw SessionError("cannot open the profile in " + profileDir_ + ": " + e.what());
   }

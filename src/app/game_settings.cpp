@@ -5,13 +5,14 @@
 #include <fstream>
 
 #include "platform/engine/log.h"
+#include "platform/engine/os.h"
 #include "platform/engine/world.h"
 
 namespace app {
 
 // The game's settings file; the scrambling key of the profile lives there (obfuscation only).
 nlohmann::json ReadSettings(const std::string& assetsDir) {
-  std::ifstream in(assetsDir + "/config/settings.json");
+  std::ifstream in(engine::os::Utf8Path(assetsDir + "/config/settings.json"));
   if (!in) return nlohmann::json::object();
   try {
     return nlohmann::json::parse(in);

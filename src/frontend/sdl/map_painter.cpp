@@ -9,6 +9,7 @@
 
 #include "platform/engine/background.h"
 #include "platform/engine/hash.h"
+#include "platform/engine/os.h"
 #include "platform/kit/map_grid.h"
 #include "rules/profile/map_table.h"
 
@@ -505,7 +506,7 @@ SDL_Surface* NewSurface(int w, int h, bool opaque, std::uint32_t fill) {
 std::unique_ptr<kit::GridData> ReadMap(const std::string& assetsDir, int map) {
   char name[32];
   std::snprintf(name, sizeof name, "/maps/map%02d.txt", map);
-  std::ifstream in(assetsDir + name, std::ios::binary);
+  std::ifstream in(engine::os::Utf8Path(assetsDir + name), std::ios::binary);
   if (!in) return nullptr;
   std::stringstream ss;
   ss << in.rdbuf();

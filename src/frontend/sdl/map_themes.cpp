@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/os.h"
+
 namespace frontend {
 
 namespace {
@@ -126,7 +128,7 @@ class EntryReader {
 }  // namespace
 
 MapThemes MapThemes::Read(const std::string& assetsDir) {
-  std::ifstream in(std::filesystem::path(assetsDir) / kFile, std::ios::binary);
+  std::ifstream in(engine::os::Utf8Path(assetsDir) / kFile, std::ios::binary);
   if (!in) throw ThemeError(std::string(kFile) + ": cannot be read (missing or not permitted)");
   std::stringstream ss;
   ss << in.rdbuf();

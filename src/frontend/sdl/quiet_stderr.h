@@ -2,10 +2,21 @@
 // Keeps the sound and video libraries under SDL from writing to the terminal while they look for
 // devices (the sound library's probe of missing cards, the display library's notice of a missing
 // runtime folder): what matters reaches the player as the game's own one-line notice.
+#include <cstdio>
+
+#if defined(_WIN32)
+namespace frontend {
+// Windows' sound and display libraries write nothing to the terminal.
+class QuietStderr {
+ public:
+  QuietStderr() {}  // not defaulted: a scope that holds one is not an unused variable
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+};
+}  // namespace frontend
+#else
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 namespace frontend {
 
@@ -33,3 +44,4 @@ class QuietStderr {
 };
 
 }  // namespace frontend
+#endif

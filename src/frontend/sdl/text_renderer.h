@@ -50,8 +50,14 @@ class TextRenderer {
   // opaque black and twice as thick.
   void SetLook(float scale, bool strongOutline);
   float scale() const { return scale_; }
+  // Pixels no text is drawn under from now on, however little room it has (0: the renderer's
+  // own least size); a text that still does not fit at it overflows its box rather than be cut.
+  void SetFloor(float pixels);
+  // The smallest text size drawn since the last Forget (pixels), 0 for none.
+  int smallestDrawn() const { return smallest_; }
+  void ForgetSmallest() { smallest_ = 0; }
   // Draws inside `box` (SDL pixels), shrinking the size until the wrapped text fits, clipped to
-  // the box. The renderer is the one whose textures the cache holds.
+  // the box. Lines break at spaces only: a word is never cut inside itself. The renderer is the one whose textures the cache holds.
   void Draw(Gfx& gfx, const std::string& text, const TextStyle& style, SDL_FRect box);
   std::size_t cachedTextures() const { return lru_.size(); }
 
@@ -77,6 +83,8 @@ class TextRenderer {
   bool ttfStarted_ = false;
   float scale_ = 1;
   bool strongOutline_ = false;
+  int floor_ = 0;     // pixels, the least size of a text
+  int smallest_ = 0;  // pixels, since ForgetSmallest
 };
 
 }  // namespace frontend

@@ -1,12 +1,10 @@
 #include "platform/engine/durable_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <ctime>
 #include <system_error>
+
+#include "platform/engine/os.h"
 
 namespace engine {
 
@@ -17,11 +15,8 @@ namespace engine {
 // Returns 0 or an errno value.
 int WriteAllAt(int fd, const unsigned char* data, std::size_t n, uint64_t offset) {
   while (n > 0) {
-    const ssize_t w = ::pwrite(fd, data, n, static_cast<off_t>(offset));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
+    const long long w = os::WriteAt(fd, data, n, offset);
+    if (w < 0) return errno;
     if (w == 0) return EIO;
     data += w;
     n -= static_cast<std::size_t>(w);
@@ -31,24 +26,19 @@ int WriteAllAt(int fd, const unsigned char* data, std::size_t n, uint64_t offset
 }
 
 void SyncDirectory(const std::filesystem::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) ThrowErrno("cannot open profile folder " + dir.string(), errno);
-  const int rc = ::fsync(fd);
-  const int err = errno;
-  ::close(fd);
-  if (rc != 0) ThrowErrno("cannot sync profile folder " + dir.string(), err);
+  if (os::SyncFolder(dir) != 0) ThrowErrno("cannot sync profile folder " + os::Utf8Text(dir), errno);
 }
 
 // Creates `path` afresh with `data`, flushed to the device; returns the open descriptor.
 int WriteDurableFile(const std::filesystem::path& path, const std::vector<unsigned char>& data) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) ThrowErrno("cannot create " + path.string(), errno);
+  const int fd = os::OpenFile(path, os::OpenMode::kCreateTruncate);
+  if (fd < 0) ThrowErrno("cannot create " + os::Utf8Text(path), errno);
   int err = WriteAllAt(fd, data.data(), data.size(), 0);
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (err == 0 && os::SyncFile(fd) != 0) err = errno;
   if (err != 0) {
-    ::close(fd);
-    ::unlink(path.c_str());
-    ThrowErrno("cannot write " + path.string(), err);
+    os::CloseFile(fd);
+    os::RemoveFile(path);
+    ThrowErrno("cannot write " + os::Utf8Text(path), err);
   }
   return fd;
 }
@@ -58,13 +48,18 @@ namespace {
 // Names tried for a damaged copy of `path`, in turn.
 class AsideNames {
  public:
-  explicit AsideNames(const std::filesystem::path& path)
-      : base_(path.string() + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)))) {}
+  explicit AsideNames(const std::filesystem::path& path) : base_(path) {
+    base_ += ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  }
   static constexpr int kTries = 999;
-  std::filesystem::path operator[](int n) const { return n == 0 ? base_ : base_ + "-" + std::to_string(n + 1); }
+  std::filesystem::path operator[](int n) const {
+    std::filesystem::path name = base_;
+    if (n > 0) name += "-" + std::to_string(n + 1);
+    return name;
+  }
 
  private:
-  std::string base_;
+  std::filesystem::path base_;
 };
 
 }  // namespace
@@ -73,7 +68,7 @@ std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path
   const AsideNames names(path);
   for (int n = 0; n < AsideNames::kTries; ++n) {
     const std::filesystem::path target = names[n];
-    if (::link(path.c_str(), target.c_str()) == 0) return target;
+    if (os::HardLink(path, target) == 0) return target;
     if (errno == EEXIST) continue;
     std::error_code ec;
     if (std::filesystem::copy_file(path, target, std::filesystem::copy_options::none, ec)) return target;
@@ -87,22 +82,22 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path
   const AsideNames names(path);
   for (int n = 0; n < AsideNames::kTries; ++n) {
     const std::filesystem::path target = names[n];
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0) continue;  // an earlier copy: never replaced
-    if (errno != ENOENT || ::rename(path.c_str(), target.c_str()) != 0) return std::nullopt;
+    if (os::EntryExists(target)) continue;  // an earlier copy: never replaced
+    if (errno != ENOENT || os::RenameOver(path, target) != 0) return std::nullopt;
     return target;
   }
   return std::nullopt;
 }
 
 void ReplaceFileDurably(const std::filesystem::path& path, const std::vector<unsigned char>& data) {
-  const std::filesystem::path temp = path.string() + ".tmp";
+  std::filesystem::path temp = path;
+  temp += ".tmp";
   const int fd = WriteDurableFile(temp, data);
-  ::close(fd);
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
+  os::CloseFile(fd);
+  if (os::RenameOver(temp, path) != 0) {
     const int err = errno;
-    ::unlink(temp.c_str());
-    ThrowErrno("cannot install " + path.string(), err);
+    os::RemoveFile(temp);
+    ThrowErrno("cannot install " + os::Utf8Text(path), err);
   }
   SyncDirectory(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path());
 }

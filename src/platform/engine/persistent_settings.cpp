@@ -1,13 +1,7 @@
 #include "platform/engine/persistent_settings.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include "platform/engine/bit_cast.h"
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -16,8 +10,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/engine/bit_cast.h"
 #include "platform/engine/durable_file.h"
 #include "platform/engine/log.h"
+#include "platform/engine/os.h"
 
 // File layout (all integers little-endian):
 //   header (20 bytes): "WBST", kind ('S' snapshot / 'L' log), version 1, 0, 0, generation (u64),
@@ -277,8 +273,8 @@ struct FoldPaths {
 };
 FoldPaths FoldPathsOf(const std::filesystem::path& dir, uint64_t gen) {
   FoldPaths f{dir / NameOf(gen, true), dir / NameOf(gen, false), {}, {}};
-  f.snapTemp = f.snap.string() + ".tmp";
-  f.logTemp = f.log.string() + ".tmp";
+  (f.snapTemp = f.snap) += ".tmp";
+  (f.logTemp = f.log) += ".tmp";
   return f;
 }
 
@@ -320,29 +316,28 @@ bool GenerationOutOfRange(std::string_view name) {
 // At most kMaxFileBytes of the file; `cut` says whether there was more. Only regular files are
 // opened (not a pipe, a device or a folder standing in for one).
 std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path, bool* cut = nullptr) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) ThrowErrno("cannot open settings file " + path.string(), errno);
+  const int fd = os::OpenFile(path, os::OpenMode::kRead);
+  if (fd < 0) ThrowErrno("cannot open settings file " + os::Utf8Text(path), errno);
   std::vector<unsigned char> data;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw std::runtime_error("settings file " + path.string() + " is not a regular file");
+  std::uint64_t size = 0;
+  if (!os::IsRegularFile(fd, &size)) {
+    os::CloseFile(fd);
+    throw std::runtime_error("settings file " + os::Utf8Text(path) + " is not a regular file");
   }
-  if (cut) *cut = static_cast<uint64_t>(st.st_size) > kMaxFileBytes;
-  data.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxFileBytes));
+  if (cut) *cut = size > kMaxFileBytes;
+  data.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxFileBytes)));
   std::array<unsigned char, 64 * 1024> chunk;
   while (data.size() < kMaxFileBytes) {
-    const ssize_t n = ::read(fd, chunk.data(), std::min(chunk.size(), kMaxFileBytes - data.size()));
+    const long long n = os::ReadFile(fd, chunk.data(), std::min(chunk.size(), kMaxFileBytes - data.size()));
     if (n < 0) {
-      if (errno == EINTR) continue;
       const int err = errno;
-      ::close(fd);
-      ThrowErrno("cannot read settings file " + path.string(), err);
+      os::CloseFile(fd);
+      ThrowErrno("cannot read settings file " + os::Utf8Text(path), err);
     }
     if (n == 0) break;
     data.insert(data.end(), chunk.begin(), chunk.begin() + n);
   }
-  ::close(fd);
+  os::CloseFile(fd);
   return data;
 }
 
@@ -357,8 +352,8 @@ PersistentSettings::PersistentSettings(std::filesystem::path directory, Options 
     Open();
   } catch (...) {
     CloseLog();
-    if (folderLockFd_ >= 0) ::close(folderLockFd_);
-    if (lockFd_ >= 0) ::close(lockFd_);
+    if (folderLockFd_ >= 0) os::CloseFile(folderLockFd_);
+    if (lockFd_ >= 0) os::CloseFile(lockFd_);
     throw;
   }
 }
@@ -373,43 +368,41 @@ PersistentSettings::~PersistentSettings() {
     }
   }
   // Closing is the usual way out of the game, so make the profile survive power loss from here.
-  if (logFd_ >= 0) ::fdatasync(logFd_);
+  if (logFd_ >= 0) os::SyncData(logFd_);
   CloseLog();
-  if (folderLockFd_ >= 0) ::close(folderLockFd_);
-  if (lockFd_ >= 0) ::close(lockFd_);
+  if (folderLockFd_ >= 0) os::CloseFile(folderLockFd_);
+  if (lockFd_ >= 0) os::CloseFile(lockFd_);
 }
 
 void PersistentSettings::CloseLog() {
-  if (logFd_ >= 0) ::close(logFd_);
+  if (logFd_ >= 0) os::CloseFile(logFd_);
   logFd_ = -1;
 }
 
 void PersistentSettings::Open() {
   namespace fs = std::filesystem;
-  const std::string where = "profile folder " + directory_.string();
+  const std::string where = "profile folder " + os::Utf8Text(directory_);
   std::error_code ec;
   fs::create_directories(directory_, ec);
   if (ec) throw std::runtime_error(where + " cannot be created: " + ec.message());
   if (!fs::is_directory(directory_, ec)) throw std::runtime_error(where + " is not a folder");
-  if (::access(directory_.c_str(), W_OK | X_OK) != 0) {
+  if (!os::FolderWritable(directory_)) {
     throw std::runtime_error(where + " is not writable: " + std::strerror(errno));
   }
   const fs::path lockPath = directory_ / "settings.lock";
-  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  lockFd_ = os::OpenFile(lockPath, os::OpenMode::kLock);
   if (lockFd_ < 0) {
     if (errno == EISDIR || errno == ENXIO)
-      throw std::runtime_error(lockPath.string() + " is not a regular file: move it away and start again");
+      throw std::runtime_error(os::Utf8Text(lockPath) + " is not a regular file: move it away and start again");
     throw std::runtime_error(where + " is not writable: " + std::strerror(errno));
   }
-  if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+  if (os::LockExclusive(lockFd_) != 0) {
     if (errno == EWOULDBLOCK) throw std::runtime_error(where + " is in use by another Wavebreak process");
     throw std::runtime_error(where + " cannot be locked: " + std::strerror(errno));
   }
-  // The folder itself too: deleting the lock file while the game runs must not let a second
-  // process in (a new file would lock afresh).
-  folderLockFd_ = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderLockFd_ < 0) throw std::runtime_error(where + " cannot be opened: " + std::strerror(errno));
-  if (::flock(folderLockFd_, LOCK_EX | LOCK_NB) != 0) {
+  // The folder itself too (see LockFolder).
+  folderLockFd_ = os::LockFolder(directory_);
+  if (folderLockFd_ < 0) {
     if (errno == EWOULDBLOCK) throw std::runtime_error(where + " is in use by another Wavebreak process");
     throw std::runtime_error(where + " cannot be locked: " + std::strerror(errno));
   }
@@ -421,7 +414,7 @@ void PersistentSettings::Open() {
   std::map<uint64_t, Present> gens;
   std::vector<std::string> notices;  // reported once the store is open
   for (fs::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = os::Utf8Text(it->path().filename());
     if (name.starts_with("settings-") && name.ends_with(".tmp")) {
       // An unfinished compaction; what it held is still in the installed files.
       fs::remove(it->path(), ec);
@@ -429,7 +422,7 @@ void PersistentSettings::Open() {
       continue;
     }
     if (GenerationOutOfRange(name)) {
-      notices.push_back("settings file " + it->path().string() + " has a generation number out of range; left alone");
+      notices.push_back("settings file " + os::Utf8Text(it->path()) + " has a generation number out of range; left alone");
       continue;
     }
     const auto id = ParseName(name);
@@ -438,7 +431,7 @@ void PersistentSettings::Open() {
     if (!it->is_regular_file(typeError)) {
       // A folder, a pipe, a device or a dangling link under a store file's name: it is said, and
       // a missing generation it stands for is reported below.
-      notices.push_back("settings file " + it->path().string() + " is not a regular file; left alone");
+      notices.push_back("settings file " + os::Utf8Text(it->path()) + " is not a regular file; left alone");
       continue;
     }
     (id->snapshot ? gens[id->gen].snapshot : gens[id->gen].log) = true;
@@ -556,11 +549,11 @@ void PersistentSettings::Open() {
   std::vector<std::string> reports;
   for (const Damaged& d : damaged) {
     const auto aside = KeepAside(d.path);
-    reports.push_back("settings file " + d.path.string() + " is damaged (" + d.parsed.damage + " at byte " +
+    reports.push_back("settings file " + os::Utf8Text(d.path) + " is damaged (" + d.parsed.damage + " at byte " +
                       std::to_string(d.parsed.damageOffset) + ", " + std::to_string(d.parsed.damagedRegions) +
                       " damaged region(s)); kept the " + std::to_string(d.parsed.records.size()) +
                       " readable records; " +
-                      (aside ? "damaged copy kept as " + aside->filename().string() : "could not keep a damaged copy"));
+                      (aside ? "damaged copy kept as " + os::Utf8Text(aside->filename()) : "could not keep a damaged copy"));
   }
   FoldAtStart();
   for (const std::string& r : reports) LogWarning(r);
@@ -574,7 +567,7 @@ void PersistentSettings::FoldAtStart() {
     // The files stay as they were, so the next start reads what this one did; the values read
     // are in memory, and the next set writes them all.
     writeError_ = e.what();
-    LogError("the profile in " + directory_.string() + " could not be written (" + writeError_ +
+    LogError("the profile in " + os::Utf8Text(directory_) + " could not be written (" + writeError_ +
              "): the game goes on with what it read, and writes it with the next change");
   }
 }
@@ -585,8 +578,8 @@ void PersistentSettings::Fold() {
 
 void PersistentSettings::OpenLogForAppend(uint64_t gen) {
   const std::filesystem::path path = directory_ / NameOf(gen, false);
-  logFd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (logFd_ < 0) ThrowErrno("cannot open settings file " + path.string(), errno);
+  logFd_ = os::OpenFile(path, os::OpenMode::kWrite);
+  if (logFd_ < 0) ThrowErrno("cannot open settings file " + os::Utf8Text(path), errno);
   generation_ = gen;
 }
 
@@ -617,11 +610,11 @@ int PersistentSettings::WriteFoldTemporaries(uint64_t gen) {
 
   const FoldPaths f = FoldPathsOf(directory_, gen);
   const int snapFd = WriteDurableFile(f.snapTemp, snap);
-  ::close(snapFd);
+  os::CloseFile(snapFd);
   try {
     return WriteDurableFile(f.logTemp, logHeader);
   } catch (...) {
-    ::unlink(f.snapTemp.c_str());
+    os::RemoveFile(f.snapTemp);
     throw;
   }
 }
@@ -640,20 +633,20 @@ bool PersistentSettings::Compact(uint64_t gen) {
   // Nothing installed yet: any failure leaves the current generation untouched.
   const int newLogFd = WriteFoldTemporaries(gen);
   const auto dropTemporaries = [&] {
-    ::close(newLogFd);
-    ::unlink(f.logTemp.c_str());
-    ::unlink(f.snapTemp.c_str());
+    os::CloseFile(newLogFd);
+    os::RemoveFile(f.logTemp);
+    os::RemoveFile(f.snapTemp);
   };
   if (gen == generation_) {
     // In place, at the last generation: the snapshot first, then the log (see the top of the file).
-    if (::rename(f.snapTemp.c_str(), f.snap.c_str()) != 0) {
+    if (os::RenameOver(f.snapTemp, f.snap) != 0) {
       const int err = errno;
       dropTemporaries();
-      ThrowErrno("cannot install " + f.snap.string(), err);
+      ThrowErrno("cannot install " + os::Utf8Text(f.snap), err);
     }
     try {
       SyncDirectory(directory_);
-      if (::rename(f.logTemp.c_str(), f.log.c_str()) != 0) ThrowErrno("cannot install " + f.log.string(), errno);
+      if (os::RenameOver(f.logTemp, f.log) != 0) ThrowErrno("cannot install " + os::Utf8Text(f.log), errno);
     } catch (...) {
       dropTemporaries();
       throw;
@@ -663,10 +656,10 @@ bool PersistentSettings::Compact(uint64_t gen) {
     unsaved_.clear();
     return true;
   }
-  if (::rename(f.logTemp.c_str(), f.log.c_str()) != 0) {
+  if (os::RenameOver(f.logTemp, f.log) != 0) {
     const int err = errno;
     dropTemporaries();
-    ThrowErrno("cannot install " + f.log.string(), err);
+    ThrowErrno("cannot install " + os::Utf8Text(f.log), err);
   }
 
   // From here the new log holds the sets: older files plus it replay correctly, with or without
@@ -674,10 +667,10 @@ bool PersistentSettings::Compact(uint64_t gen) {
   SwitchLog(newLogFd, gen);
   try {
     SyncDirectory(directory_);
-    if (::rename(f.snapTemp.c_str(), f.snap.c_str()) != 0) ThrowErrno("cannot install " + f.snap.string(), errno);
+    if (os::RenameOver(f.snapTemp, f.snap) != 0) ThrowErrno("cannot install " + os::Utf8Text(f.snap), errno);
     SyncDirectory(directory_);
   } catch (const std::exception& e) {
-    ::unlink(f.snapTemp.c_str());
+    os::RemoveFile(f.snapTemp);
     LogError(std::string("settings compaction left the old files in place: ") + e.what());
     return false;
   }
@@ -689,7 +682,7 @@ void PersistentSettings::RemoveGenerationsBefore(uint64_t gen) {
   std::error_code ec;
   std::vector<std::filesystem::path> stale;
   for (std::filesystem::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
-    const auto id = ParseName(it->path().filename().string());
+    const auto id = ParseName(os::Utf8Text(it->path().filename()));
     std::error_code typeError;
     if (id && id->gen < gen && it->is_regular_file(typeError)) stale.push_back(it->path());
   }
@@ -714,7 +707,7 @@ void PersistentSettings::Append(std::string_view key, uint32_t bits, bool isFloa
   const int err = WriteAllAt(logFd_, writeBuffer_.data(), n, logSize_);
   if (err != 0) {
     // Drop any partial record so the next set does not land after garbage.
-    [[maybe_unused]] const int rc = ::ftruncate(logFd_, static_cast<off_t>(logSize_));
+    [[maybe_unused]] const int rc = os::TruncateFile(logFd_, logSize_);
     ThrowErrno("cannot write settings to " + (directory_ / NameOf(generation_, false)).string(), err);
   }
   logSize_ += n;
@@ -803,7 +796,7 @@ void PersistentSettings::Sync() {
   // Nothing waits for a fold that could not be written: the files read as they did.
   if (logFd_ < 0 && unsaved_.empty()) return;
   WriteWaiting();
-  if (::fdatasync(logFd_) != 0) {
+  if (os::SyncData(logFd_) != 0) {
     ThrowErrno("cannot sync " + (directory_ / NameOf(generation_, false)).string(), errno);
   }
 }

@@ -11,6 +11,7 @@
 // buttons that work the menus and the window (Escape, Tab, Enter, the arrows, F3, F11; the pad's
 // A, Start and d-pad) keep their own jobs and cannot be bound.
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@ namespace engine {
 
 enum class BindingDevice { KeyboardMouse, Gamepad };
 enum class TextSize { Normal, Large, Largest };
+enum class StickSize { Small, Medium, Large };
 
 // One action a player binds, with its defaults ("" where a device has none by default).
 struct BindableAction {
@@ -46,6 +48,8 @@ const std::vector<std::string_view>& BindablePadNames();
 
 // Text scale of each size, on every text the game draws.
 float TextScale(TextSize size);
+// The touch sticks' size at each step, as a multiple of the medium one.
+float StickScale(StickSize size);
 
 struct PlayerOptions {
   // 0 to 100 %, each on its own mix bus; the game's own music switch mutes whatever this says.
@@ -56,6 +60,7 @@ struct PlayerOptions {
   bool flashes = true;  // muzzle flashes, explosions' flare, the splatter overlays
   bool blood = true;
   bool aimAssist = true;  // the gamepad's aim leans toward the nearest zombie in its direction
+  StickSize stickSize = StickSize::Medium;  // the on-screen sticks of a touch screen
   bool fullscreen = false, vsync = true, fpsCounter = false;
   // Action to input, per device; an action absent from a map is unbound on that device.
   std::map<std::string, std::string> keyboard, gamepad;
@@ -102,7 +107,8 @@ class OptionsStore {
   // that name. `problems()` says what happened.
   void Open(const std::string& folder);
   bool isOpen() const { return !path_.empty(); }
-  const std::string& path() const { return path_; }
+  // Told as UTF-8 text.
+  const std::string& path() const { return pathText_; }
 
   const PlayerOptions& get() const { return options_; }
   // Every change goes through here: it counts a revision (frontends follow it) and schedules a write.
@@ -131,7 +137,8 @@ class OptionsStore {
   bool Read();
 
   PlayerOptions options_;
-  std::string path_;
+  std::filesystem::path path_;
+  std::string pathText_;
   std::uint64_t revision_ = 1;
   std::uint64_t writes_ = 0;
   bool dirty_ = false;

@@ -8,6 +8,7 @@
 
 #include "platform/engine/json_text.h"
 #include "platform/engine/object.h"
+#include "platform/engine/os.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/text_table.h"
 #include "platform/engine/ui.h"
@@ -28,7 +29,7 @@ Vec3 PlaceInWorld(Vec3 p) {
 }
 
 Json ParseFile(const std::string& assetsDir, const std::string& rel) {
-  fs::path p = fs::path(assetsDir) / rel;
+  fs::path p = os::Utf8Path(assetsDir) / rel;
   std::ifstream in(p, std::ios::binary);
   if (!in) throw SceneError(rel + ": cannot be read (missing or not permitted)");
   std::stringstream ss;
@@ -343,15 +344,15 @@ std::string SceneFileName(const std::string& assetsDir, int number) {
   if (number < 0 || number > 99) throw SceneError("there is no scene number " + std::to_string(number));
   char prefix[8];
   std::snprintf(prefix, sizeof prefix, "%02d_", number);
-  fs::path dir = fs::path(assetsDir) / "scenes";
+  fs::path dir = os::Utf8Path(assetsDir) / "scenes";
   std::error_code ec;
   std::string best;
   for (auto& e : fs::directory_iterator(dir, ec)) {
-    std::string n = e.path().filename().string();
+    std::string n = os::Utf8Text(e.path().filename());
     if (n.rfind(prefix, 0) == 0 && e.path().extension() == ".json" && (best.empty() || n < best)) best = n;
   }
-  if (ec) throw SceneError("cannot read the scene folder " + dir.string() + ": " + ec.message());
-  if (best.empty()) throw SceneError("there is no scene number " + std::to_string(number) + " in " + dir.string());
+  if (ec) throw SceneError("cannot read the scene folder " + os::Utf8Text(dir) + ": " + ec.message());
+  if (best.empty()) throw SceneError("there is no scene number " + std::to_string(number) + " in " + os::Utf8Text(dir));
   return "scenes/" + best;
 }
 

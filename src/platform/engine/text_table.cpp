@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
+#include "platform/engine/os.h"
 #include "platform/engine/world.h"
 
 namespace engine {
@@ -42,7 +43,7 @@ std::string WordingOf(const Json& entry, const char* field, const std::string& w
 }
 
 std::string ReadWhole(const std::string& assetsDir, const char* file) {
-  std::ifstream in(std::filesystem::path(assetsDir) / file, std::ios::binary);
+  std::ifstream in(os::Utf8Path(assetsDir) / file, std::ios::binary);
   if (!in) throw TextTableError(std::string(file) + ": cannot be read (missing or not permitted)");
   std::stringstream ss;
   ss << in.rdbuf();

@@ -10,6 +10,7 @@
 #include "platform/engine/camera_follow.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
+#include "platform/engine/os.h"
 #include "platform/engine/text_table.h"
 #include "platform/engine/world.h"
 
@@ -203,7 +204,7 @@ float ClipLength(const std::string& assetsDir, const std::string& clip) {
   auto it = cache.find(assetsDir);
   if (it == cache.end()) {
     std::unordered_map<std::string, float> lengths;
-    std::ifstream in(assetsDir + "/config/clips.json");
+    std::ifstream in(os::Utf8Path(assetsDir + "/config/clips.json"));
     if (in) {
       try {
         Json j = Json::parse(in);

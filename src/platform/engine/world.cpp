@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/engine/background.h"
 #include "platform/engine/hash.h"
 #include "platform/engine/log.h"
+#include "platform/engine/os.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/scene_loader.h"
@@ -62,11 +64,30 @@ float Random::RangeFloat(float lo, float hi) {
 
 // ---------------------------------------------------------------- world
 
+namespace {
+// An unpacked or installed game finds its assets where they were put beside its executable
+// (WAVEBREAK_INSTALLED_ASSETS, relative to the executable's folder); empty for a game run from
+// its build tree.
+std::string InstalledAssets() {
+#ifdef WAVEBREAK_INSTALLED_ASSETS
+  const std::filesystem::path exe = os::ExecutableFolder();
+  if (exe.empty()) return {};
+  const std::filesystem::path dir = (exe / WAVEBREAK_INSTALLED_ASSETS).lexically_normal();
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return os::Utf8Text(dir);
+#endif
+  return {};
+}
+}  // namespace
+
 World::World(const WorldOptions& options) : random_(options.seed) {
   assetsDir_ = options.assetsDir;
   if (assetsDir_.empty())
     if (const char* env = std::getenv("WAVEBREAK_ASSETS")) assetsDir_ = env;
-  if (assetsDir_.empty()) assetsDir_ = WAVEBREAK_DEFAULT_ASSETS;
+  if (assetsDir_.empty()) {
+    static const std::string installed = InstalledAssets();
+    assetsDir_ = installed.empty() ? WAVEBREAK_DEFAULT_ASSETS : installed;
+  }
   device_.language = options.language;
   wallClockLoads_ = options.wallClockLoads;
   texts_ = std::make_unique<const TextTable>(TextTable::Read(assetsDir_));

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/os.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/kit/crowd.h"
@@ -108,7 +109,7 @@ void MapGrid::LoadText(const std::string& text, const std::string& source) {
 }
 
 void MapGrid::LoadFile(const std::string& relativePath) {
-  std::filesystem::path p = std::filesystem::path(world().assetsDir()) / relativePath;
+  std::filesystem::path p = engine::os::Utf8Path(world().assetsDir()) / relativePath;
   std::ifstream in(p, std::ios::binary);
   if (!in) throw MapError(relativePath + ": cannot be read (missing or not permitted)");
   std::stringstream ss;

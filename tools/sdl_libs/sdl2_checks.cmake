@@ -1,5 +1,5 @@
 # What SDL2's configure finds in emscripten 3.1.6's C library and compiler (Debian 12), so that
-# tools/web_libs.sh need not ask again one test compile at a time (four minutes of one core).
+# tools/sdl_libs.sh web need not ask again one test compile at a time (four minutes of one core).
 # Read only with that emscripten; made from the CMakeCache.txt of a configure run without it.
 set(HAVE_ABS "1" CACHE INTERNAL "")
 set(HAVE_ACOS "1" CACHE INTERNAL "")
