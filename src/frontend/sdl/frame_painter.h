@@ -59,6 +59,7 @@ class FramePainter {
   const View& view() const { return view_; }
   const WorldPainter& worldPainter() const { return world_; }
   const HudPainter& hud() const { return hud_; }
+  const TextRenderer& text() const { return text_; }
   // The smallest text the last frame drew (pixels), 0 when it drew none.
   int smallestText() const { return text_.smallestDrawn(); }
 

@@ -246,7 +246,8 @@ void TextRenderer::Draw(Gfx& gfx, const std::string& text, const TextStyle& styl
   if (text.find_first_not_of(" \n\r\t") == std::string::npos || box.w < 2 || box.h < 2 || style.color.a == 0) return;
   const int boxW = static_cast<int>(box.w);
   const int least = std::max(kMinPixels, floor_);
-  int pixels = std::max(least, static_cast<int>(std::lround(style.pixelSize * scale_)));
+  const int wanted = std::max(least, static_cast<int>(std::lround(style.pixelSize * scale_)));
+  int pixels = wanted;
   bool fits = false;
   // Shrink until the text fits, so that a long translation or a small window stays readable.
   for (;;) {
@@ -261,6 +262,7 @@ void TextRenderer::Draw(Gfx& gfx, const std::string& text, const TextStyle& styl
     if (fits || pixels <= least) break;
     pixels = std::max(least, static_cast<int>(static_cast<float>(pixels) * 0.9f));
   }
+  drawn_.push_back({text, box, wanted, pixels, fits});
   Entry* e = Lookup(gfx.renderer(), text, style, pixels, boxW);
   if (!e) return;
   smallest_ = smallest_ == 0 ? pixels : std::min(smallest_, pixels);
