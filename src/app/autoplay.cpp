@@ -20,7 +20,9 @@
 #include "platform/kit/map_grid.h"
 #include "platform/kit/weapons.h"
 #include "rules/bosses/clown_boss_script.h"
+#include "rules/horde/horde_manager_script.h"
 #include "rules/kit_rules/health.h"
+#include "rules/menu/main_menu_manager_script.h"
 #include "rules/setpieces/rocket_flight.h"
 
 namespace app {
@@ -49,24 +51,43 @@ constexpr int kTutorialSteps = 26;         // the tutorial's last step
 constexpr int kTutorialShopWalkStep = 8;   // the step that sends the player to the shop
 constexpr int kTutorialWaveStep = 25;      // the step of the tutorial's wave
 
+// A field of a component as the registry describes it, found by name once per type and name
+// and then read by its handle. Names are the callers' literals, so their addresses are the keys.
+nlohmann::json ReadField(const engine::Component* c, const char* name) {
+  if (!c || !c->type()) return {};
+  struct Handle {
+    const engine::TypeInfo* type;
+    const char* name;
+    const engine::FieldInfo* field;
+  };
+  static thread_local std::vector<Handle> handles;
+  for (const Handle& h : handles)
+    if (h.type == c->type() && h.name == name) return h.field ? h.field->get(*c) : nlohmann::json();
+  const engine::FieldInfo* f = c->type()->FindField(name);
+  handles.push_back({c->type(), name, f});
+  return f ? f->get(*c) : nlohmann::json();
+}
+
 // The horde manager as the bot reads it: field by field, through the registry.
 struct Horde {
   engine::Component* manager = nullptr;
   int Int(const char* f) const { return IntField(manager, f); }
   bool Bool(const char* f) const {
-    const nlohmann::json v = manager ? engine::DescribeField(*manager, f) : nlohmann::json();
+    const nlohmann::json v = ReadField(manager, f);
     return v.is_boolean() && v.get<bool>();
   }
 };
 
-Horde ReadHorde(engine::World& world) {
-  Horde h;
-  auto found = world.FindByComponentName("HordeManagerScript", true);
-  if (!found.empty()) h.manager = found.front()->GetByTypeName("HordeManagerScript");
-  return h;
-}
+Horde ReadHorde(engine::World& world) { return Horde{game::HordeManagerScript::Instance(world)}; }
 
-bool Walkable(const kit::MapGrid* grid, float x, float z) { return !grid || grid->IsWalkable(x, z); }
+// The map's own cells, read in place (the roomiest way asks hundreds a decision): outside the
+// grid is a wall, and a map without a grid is open floor.
+bool Walkable(const kit::MapGrid* grid, float x, float z) {
+  const kit::GridData* g = grid ? grid->grid() : nullptr;
+  if (!g) return true;
+  const int c = g->ColOf(x), r = g->RowOf(z);
+  return kit::CellWalkable(g->InBounds(c, r) ? g->At(c, r) : kit::Cell::Wall);
+}
 
 // The projectiles' own test: a shot is wasted exactly where a bullet would stop.
 bool Shootable(kit::CrowdWalls& walls, Vec3 a, Vec3 b) {
@@ -74,45 +95,120 @@ bool Shootable(kit::CrowdWalls& walls, Vec3 a, Vec3 b) {
   return !walls.ShotBlocked(a.Flat(), b.Flat(), hit);
 }
 
+}  // namespace
+
 // The first step of a shortest walk over the grid from `from` toward `to` (4-connected cells),
 // so the bot can go round walls to find the horde. With `known` (the cells it has seen), a cell
 // it has not seen counts as open floor. Returns a zero vector when there is no way.
-Vec2 StepToward(const kit::MapGrid* grid, Vec3 from, Vec3 to, const std::vector<std::uint8_t>* known = nullptr) {
+// The search runs from the target back to the bot, breadth first, so the parent of the bot's cell
+// is its next step. A cell's parent never changes once set, so the tree of one target serves the
+// decisions after it while the target stays in its cell and the grid and the cells seen stay as
+// they were: it grows only as far as the bot's cell.
+Vec2 AutoplayBot::PathSearch::FirstStep(const kit::MapGrid* grid, Vec3 from, Vec3 to, const std::vector<std::uint8_t>* known) {
   if (!grid || !grid->grid()) return Vec2{to.x - from.x, to.z - from.z}.Normalized();
   const kit::GridData& g = *grid->grid();
-  int w = g.width(), h = g.height();
-  auto idx = [w](int c, int r) { return r * w + c; };
+  const int w = g.width();
   int sc = g.ColOf(from.x), sr = g.RowOf(from.z), tc = g.ColOf(to.x), tr = g.RowOf(to.z);
   if (!g.InBounds(sc, sr) || !g.InBounds(tc, tr)) return {};
-  // Search from the target back to the bot: the parent of the bot's cell is its next step.
-  std::vector<int> parent(static_cast<std::size_t>(w * h), -1);
-  std::vector<int> queue{idx(tc, tr)};
-  parent[static_cast<std::size_t>(idx(tc, tr))] = idx(tc, tr);
-  const int dc[4] = {1, -1, 0, 0}, dr[4] = {0, 0, 1, -1};
-  for (std::size_t q = 0; q < queue.size(); ++q) {
-    int cur = queue[q];
-    if (cur == idx(sc, sr)) break;
-    int c = cur % w, r = cur / w;
-    for (int k = 0; k < 4; ++k) {
-      int nc = c + dc[k], nr = r + dr[k];
-      if (!g.InBounds(nc, nr) || parent[static_cast<std::size_t>(idx(nc, nr))] >= 0) continue;
-      const bool unseen = known && static_cast<std::size_t>(idx(nc, nr)) < known->size() && !(*known)[static_cast<std::size_t>(idx(nc, nr))];
-      if (!unseen && !kit::CellWalkable(g.At(nc, nr)) && idx(nc, nr) != idx(sc, sr)) continue;
-      parent[static_cast<std::size_t>(idx(nc, nr))] = cur;
-      queue.push_back(idx(nc, nr));
+  const int src = sr * w + sc, root = tr * w + tc;
+  if (grid != map_ || &g != cells_ || grid->revision() != revision_ || root != root_ || withKnown_ != (known != nullptr) ||
+      (known && *known != known_))
+    Restart(*grid, root, known);
+  int next = -1;
+  if (src == root || Open(static_cast<std::size_t>(src))) {
+    while (Parent(src) < 0 && Grow(g)) {
     }
+    next = Parent(src);
+  } else {
+    // Standing on a cell nobody walks (a barrel's): the first cell expanded next to it leads.
+    const int around[4] = {sc + 1 < w ? src + 1 : -1, sc > 0 ? src - 1 : -1, sr + 1 < g.height() ? src + w : -1,
+                           sr > 0 ? src - w : -1};
+    auto first = [&] {
+      int best = -1;
+      for (int n : around)
+        if (n >= 0 && Parent(n) >= 0 && (best < 0 || order_[static_cast<std::size_t>(n)] < order_[static_cast<std::size_t>(best)]))
+          best = n;
+      return best;
+    };
+    while ((next = first()) < 0 || order_[static_cast<std::size_t>(next)] >= static_cast<int>(head_))
+      if (!Grow(g)) break;
+    if (next >= 0 && order_[static_cast<std::size_t>(next)] >= static_cast<int>(head_)) next = -1;
   }
-  int next = parent[static_cast<std::size_t>(idx(sc, sr))];
   if (next < 0) return {};
   // Look two steps ahead so the bot cuts corners instead of zig-zagging.
-  int ahead = parent[static_cast<std::size_t>(next)];
+  int ahead = Parent(next);
   int target = ahead >= 0 && kit::CellWalkable(g.At(ahead % w, ahead / w)) ? ahead : next;
   Vec3 c = g.CenterOf(target % w, target / w);
   return Vec2{c.x - from.x, c.z - from.z}.Normalized();
 }
 
-bool IsBarrel(const kit::Health& h) {
-  const auto* g = dynamic_cast<const game::Health*>(&h);
+void AutoplayBot::PathSearch::Restart(const kit::MapGrid& grid, int root, const std::vector<std::uint8_t>* known) {
+  const kit::GridData& g = *grid.grid();
+  const std::size_t cells = static_cast<std::size_t>(g.width() * g.height());
+  if (map_ != &grid || cells_ != &g || revision_ != grid.revision() || walkable_.size() != cells) {
+    walkable_.resize(cells);
+    for (int r = 0; r < g.height(); ++r)
+      for (int c = 0; c < g.width(); ++c) walkable_[static_cast<std::size_t>(r * g.width() + c)] = kit::CellWalkable(g.At(c, r)) ? 1 : 0;
+  }
+  map_ = &grid;
+  cells_ = &g;
+  revision_ = grid.revision();
+  root_ = root;
+  withKnown_ = known != nullptr;
+  if (known)
+    known_ = *known;
+  else
+    known_.clear();
+  if (parent_.size() != cells) {
+    parent_.assign(cells, -1);
+    order_.assign(cells, 0);
+    reachedIn_.assign(cells, 0);
+    search_ = 0;
+  }
+  // A cell's parent counts only when this search set it, so the buffers need no clearing.
+  if (++search_ == 0) {
+    std::fill(reachedIn_.begin(), reachedIn_.end(), 0);
+    search_ = 1;
+  }
+  queue_.clear();
+  head_ = 0;
+  Reach(root, root);
+}
+
+void AutoplayBot::PathSearch::Reach(int cell, int toward) {
+  const auto i = static_cast<std::size_t>(cell);
+  parent_[i] = toward;
+  order_[i] = static_cast<int>(queue_.size());
+  reachedIn_[i] = search_;
+  queue_.push_back(cell);
+}
+
+int AutoplayBot::PathSearch::Parent(int cell) const {
+  const auto i = static_cast<std::size_t>(cell);
+  return reachedIn_[i] == search_ ? parent_[i] : -1;
+}
+
+bool AutoplayBot::PathSearch::Open(std::size_t cell) const {
+  return walkable_[cell] || (withKnown_ && cell < known_.size() && !known_[cell]);
+}
+
+bool AutoplayBot::PathSearch::Grow(const kit::GridData& g) {
+  if (head_ >= queue_.size()) return false;
+  const int w = g.width(), cur = queue_[head_++];
+  const int c = cur % w, r = cur / w;
+  const int dc[4] = {1, -1, 0, 0}, dr[4] = {0, 0, 1, -1};
+  for (int k = 0; k < 4; ++k) {
+    int nc = c + dc[k], nr = r + dr[k];
+    if (!g.InBounds(nc, nr) || !Open(static_cast<std::size_t>(nr * w + nc)) || Parent(nr * w + nc) >= 0) continue;
+    Reach(nr * w + nc, cur);
+  }
+  return true;
+}
+
+namespace {
+
+bool IsBarrel(kit::Health& h) {
+  const auto* g = engine::ComponentAs<game::Health>(&h);
   return g && g->_barrel;
 }
 
@@ -133,7 +229,7 @@ AutoplayBot::AutoplayBot(std::ostream& out, BotOptions options)
 AutoplayBot::~AutoplayBot() = default;
 
 int IntField(const engine::Component* c, const char* name) {
-  const nlohmann::json v = c ? engine::DescribeField(*c, name) : nlohmann::json();
+  const nlohmann::json v = ReadField(c, name);
   return v.is_number() ? v.get<int>() : 0;
 }
 
@@ -384,21 +480,21 @@ void AutoplayBot::Walk(engine::InputState& in, const kit::MapGrid* grid, kit::Cr
                        bool flee, float now) {
   // The novice keeps a course for a reaction time before it changes it.
   if (novice_ && !novice_->MayTurn(now)) return;
-  const Vec2 roomiest = RoomiestWay(grid, p, sight);
   // A zombie a shot cannot hurt from here is as good as out of sight: go round to it.
   const float best = sight.best;
   const bool inSight = best < 1e8f && !sight.nearestIgnored && Shootable(walls, p, sight.nearest);
   const std::vector<std::uint8_t>* known = novice_ ? &novice_->known() : nullptr;
   if (flee || (novice_ && novice_->Flinching(now))) {
-    in.move = roomiest;
+    in.move = RoomiestWay(grid, p, sight);
   } else if (novice_ && best >= 1e8f) {
     // The novice has no zombie in sight: it goes looking.
-    in.move = StepToward(grid, p, novice_->WanderGoal(grid ? grid->grid() : nullptr, p, now), known);
+    in.move = path_.FirstStep(grid, p, novice_->WanderGoal(grid ? grid->grid() : nullptr, p, now), known);
   } else if (best < 1e8f && (best > kApproach || !inSight) && !(best < kKeepAway && inSight)) {
     // Nobody in sight close by: walk round the walls toward the nearest zombie.
-    in.move = StepToward(grid, p, sight.nearest, known);
+    in.move = path_.FirstStep(grid, p, sight.nearest, known);
   } else {
-    in.move = best < kKeepAway + 3 ? roomiest : Vec2{};
+    // The roomiest way costs hundreds of cell reads: it is weighed only where it is taken.
+    in.move = best < kKeepAway + 3 ? RoomiestWay(grid, p, sight) : Vec2{};
   }
 }
 
@@ -429,7 +525,7 @@ engine::Vec2 AutoplayBot::RoomiestWay(const kit::MapGrid* grid, Vec3 p, const Si
 }
 
 engine::Vec2 AutoplayBot::StepTo(engine::World& world, engine::Vec3 from, engine::Vec3 to) {
-  return StepToward(kit::FindMapGrid(world), from, to, novice_ ? &novice_->known() : nullptr);
+  return path_.FirstStep(kit::FindMapGrid(world), from, to, novice_ ? &novice_->known() : nullptr);
 }
 
 bool AutoplayBot::Tutorial(engine::World& world, engine::InputState& in, const engine::Component* manager, float now) {
@@ -472,14 +568,13 @@ bool AutoplayBot::Tutorial(engine::World& world, engine::InputState& in, const e
 
 bool AutoplayBot::FromMenu(engine::World& world) {
   if (world.isLoading()) return true;
-  auto menus = world.FindByComponentName("MainMenuManagerScript");
-  if (menus.empty()) return false;
-  const engine::Component* menu = menus.front()->GetByTypeName("MainMenuManagerScript");
+  const engine::Component* menu = world.Unique<game::MainMenuManagerScript>();
+  if (!menu || !menu->object().activeInHierarchy()) return false;
   const float now = world.time();
   if (menuPressAt_ < 0) menuPressAt_ = now + kMenuPressSeconds;
   if (now < menuPressAt_) return true;
   menuPressAt_ = now + kMenuPressSeconds;
-  if (!engine::DescribeField(*menu, "_mask_open").get<bool>()) {
+  if (!ReadField(menu, "_mask_open").get<bool>()) {
     Press(world, "Canvas/Buttons/Play_Button");
     return true;
   }

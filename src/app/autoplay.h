@@ -22,6 +22,7 @@ struct InputState;
 
 namespace kit {
 class CrowdWalls;
+class GridData;
 class MapGrid;
 }  // namespace kit
 
@@ -108,7 +109,36 @@ class AutoplayBot {
   std::string Holdings(engine::World& world);
   engine::Vec2 StepTo(engine::World& world, engine::Vec3 from, engine::Vec3 to);
 
+  // The walk's grid search, with its buffers kept from one search to the next.
+  class PathSearch {
+   public:
+    // `known`: the cells the bot has seen (by row, then column), or null when it knows the whole map.
+    engine::Vec2 FirstStep(const kit::MapGrid* grid, engine::Vec3 from, engine::Vec3 to,
+                           const std::vector<std::uint8_t>* known);
+
+   private:
+    void Restart(const kit::MapGrid& grid, int root, const std::vector<std::uint8_t>* known);
+    void Reach(int cell, int toward);
+    int Parent(int cell) const;  // -1 where this search has not reached
+    bool Open(std::size_t cell) const;  // walkable, or not seen: the bot takes that for open floor
+    bool Grow(const kit::GridData& g);  // expands the next cell; false when none is left
+
+    const kit::MapGrid* map_ = nullptr;  // the grid, its cells and their revision the tree was grown on
+    const kit::GridData* cells_ = nullptr;
+    std::uint32_t revision_ = 0;
+    int root_ = -1;                          // the target's cell
+    std::vector<int> parent_, order_;        // by cell: the next cell toward the target, its place in the queue
+    std::vector<int> queue_;                 // the cells in the order reached
+    std::size_t head_ = 0;                   // the next cell of the queue to expand
+    std::vector<std::uint32_t> reachedIn_;  // by cell: the search that last reached it
+    std::vector<char> walkable_;             // by cell, read once per revision of the grid
+    bool withKnown_ = false;                 // the tree was grown on the cells in `known_` alone
+    std::vector<std::uint8_t> known_;
+    std::uint32_t search_ = 0;
+  };
+
   std::ostream& out_;
+  PathSearch path_;
   std::unique_ptr<NoviceSenses> novice_;  // null for the expert
   AutoplayResult result_;
   // The health components' death notices outlive the bot, so the count is shared with them.

@@ -40,6 +40,29 @@ TEST(Autoplay, PlaysAWholeGameAndReplaysItExactly) {
   EXPECT_EQ(first.out, second.out);
 }
 
+// The novice finds its way round walls it has not seen on the last map, plays its own game to the
+// end, and replays it to the last digit.
+TEST(Autoplay, TheNovicePlaysAWalledMapItsOwnWayAndReplaysItExactly) {
+  TempDir a, b, c;
+  const std::vector<std::string> novice = {"--headless", "--autoplay", "--bot", "novice", "--scene", "14", "--seed", "2", "--profile-dir"};
+  auto with = [](std::vector<std::string> args, const TempDir& profile) {
+    args.push_back(profile.str());
+    return args;
+  };
+  auto first = RunGame(with(novice, a));
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  auto lines = first.outLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.back().rfind("won after", 0) == 0 || lines.back().rfind("died after", 0) == 0) << lines.back();
+  EXPECT_NE(first.out.find("wave 1 cleared"), std::string::npos) << first.out;
+  auto second = RunGame(with(novice, b));
+  ASSERT_EQ(second.status, 0);
+  EXPECT_EQ(first.out, second.out);
+  auto expert = RunGame({"--headless", "--autoplay", "--scene", "14", "--seed", "2", "--profile-dir", c.str()});
+  ASSERT_EQ(expert.status, 0);
+  EXPECT_NE(expert.out, first.out) << "the novice played the expert's game";
+}
+
 // From the menu the bot presses play and starts the favourite map; a closed favourite gives way
 // to map 1.
 TEST(Autoplay, StartsFromTheMenuOnTheFavouriteMap) {

@@ -227,6 +227,68 @@ TEST_F(WorldTest, TwoWorldsNeverSeeEachOthersObjects) {
   EXPECT_FALSE(orphan);
 }
 
+// What finding the components of a type must give: a walk of the object list and of each
+// object's components, casting each one.
+template <class T>
+std::vector<T*> WalkedComponents(const World& w, bool includeInactive) {
+  std::vector<T*> out;
+  for (Object* o : w.objects())
+    if (includeInactive || o->activeInHierarchy())
+      for (auto& c : o->components())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+TEST_F(WorldTest, FindingComponentsOfATypeGivesTheObjectListsOrderThroughCopiesRemovalsAndDeactivation) {
+  world.ReplaceScene(*ParseSceneText(world.assetsDir(), R"({
+    "templates": [{"name": "Body", "components": {"SphereCollider": {}, "BoxCollider": {}}, "children": [
+      {"name": "Reach", "components": {"SphereCollider": {}}}]}],
+    "objects": [
+      {"name": "Wall", "components": {"BoxCollider": {}}},
+      {"name": "Crate", "components": {"Text": {"text": "c"}, "SphereCollider": {}}},
+      {"name": "Asleep", "active": false, "components": {"SphereCollider": {}}},
+      {"name": "First", "template": "Body"}
+    ]})", "find.json"), 1);
+  auto same = [&](const char* when) {
+    SCOPED_TRACE(when);
+    // Colliders of two kinds for the base type, one kind, an engine type, and one the registry
+    // does not know.
+    EXPECT_EQ(world.FindComponents<Collider>(), WalkedComponents<Collider>(world, false));
+    EXPECT_EQ(world.FindComponents<Collider>(true), WalkedComponents<Collider>(world, true));
+    EXPECT_EQ(world.FindComponents<SphereCollider>(), WalkedComponents<SphereCollider>(world, false));
+    EXPECT_EQ(world.FindComponents<Text>(), WalkedComponents<Text>(world, false));
+    EXPECT_EQ(world.FindComponents<Recorder>(true), WalkedComponents<Recorder>(world, true));
+  };
+  same("as loaded");
+  EXPECT_EQ(world.FindComponents<Collider>().size(), 5u);
+  EXPECT_EQ(world.FindComponents<Collider>(true).size(), 6u);
+
+  const Object* body = world.FindTemplate("Body");
+  ASSERT_NE(body, nullptr);
+  std::vector<Object*> copies;
+  for (int i = 0; i < 12; ++i) copies.push_back(world.Instantiate(*body, Vec3{static_cast<float>(i), 0, 0}));
+  // Components added at run time, one of a kind the registry does not know, one on an object
+  // that already has one of its kind.
+  copies[3]->Add<Recorder>();
+  world.FindObject("Wall")->Add<Recorder>();
+  copies[5]->Add<SphereCollider>();
+  same("after copies and additions");
+
+  // Removals reorder the object list; a deactivated object and its children drop out.
+  for (int i : {0, 4, 7, 11}) world.Remove(copies[static_cast<std::size_t>(i)]);
+  world.Step();
+  copies[2]->SetActive(false);
+  same("after removals and a deactivation");
+  EXPECT_EQ(world.FindComponents<Collider>().size(), 5u + 7 * 3 + 1);
+
+  copies[2]->SetActive(true);
+  world.Remove(world.FindObject("Wall"));
+  world.Instantiate(*body, Vec3{});
+  world.Step();
+  same("after more copies and removals");
+  EXPECT_EQ(world.FindComponents<Recorder>().size(), 1u);
+}
+
 TEST_F(WorldTest, RandomRangesKeepTheirBounds) {
   Random r(7);
   int lowSeen = 0, highSeen = 0;

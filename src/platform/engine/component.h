@@ -2,10 +2,12 @@
 // The base of every scene role. The engine calls the lifecycle callbacks; the registry
 // (reflection.h) describes each component's fields and operations once for scene files,
 // automation and tests.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/object_ref.h"
@@ -34,6 +36,8 @@ class Component {
   World& world() const;
   ObjectRef objectRef() const;
   const TypeInfo* type() const { return type_; }
+  // The registry's number of its type (reflection.h), 0 for a type the registry does not know.
+  std::uint16_t kind() const { return kind_; }
 
   bool enabled() const { return enabled_; }
   // Enabling or disabling calls OnEnable / OnDisable when the object is active in the hierarchy.
@@ -75,8 +79,38 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enableNotified_ = false;  // OnEnable ran without a matching OnDisable
+  std::uint16_t kind_ = 0;
   std::vector<std::uint32_t> routines_;
-  std::int64_t updaterIndex_ = -1;
+  std::int32_t updaterIndex_ = -1;
+  std::int32_t kindIndex_ = -1;  // place in the world's list of its kind; -1 while on a template
 };
+
+namespace detail {
+inline constexpr std::uint16_t kKnownKinds = 512;  // registered types whose answers are kept; past them each asks a cast
+// Whether each registered type is a T (by its number): 0 not asked yet, 1 it is, -1 it is not.
+// Every component of one registered type has the same C++ type, so one cast decides for all; two
+// threads asking at once find the same answer.
+template <class T>
+inline std::atomic<std::int8_t> kindIsA[kKnownKinds];
+}  // namespace detail
+
+// The component as a T, or null: a dynamic cast decided once per registered type, since the
+// look-ups by type ask it of every component of thousands of objects.
+template <class T>
+T* ComponentAs(Component* c) {
+  const std::uint16_t k = c->kind();
+  if (k == 0 || k >= detail::kKnownKinds) return dynamic_cast<T*>(c);
+  std::atomic<std::int8_t>& known = detail::kindIsA<T>[k];
+  std::int8_t is = known.load(std::memory_order_relaxed);
+  if (is == 0) {
+    is = dynamic_cast<T*>(c) ? 1 : -1;
+    known.store(is, std::memory_order_relaxed);
+  }
+  if (is < 0) return nullptr;
+  if constexpr (std::is_base_of_v<Component, T>)
+    return static_cast<T*>(c);
+  else
+    return dynamic_cast<T*>(c);
+}
 
 }  // namespace engine

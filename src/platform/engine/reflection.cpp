@@ -183,9 +183,11 @@ Registry& Registry::Instance() {
 TypeInfo& Registry::Slot(const std::string& name, std::type_index t) {
   auto it = byName_.find(name);
   if (it != byName_.end() && it->second->cppType == t) return *it->second;
+  if (types_.size() >= std::numeric_limits<std::uint16_t>::max()) throw std::logic_error("too many component types");
   types_.push_back(std::make_unique<TypeInfo>());
   TypeInfo* info = types_.back().get();
   info->name = name;
+  info->kind = static_cast<std::uint16_t>(types_.size());
   // A replaced description stays reachable by its C++ type, so the replacement can inherit it.
   byName_[name] = info;
   byType_[t] = info;

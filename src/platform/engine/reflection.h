@@ -242,6 +242,7 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>(const Component&)> clone;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  std::uint16_t kind = 0;  // its number in the registry, from 1 (Component::kind)
 
   const FieldInfo* FindField(std::string_view n) const;
   // The operation of that name taking that many arguments (-1: any, the first found).

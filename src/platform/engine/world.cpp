@@ -111,6 +111,35 @@ Object* World::NewObject(bool isTemplate) {
   return o;
 }
 
+void World::Index(Component& c) {
+  if (c.kindIndex_ >= 0) return;
+  if (byKind_.size() <= c.kind_) byKind_.resize(static_cast<std::size_t>(c.kind_) + 1);
+  auto& list = byKind_[c.kind_];
+  c.kindIndex_ = static_cast<std::int32_t>(list.size());
+  list.push_back(&c);
+}
+
+void World::Unindex(Component& c) {
+  if (c.kindIndex_ < 0) return;
+  auto& list = byKind_[c.kind_];
+  const auto i = static_cast<std::size_t>(c.kindIndex_);
+  list[i] = list.back();
+  list[i]->kindIndex_ = static_cast<std::int32_t>(i);
+  list.pop_back();
+  c.kindIndex_ = -1;
+}
+
+void World::InListOrder(std::vector<Component*>& found) {
+  auto slot = [](const Component* c) {
+    const auto& all = c->object_->components_;
+    return std::find_if(all.begin(), all.end(), [c](const auto& p) { return p.get() == c; }) - all.begin();
+  };
+  std::sort(found.begin(), found.end(), [&slot](const Component* a, const Component* b) {
+    if (a->object_ != b->object_) return a->object_->listIndex_ < b->object_->listIndex_;
+    return slot(a) < slot(b);
+  });
+}
+
 void World::Unlist(Object* o) {
   auto& list = o->isTemplate_ ? templates_ : objects_;
   std::size_t i = o->listIndex_;
@@ -136,8 +165,10 @@ Object* World::CreateObject(std::string name, Object* parent) {
 
 void World::ComponentAdded(Object& o, Component& c) {
   if (!c.type_) c.type_ = Registry::Instance().FindByType(typeid(c));
+  c.kind_ = c.type_ ? c.type_->kind : 0;
+  if (!o.isTemplate_) Index(c);
   if (c.wantsUpdate_ && c.updaterIndex_ < 0 && !o.isTemplate_) {
-    c.updaterIndex_ = static_cast<std::int64_t>(updaters_.size());
+    c.updaterIndex_ = static_cast<std::int32_t>(updaters_.size());
     updaters_.push_back(&c);
   }
   if (!o.live_ || !o.activeInHierarchy_) return;
@@ -167,7 +198,7 @@ void World::MakeLive(Object& root) {
     o->live_ = true;
     for (auto& c : o->components_)
       if (c->wantsUpdate_ && c->updaterIndex_ < 0) {
-        c->updaterIndex_ = static_cast<std::int64_t>(updaters_.size());
+        c->updaterIndex_ = static_cast<std::int32_t>(updaters_.size());
         updaters_.push_back(c.get());
       }
   }
@@ -233,8 +264,10 @@ Object* World::CopyHierarchy(const Object& src, Object* parent, bool asTemplate,
       continue;
     }
     copy->type_ = c->type_;
+    copy->kind_ = c->kind_;
     copy->object_ = o;
     o->components_.push_back(std::move(copy));
+    if (!asTemplate) Index(*o->components_.back());
   }
   if (parent) {
     o->parent_ = parent->self_;
@@ -324,6 +357,7 @@ void World::DestroyNow(Object* root) {
     for (Object* x : all)
       if (o == x) o = nullptr;
   for (Object* o : all) {
+    for (auto& c : o->components_) Unindex(*c);
     Unlist(o);
     slots_.Release(o->self_.index, o->self_.generation);
   }
@@ -362,7 +396,7 @@ void World::ClearScene() {
   delayedRemovals_ = {};
   triggers_.ForgetOverlaps();
   updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), nullptr), updaters_.end());
-  for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updaterIndex_ = static_cast<std::int64_t>(i);
+  for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updaterIndex_ = static_cast<std::int32_t>(i);
 }
 
 // ---------------------------------------------------------------- finding
@@ -472,7 +506,7 @@ void World::RunUpdates() {
   }
   if (holes > 64 && holes * 4 > updaters_.size()) {
     updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), nullptr), updaters_.end());
-    for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updaterIndex_ = static_cast<std::int64_t>(i);
+    for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updaterIndex_ = static_cast<std::int32_t>(i);
   }
 }
 

@@ -179,13 +179,21 @@ class World {
         if (T* t = o->Get<T>()) return t;
     return nullptr;
   }
+  // In the order of the object list and of each object's components, from the lists by kind:
+  // only the kinds that are a T are walked.
   template <class T>
   std::vector<T*> FindComponents(bool includeInactive = false) const {
+    std::vector<Component*> found;
+    for (std::size_t k = 0; k < byKind_.size(); ++k) {
+      const std::vector<Component*>& list = byKind_[k];
+      if (list.empty() || (k > 0 && !ComponentAs<T>(list.front()))) continue;
+      for (Component* c : list)
+        if ((includeInactive || c->object().activeInHierarchy()) && ComponentAs<T>(c)) found.push_back(c);
+    }
+    InListOrder(found);
     std::vector<T*> out;
-    for (Object* o : objects_)
-      if (includeInactive || o->activeInHierarchy())
-        for (auto& c : o->components())
-          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(ComponentAs<T>(c));
     return out;
   }
   std::vector<Object*> FindByComponentName(std::string_view typeName, bool includeInactive = false) const;
@@ -316,6 +324,10 @@ class World {
   void Deactivate(Object& o);
   Object* CopyHierarchy(const Object& src, Object* parent, bool asTemplate, std::vector<std::pair<ObjectRef, ObjectRef>>& map);
   void Unlist(Object* o);
+  void Index(Component& c);
+  void Unindex(Component& c);
+  // Sorts components into the order of the object list and of each object's components.
+  static void InListOrder(std::vector<Component*>& found);
 
   std::string assetsDir_;
   Random random_;
@@ -331,6 +343,9 @@ class World {
   std::vector<Object*> templates_;  // the scene's templates
   std::vector<std::pair<Object*, Component*>> pendingStarts_;
   std::vector<Component*> updaters_;
+  // The components of the object list by the registry's number of their type (0: a type it does
+  // not know), each list in no particular order.
+  std::vector<std::vector<Component*>> byKind_;
   std::vector<ObjectRef> pendingRemovals_;
   std::priority_queue<DelayedRemoval, std::vector<DelayedRemoval>, std::greater<DelayedRemoval>> delayedRemovals_;
 

@@ -43,6 +43,11 @@ std::string Listed(const char* const (&names)[N]) {
 
 // ---------------------------------------------------------------- AIBrain
 
+const std::vector<AIState>& BrainStates::Empty() {
+  static const std::vector<AIState> none;
+  return none;
+}
+
 void AIBrain::CacheParts() {
   engine::Object& o = object();
   character_ = o.Get<Character>();

@@ -45,11 +45,27 @@ struct AIState {
   std::vector<AITransition> transitions;
 };
 
+// The designer's states of a brain, shared by every copy of a template's brain: a crowd's
+// thousands of brains hold one list instead of each its own strings. Setting them (a scene
+// file, a tool) gives the brain a list of its own.
+class BrainStates {
+ public:
+  void Set(std::vector<AIState> states) { list_ = std::make_shared<const std::vector<AIState>>(std::move(states)); }
+  const std::vector<AIState>& list() const { return list_ ? *list_ : Empty(); }
+  std::size_t size() const { return list().size(); }
+  bool empty() const { return list().empty(); }
+  const AIState& operator[](std::size_t i) const { return list()[i]; }
+
+ private:
+  static const std::vector<AIState>& Empty();
+  std::shared_ptr<const std::vector<AIState>> list_;
+};
+
 // The states of an AI character. Every 0.1 s (after a first wait of 0.1 s) the current state's
 // actions run and its transitions are tried in order; the first that names another state wins.
 class AIBrain : public TickedComponent<> {
  public:
-  std::vector<AIState> states;  // the first is where the brain starts
+  BrainStates states;  // the first is where the brain starts
   bool brainActive = true;
   // False: the brain waits disabled until something enables it (boss hordes wake up later); it
   // starts ticking when first enabled.
@@ -240,5 +256,15 @@ template <>
 struct Codec<kit::AIState> : kit::StructCodec<kit::AIState> {
   static const char* Name() { return "AI state"; }
   static void Decode(const Json& j, kit::AIState& s, const DecodeContext& ctx);
+};
+template <>
+struct Codec<kit::BrainStates> {
+  static const char* Name() { return Codec<std::vector<kit::AIState>>::Name(); }
+  static Json Encode(const kit::BrainStates& s) { return Codec<std::vector<kit::AIState>>::Encode(s.list()); }
+  static void Decode(const Json& j, kit::BrainStates& s, const DecodeContext& ctx) {
+    std::vector<kit::AIState> list;
+    Codec<std::vector<kit::AIState>>::Decode(j, list, ctx);
+    s.Set(std::move(list));
+  }
 };
 }  // namespace engine
