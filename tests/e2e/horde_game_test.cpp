@@ -102,6 +102,9 @@ TEST(HordeGame, TheHudSpeaksTheDevicesLanguage) {
     expect(c.atStart);
     s.Do({{"op", "call"}, {"component", "HordeManagerScript"}, {"method", "DeathPanel"}});
     expect(c.afterDeath);
+    // A lost game stays lost: the victory's texts are read in a game of their own.
+    s.Do({{"op", "load"}, {"scene", 1}});
+    s.Do({{"op", "run"}, {"seconds", 0.5}});
     s.Do({{"op", "call"}, {"component", "HordeManagerScript"}, {"method", "CallFinishGame"}});
     s.Do({{"op", "run"}, {"seconds", 4}});
     expect(c.afterVictory);
