@@ -68,7 +68,10 @@ constexpr MapField kMapFields[] = {{"games", &MapRecord::games},           {"win
 MapRecord ReadMap(const json& j, const std::string& where, std::vector<std::string>& problems) {
   MapRecord m;
   for (const auto& [key, value] : j.items()) {
-    const auto* f = std::find_if(std::begin(kMapFields), std::end(kMapFields), [&](const MapField& x) { return key == x.name; });
+    // The lambda names the key again: clang 14 (the checks, the browser's build) cannot capture a
+    // structured binding.
+    const auto* f = std::find_if(std::begin(kMapFields), std::end(kMapFields),
+                                 [&name = key](const MapField& x) { return name == x.name; });
     if (f == std::end(kMapFields)) {
       problems.push_back(where + " has \"" + key + "\", which records do not keep");
     } else if (f->count) {
