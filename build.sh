@@ -7,6 +7,9 @@
 #   ./build.sh web [--port N]        installs what is missing, builds the browser's build in build/web and
 #                                    serves it on http://127.0.0.1:8080/
 #   ./build.sh web-test              the browser's build and its tests (Node, headless Chromium)
+#   ./build.sh package               the desktop game's Debian package from the release build
+#                                    (build/release/wavebreak_*.deb); tools/package_check.sh installs,
+#                                    plays and removes it
 #   ./build.sh windows               installs what is missing, cross-compiles the Windows build and makes
 #                                    build/windows/wavebreak-<version>-windows-x64.zip
 #   ./build.sh windows-test          the Windows build under Wine: its version, bot games against this
@@ -20,7 +23,12 @@ PACKAGES=(build-essential cmake pkg-config nlohmann-json3-dev libgtest-dev libgm
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   librecast-dev libbox2d-dev xvfb xauth)
 
-CHECK_PACKAGES=(clang-tidy python3 pyflakes3 clang libclang-rt-14-dev)
+CHECK_PACKAGES=(clang-tidy python3 pyflakes3 clang libclang-rt-14-dev desktop-file-utils appstream)
+
+# The Debian package: CPack reads the libraries' packages off the executable with dpkg-shlibdeps
+# (dpkg-dev), which it finds executables with `file` for; its check validates the installed desktop
+# entry and metadata and opens the window on a virtual display.
+PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream xvfb xauth)
 
 # The browser's build: the compiler, its optimiser's parser, Node to run it, Chromium to test it;
 # dpkg-dev and xz-utils unpack the Debian sources of the libraries it builds for the browser;
@@ -124,6 +132,14 @@ case "${1:-}" in
     build_web
     node --no-experimental-fetch tests/web/node_test.mjs build/web
     node --no-experimental-fetch --experimental-websocket tests/web/browser_test.mjs build/web
+    node --no-experimental-fetch --experimental-websocket tests/web/offline_test.mjs build/web
+    ;;
+  package)
+    install_missing "${PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DWAVEBREAK_TESTS=OFF -DWAVEBREAK_BENCH=OFF >/dev/null
+    cmake --build build/release -j "$jobs" --target wavebreak
+    rm -f build/release/wavebreak_*.deb
+    (cd build/release && cpack -G DEB)
     ;;
   windows)
     build_windows
@@ -143,7 +159,7 @@ case "${1:-}" in
     tools/windows_tests.sh build/windows-tests build/windows/wine
     ;;
   *)
-    echo "usage: ./build.sh play [game options] | ./build.sh test | ./build.sh check | ./build.sh web | ./build.sh web-test | ./build.sh windows | ./build.sh windows-test" >&2
+    echo "usage: ./build.sh play [game options] | ./build.sh test | ./build.sh check | ./build.sh web | ./build.sh web-test | ./build.sh package | ./build.sh windows | ./build.sh windows-test" >&2
     exit 2
     ;;
 esac

@@ -21,17 +21,29 @@ try {
   for (const f of ['index.html', 'wavebreak_page.js', 'wavebreak.js', 'wavebreak.wasm', 'wavebreak.data']) {
     const b = fs.readFileSync(path.join(buildDir, f));
     bytes += b.length;
-    gz += zlib.gzipSync(b, { level: 9 }).length;
+    const z = zlib.gzipSync(b, { level: 9 }).length;
+    gz += z;
+    if (f === 'wavebreak.wasm') console.log(`the module: ${b.length} bytes, ${z} gzip -9`);
   }
   console.log(`download: ${bytes} bytes, ${gz} gzip -9`);
-  // The page's own clock from navigation to the game running (startedAt), and the files' arrival.
-  for (let i = 0; i < 3; ++i) {
+  // The page's own clock from navigation to the game running (startedAt), and the files' arrival:
+  // three loads as a player has them (the first fetches everything into a fresh browser, the
+  // service worker serves the later ones), then three with the browser's cache and the worker
+  // bypassed, every file from the server again into a browser already running.
+  const load = async (what) => {
     await openGame(browser, origin, 1280, 720, false);
     const t = await browser.evaluate(`JSON.stringify({ started: window.wavebreak.startedAt,
       files: performance.getEntriesByType('resource').map((r) => r.name.split('/').pop() + ' ' + Math.round(r.responseEnd) + ' ms') })`);
     const { started, files } = JSON.parse(t);
-    console.log(`page load ${i + 1}: the game runs ${Math.round(started)} ms after navigation (files in: ${files.join(', ')})`);
-  }
+    console.log(`${what}: the game runs ${Math.round(started)} ms after navigation (files in: ${files.join(', ')})`);
+  };
+  for (let i = 0; i < 3; ++i) await load(`page load ${i + 1}`);
+  await browser.send('Network.enable', {}, browser.session);
+  await browser.send('Network.setCacheDisabled', { cacheDisabled: true }, browser.session);
+  await browser.send('Network.setBypassServiceWorker', { bypass: true }, browser.session);
+  for (let i = 0; i < 3; ++i) await load(`page load ${i + 1} from the server, nothing kept`);
+  await browser.send('Network.setCacheDisabled', { cacheDisabled: false }, browser.session);
+  await browser.send('Network.setBypassServiceWorker', { bypass: false }, browser.session);
   console.log('WebGL: ' + (await browser.evaluate(`(() => { const gl = document.getElementById('canvas').getContext('webgl2') || document.getElementById('canvas').getContext('webgl');
     const i = gl.getExtension('WEBGL_debug_renderer_info'); return i ? gl.getParameter(i.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER); })()`)));
   for (const zombies of [0, 300, 1000]) {

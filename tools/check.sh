@@ -11,7 +11,9 @@
 #      slice of tools/sweep.py);
 #   4. the game killed while it writes keeps every acknowledged profile value (tools/crash_check.py);
 #   5. a short fuzzing of the scene loader, the profile store, the options file and the automation interface
-#      (tools/fuzz.sh, with clang).
+#      (tools/fuzz.sh, with clang);
+#   6. the desktop entry and the AppStream metadata validate, and the committed icons are what
+#      tools/make_icons.cpp draws.
 # Usage: tools/check.sh [BUILD_DIR]   (a configured build with compile_commands.json; default build/test)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -70,3 +72,18 @@ python3 tools/crash_check.py --binary "$build/wavebreak" --trials 20
 
 echo "check: fuzzing (a minute)"
 tools/fuzz.sh 20
+
+echo "check: the desktop entry and the AppStream metadata (packaging/linux)"
+desktop-file-validate packaging/linux/*.desktop
+appstreamcli validate --no-net packaging/linux/*.metainfo.xml
+
+echo "check: the committed icons are tools/make_icons.cpp's"
+cmake --build "$build" --target make_icons >/dev/null
+mkdir "$out/icons"
+"$build/make_icons" "$out/icons"
+for f in "$out"/icons/*.png; do
+  rel=assets/icons/$(basename "$f")
+  cmp -s "$f" "$rel" || { echo "check: $rel is not what make_icons draws; run it (make_icons assets/icons) and commit the result" >&2; exit 1; }
+done
+[[ $(find assets/icons -name '*.png' | wc -l) -eq $(find "$out/icons" -name '*.png' | wc -l) ]] ||
+  { echo "check: assets/icons holds pictures make_icons does not draw" >&2; exit 1; }

@@ -70,9 +70,10 @@ def item_button(n, col, row):
     return {"name": "Item_%d" % n,
             "components": {"RectTransform": rect([0, 1], pos, [ITEM_W, ITEM_H], [0, 1]),
                            "Image": {"sprite": "button", "color": ITEM_COLOUR}, "Button": {"onClick": []}},
-            "children": [image("Picture", rect([0.5, 1], [0, -4], [128, 52], [0.5, 1]), "weapon_%d" % n),
-                         label("Name", rect([0.5, 0], [0, 26], [136, 40], [0.5, 0]), "weapon.%d" % n, 16),
-                         text("Price", rect([0.5, 0], [0, 4], [136, 24], [0.5, 0]), "", 19, WHITE, bold=True)]}
+            # The name has room for two lines of the least text size at a phone's size.
+            "children": [image("Picture", rect([0.5, 1], [0, -4], [128, 44], [0.5, 1]), "weapon_%d" % n),
+                         label("Name", rect([0.5, 0], [0, 24], [136, 52], [0.5, 0]), "weapon.%d" % n, 16),
+                         text("Price", rect([0.5, 0], [0, 2], [136, 24], [0.5, 0]), "", 19, WHITE, bold=True)]}
 
 
 def shop_panel():
@@ -90,17 +91,18 @@ def shop_panel():
     ammo = horde_weapons.ammo_items()
     detail = [
         text("Weapon_Name", rect(left_top, [right, -76], [312, 34], [0, 1]), "", 26, "#fbd38d", "left", bold=True),
-        image("Weapon_Image", rect(left_top, [right, -110], [312, 96], [0, 1]), "weapon_0"),
-        label("Power_Label", rect(left_top, [right, -210], [140, 26], [0, 1]), "shop.power", 18, "#e2e8f0", "left"),
-        image("Bar1_Back", rect(left_top, [right + 146, -223], [166, 16], [0, 0.5]), "rating_bar", "#2d3748"),
-        image("Bar1", rect(left_top, [right + 146, -223], [166, 16], [0, 0.5]), "rating_bar", "#fc8181"),
-        label("Rate_Label", rect(left_top, [right, -238], [140, 26], [0, 1]), "shop.rate", 18, "#e2e8f0", "left"),
-        image("Bar2_Back", rect(left_top, [right + 146, -251], [166, 16], [0, 0.5]), "rating_bar", "#2d3748"),
-        image("Bar2", rect(left_top, [right + 146, -251], [166, 16], [0, 0.5]), "rating_bar", "#63b3ed"),
+        image("Weapon_Image", rect(left_top, [right, -110], [312, 48], [0, 1]), "weapon_0"),
+        label("Power_Label", rect(left_top, [right, -162], [140, 26], [0, 1]), "shop.power", 18, "#e2e8f0", "left"),
+        image("Bar1_Back", rect(left_top, [right + 146, -175], [166, 16], [0, 0.5]), "rating_bar", "#2d3748"),
+        image("Bar1", rect(left_top, [right + 146, -175], [166, 16], [0, 0.5]), "rating_bar", "#fc8181"),
+        label("Rate_Label", rect(left_top, [right, -190], [140, 26], [0, 1]), "shop.rate", 18, "#e2e8f0", "left"),
+        image("Bar2_Back", rect(left_top, [right + 146, -203], [166, 16], [0, 0.5]), "rating_bar", "#2d3748"),
+        image("Bar2", rect(left_top, [right + 146, -203], [166, 16], [0, 0.5]), "rating_bar", "#63b3ed"),
         # The weapon's own figures beside the bars, and how its trigger works when it fires one
-        # shot a press (the rules write them from its template).
-        text("Weapon_Figures", rect(left_top, [right, -266], [312, 44], [0, 1]), "", 17, "#e2e8f0", "left"),
-        label("Weapon_SemiAuto", rect(left_top, [right, -310], [312, 22], [0, 1]), "shop.semi_auto", 17, "#fbd38d",
+        # shot a press (the rules write them from its template); three lines of the least text
+        # size fit at a phone's size.
+        text("Weapon_Figures", rect(left_top, [right, -218], [312, 84], [0, 1]), "", 17, "#e2e8f0", "left"),
+        label("Weapon_SemiAuto", rect(left_top, [right, -302], [312, 30], [0, 1]), "shop.semi_auto", 17, "#fbd38d",
               "left", active=False),
         {"name": "Weapon_Button",
          "components": {"RectTransform": rect(left_top, [right, -336], [312, 60], [0, 1]),
@@ -266,6 +268,58 @@ def pause_panel():
                           ]}]}
 
 
+CARD_W, CARD_H = 440, 308
+END_W, END_H = 1120, 640
+
+
+def wave_card():
+    """The card of the wave just cleared, shown in the rest time under the HUD's top-left corner
+    (the rules move it to the right when the shop lies to the left): a title beside the button
+    that folds it before its time, and the wave's figures one a line in one text (so they shrink
+    alike)."""
+    fold = button("Card_Fold", rect([1, 1], [-8, -8], [110, 34], [1, 1]), "run.card_fold", [], color="#4a5568")
+    fold["children"][0]["components"]["Text"]["fontSize"] = 20
+    body = text("Card_Body", rect([0.5, 1], [0, -48], [CARD_W - 24, CARD_H - 48 - 8], [0.5, 1]), "", 22, "#e2e8f0", "left")
+    body["components"]["Text"]["verticalAlignment"] = "top"
+    return {"name": "WaveCard", "active": False,
+            "components": {"RectTransform": rect([0, 1], [24, -180], [CARD_W, CARD_H], [0, 1]),
+                           "Image": {"sprite": "panel", "color": "#101820e8"}},
+            "children": [text("Card_Title", rect([0, 1], [12, -8], [CARD_W - 140, 34], [0, 1]), "", 24, "#fbd38d", "left",
+                              bold=True), body, fold]}
+
+
+def end_panel(name, color, title, title_key, title_color, gains, doubled, again, again_key, prefix):
+    """A victory or death panel over the whole screen (no HUD element half showing at its edges),
+    its words in a block at the centre: the title (and, after
+    a death, what killed the player), the gains as the game has always told them on the left with
+    the video that doubles them under them, the summary of the game on the right in one text, and
+    the two buttons in one row under both, so that none stands over a line."""
+    c = [0.5, 0.5]
+    half = END_H // 2
+    left_x, right_x = -END_W // 4 - 10, END_W // 4 - 10
+    col_w = END_W // 2 - 40
+    top, row_y, row_h = 120, 40, 60
+    summary = text(prefix + "_Summary", rect(c, [right_x, half - top], [col_w, END_H - top - row_y - row_h - 12], [0.5, 1]),
+                   "", 24, "#e2e8f0", "left")
+    summary["components"]["Text"]["verticalAlignment"] = "top"
+    killer = [text("Death_Killer", rect(c, [0, half - 76], [END_W - 60, 36], [0.5, 1]), "", 26, "#feb2b2")] \
+        if prefix == "Death" else []
+    return {"name": name, "active": False,
+            "components": dict({"RectTransform": stretch(), "Image": {"sprite": "shade", "color": color}}, **panel_anim()),
+            "children": [
+                label(title, rect(c, [0, half - 12], [END_W - 60, 64], [0.5, 1]), title_key, 60, title_color, bold=True),
+            ] + killer + [
+                text(gains, rect(c, [left_x, 50], [col_w, 220]), "", 32, WHITE),
+                label(doubled, rect(c, [left_x, -110], [col_w, 40]), "hud.rewards_doubled", 28, "#68d391", active=False),
+                summary,
+                video_button("Watch_Video", rect(c, [left_x, -160], [col_w - 40, row_h]), "hud.watch_double",
+                             name + "/Watch_Video"),
+                button(again, rect(c, [-140, -half + row_y], [260, row_h], [0.5, 0]), again_key, []),
+                button(prefix + "_Menu", rect(c, [140, -half + row_y], [260, row_h], [0.5, 0]), "hud.menu",
+                       [{"target": ".", "component": "SceneChanger", "method": "Load", "arg": 0}], color="#4a5568"),
+            ]}
+
+
 def hud_template():
     top_left = [0, 1]
     top = [0.5, 1]
@@ -305,34 +359,12 @@ def hud_template():
          "children": [image("WaypointIndicator", rect([0, 0], [640, 360], [64, 64]), "waypoint", "#68d391")]},
         inventory_bar(),
         bombs_n_meds(),
+        wave_card(),
         shop_panel(),
-        {"name": "WinPanel", "active": False,
-         "components": dict({"RectTransform": rect(centre, [0, 0], [660, 440]), "Image": {"sprite": "panel", "color": "#0b1e14f0"}},
-                            **panel_anim()),
-         "children": [
-             label("Win_Title", rect([0.5, 1], [0, -24], [600, 70], [0.5, 1]), "hud.victory", 60, "#fbd38d", bold=True),
-             text("End_Rewards", rect(centre, [0, 40], [560, 160]), "", 32, WHITE),
-             label("DOUBLE_PRIZE", rect(centre, [0, -100], [560, 40]), "hud.rewards_doubled", 28, "#68d391",
-                   active=False),
-             video_button("Watch_Video", rect([0.5, 0], [0, 136], [520, 56]), "hud.watch_double", "WinPanel/Watch_Video"),
-             button("Win_Again", rect([0.5, 0], [-150, 56], [260, 64]), "hud.play_again", []),
-             button("Win_Menu", rect([0.5, 0], [150, 56], [260, 64]), "hud.menu",
-                    [{"target": ".", "component": "SceneChanger", "method": "Load", "arg": 0}], color="#4a5568"),
-         ]},
-        {"name": "Death_Panel", "active": False,
-         "components": dict({"RectTransform": rect(centre, [0, 0], [660, 440]), "Image": {"sprite": "panel", "color": "#2a0b0bf0"}},
-                            **panel_anim()),
-         "children": [
-             label("Death_Title", rect([0.5, 1], [0, -24], [600, 70], [0.5, 1]), "hud.you_died", 60, "#fc8181", bold=True),
-             text("XPGAINED", rect(centre, [0, 40], [560, 160]), "", 32, WHITE),
-             label("RewardsDoubledDeath", rect(centre, [0, -100], [560, 40]), "hud.rewards_doubled", 28, "#68d391",
-                   active=False),
-             video_button("Watch_Video", rect([0.5, 0], [0, 136], [520, 56]), "hud.watch_double",
-                          "Death_Panel/Watch_Video"),
-             button("Death_Again", rect([0.5, 0], [-150, 56], [260, 64]), "hud.try_again", []),
-             button("Death_Menu", rect([0.5, 0], [150, 56], [260, 64]), "hud.menu",
-                    [{"target": ".", "component": "SceneChanger", "method": "Load", "arg": 0}], color="#4a5568"),
-         ]},
+        end_panel("WinPanel", "#0b1e14", "Win_Title", "hud.victory", "#fbd38d", "End_Rewards", "DOUBLE_PRIZE",
+                  "Win_Again", "hud.play_again", "Win"),
+        end_panel("Death_Panel", "#2a0b0b", "Death_Title", "hud.you_died", "#fc8181", "XPGAINED",
+                  "RewardsDoubledDeath", "Death_Again", "hud.try_again", "Death"),
         pause_panel(),
         options_panel.options(""),
         image("HIDESCREEN", stretch(), "", "#000000"),
@@ -370,6 +402,10 @@ def horde_scene(m, hud):
         "WinPanel": "HUD/WinPanel", "DOUBLE_PRIZE": "HUD/WinPanel/DOUBLE_PRIZE", "End_Rewards": "HUD/WinPanel/End_Rewards",
         "Death_Panel": "HUD/Death_Panel", "XPGAINED": "HUD/Death_Panel/XPGAINED",
         "RewardsDoubledDeath": "HUD/Death_Panel/RewardsDoubledDeath",
+        "WaveCard": "HUD/WaveCard", "WaveCardTitle": "HUD/WaveCard/Card_Title", "WaveCardBody": "HUD/WaveCard/Card_Body",
+        "WinSummary": "HUD/WinPanel/Win_Summary", "DeathSummary": "HUD/Death_Panel/Death_Summary",
+        "DeathKiller": "HUD/Death_Panel/Death_Killer",
+        "WinVideo": "HUD/WinPanel/Watch_Video", "DeathVideo": "HUD/Death_Panel/Watch_Video",
         "Last_Wave": "warning", "LevelUp": "level_up",
         "SHOP_WEAPON_BUTTONS": ["HUD/SHOP/Group_%d" % g for g in range(len(CATEGORIES))],
         "Weapon_Image": "HUD/SHOP/Weapon_Image", "WeaponImages": ["weapon_%d" % w.item for w in horde_weapons.WEAPONS],
@@ -397,7 +433,7 @@ def horde_scene(m, hud):
          "components": {"LevelManager": {"playerTemplates": ["template:Player_Survivor"],
                                          "_PLAYER_MODELS_VORLAND": ["template:Player_Char%d" % c
                                                                     for c in range(len(CHARACTERS))]}}},
-        {"name": "HordeManager", "components": {"HordeManagerScript": manager, "AudioSource": {}}},
+        {"name": "HordeManager", "components": {"HordeManagerScript": manager, "RunStats": {}, "AudioSource": {}}},
         # The tracks change one after another; the source loops so that a track's end meets the next.
         {"name": "Music", "components": {"AudioSource": {"loop": True, "volume": 0.07},
                                          "PlayMusicScript": {"Musics": MUSIC_TRACKS, "_audiosource": "Music"}}},
@@ -417,6 +453,7 @@ def horde_scene(m, hud):
         "SHOPBUTTON": {"components": {"Button": {"onClick": [
             {"target": "ShopLocation", "component": "ShopManagerScript", "method": "OpenShopPanel"}]}}},
         "SHOP/Close_Button": {"components": {"Button": {"onClick": [manager_call("CloseShop")]}}},
+        "WaveCard/Card_Fold": {"components": {"Button": {"onClick": [manager_call("FoldWaveCard")]}}},
         "WinPanel/Win_Again": {"components": {"Button": {"onClick": [
             {"target": "HUD", "component": "SceneChanger", "method": "Load", "arg": n}]}}},
         "PAUSE_BUTTON": {"components": {"Button": {"onClick": [pause_call("PauseButton")]}}},

@@ -100,16 +100,22 @@ def gamepad_page(at, wiring):
     return rows
 
 
-def display_page(at, wiring):
-    path = at + "Options/Panel/Box/Pages/Display/Row_text_size"
+def choice_row(at, page, option, key, words, y, sizes, wiring):
+    """A row of three buttons, one a step of the option (the script marks the one chosen)."""
+    path = at + "Options/Panel/Box/Pages/%s/Row_%s" % (page, option)
     choices = []
-    for v, key in enumerate(["options.text_normal", "options.text_large", "options.text_largest"]):
+    for v, word in enumerate(words):
         name = "Size_%d" % v
-        choices.append(word_button(name, rect([1, 0.5], [-8 - (2 - v) * 216, 0], [200, 52], [1, 0.5]), key,
-                                   [call(at, "Choose", ["text_size", v])], "#2d3748", [22, 25, 28][v]))
-        wiring["Choices"].append({"option": "text_size", "value": v, "button": path + "/" + name})
-    rows = [{"name": "Row_text_size", "components": {"RectTransform": rect(TOP_LEFT, [0, -8], [PAGE_W, 60], [0, 1])},
-             "children": [row_label("options.text_size", rect([0, 0.5], [8, 0], [440, 58], [0, 0.5]))] + choices}]
+        choices.append(word_button(name, rect([1, 0.5], [-8 - (2 - v) * 216, 0], [200, 52], [1, 0.5]), word,
+                                   [call(at, "Choose", [option, v])], "#2d3748", sizes[v]))
+        wiring["Choices"].append({"option": option, "value": v, "button": path + "/" + name})
+    return {"name": "Row_" + option, "components": {"RectTransform": rect(TOP_LEFT, [0, y], [PAGE_W, 60], [0, 1])},
+            "children": [row_label(key, rect([0, 0.5], [8, 0], [440, 58], [0, 0.5]))] + choices}
+
+
+def display_page(at, wiring):
+    rows = [choice_row(at, "Display", "text_size", "options.text_size",
+                       ["options.text_normal", "options.text_large", "options.text_largest"], -8, [22, 25, 28], wiring)]
     for i, (option, key) in enumerate([("strong_outline", "options.strong_outline"), ("screen_shake", "options.screen_shake"),
                                        ("flashes", "options.flashes"), ("blood", "options.blood")]):
         rows.append(toggle_row(at, "Display", option, key, -86 - i * 84, wiring, 800, 76))
@@ -117,9 +123,13 @@ def display_page(at, wiring):
 
 
 def window_page(at, wiring):
-    return [toggle_row(at, "Window", option, key, -8 - i * 78, wiring)
+    rows = [toggle_row(at, "Window", option, key, -8 - i * 78, wiring)
             for i, (option, key) in enumerate([("fullscreen", "options.fullscreen"), ("vsync", "options.vsync"),
                                                ("fps_counter", "options.fps_counter")])]
+    rows.append(choice_row(at, "Window", "stick_size", "options.stick_size",
+                           ["options.stick_small", "options.stick_medium", "options.stick_large"], -250, [22, 25, 28],
+                           wiring))
+    return rows
 
 
 def options(prefix):

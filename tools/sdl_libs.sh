@@ -25,6 +25,8 @@ if [[ -z "$versions" ]]; then
   echo "sdl_libs: add a 'deb-src' line for Debian's archive (./build.sh $target does) and run apt-get update" >&2
   exit 1
 fi
+# The stamp names how they are built too: a change to this script or its files builds them again.
+versions+="build=$(cat "$0" "$here"/sdl_libs/* "$here"/../cmake/windows-x64.cmake | sha256sum | cut -c1-16)"
 if [[ -f "$prefix/stamp" && "$(cat "$prefix/stamp")" == "$versions" ]]; then
   exit 0
 fi
@@ -63,16 +65,20 @@ if [[ "$target" == web ]]; then
   if emcc --version | head -1 | grep -q ' 3\.1\.6 '; then
     sdl2_checks=(-C "$here/sdl_libs/sdl2_checks.cmake")
   fi
-  # Only what the game uses: video with its renderer on WebGL, audio, events, the gamepad, timers.
+  # Only what the game uses: video with its renderer on WebGL, audio, events, the gamepad, timers;
+  # no video formats (YUV) nor run-length surfaces, which the game never makes (60 KB of the module).
   configure_build sdl2 "$(src 'libsdl2-2*')" "${sdl2_checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_FILESYSTEM=OFF \
-    -DSDL_LOADSO=OFF
+    -DSDL_LOADSO=OFF "-DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0"
 else
   # Windows' own video, sound and pads (a pad's rumble included); the game has its own main().
   configure_build sdl2 "$(src 'libsdl2-2*')" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
 fi
-# Fonts only as the game reads them (TrueType from memory): no compressed or bitmap-image fonts.
-configure_build freetype "$(src 'freetype-2*')" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+# Fonts only as the game reads them (TrueType from memory): no compressed or bitmap-image fonts,
+# and only the modules TrueType needs (tools/sdl_libs/ftmodule.h: a third of FreeType's code).
+freetype_src=$(src 'freetype-2*')
+cp "$here/sdl_libs/ftmodule.h" "$freetype_src/include/freetype/config/ftmodule.h"
+configure_build freetype "$freetype_src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 configure_build sdl2_ttf "$(src 'libsdl2-ttf-2*')" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF
 if [[ "$target" == windows ]]; then

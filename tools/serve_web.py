@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Serves the browser's build (build/web) on localhost with the types its files need
-(application/wasm for the module) and no caching, so a rebuild shows at the next reload.
+(application/wasm for the module, the manifest's own, JavaScript for the service worker) and no
+HTTP caching, so a rebuild shows at the next reload. 127.0.0.1 is a secure context, as the
+service worker needs (it keeps the build for offline play and replaces it when a new one is served).
   python3 tools/serve_web.py [FOLDER] [--port 8080]"""
 import argparse
 import functools
 import http.server
 
 TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html; charset=utf-8",
-         ".data": "application/octet-stream", ".json": "application/json", ".png": "image/png"}
+         ".data": "application/octet-stream", ".json": "application/json", ".png": "image/png",
+         ".webmanifest": "application/manifest+json"}
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):

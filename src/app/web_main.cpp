@@ -96,7 +96,7 @@ EMSCRIPTEN_KEEPALIVE int wavebreak_frame(int frames, double now) {
 }
 
 // The last frame's figures for the page's measurements, as JSON: milliseconds spent stepping and
-// drawing, and the figures drawn.
+// drawing, the figures drawn, the smallest text drawn and the touch sticks (CSS pixels).
 EMSCRIPTEN_KEEPALIVE const char* wavebreak_frame_stats() {
   Page& p = OnPage();
   nlohmann::json j = {{"canvas", p.window != nullptr}};
@@ -104,6 +104,10 @@ EMSCRIPTEN_KEEPALIVE const char* wavebreak_frame_stats() {
     j["step_ms"] = p.window->stepMs();
     j["draw_ms"] = p.window->drawMs();
     j["figures"] = p.window->figuresDrawn();
+    j["smallest_text"] = p.window->smallestTextPoints();
+    const frontend::TouchSticks s = p.window->sticksInPoints();
+    j["sticks"] = {{"shown", s.shown}, {"radius", s.radius}, {"left", {s.leftBase.x, s.leftBase.y}},
+                   {"right", {s.rightBase.x, s.rightBase.y}}, {"held", {s.leftHeld, s.rightHeld}}};
   }
   p.reply = j.dump();
   return p.reply.c_str();

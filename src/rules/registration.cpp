@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "rules/horde/horde_manager_script.h"
+#include "rules/horde/run_stats.h"
 #include "rules/horde/zombie_looks.h"
 #include "rules/kit_rules/health.h"
 #include "rules/kit_rules/item_picker.h"
@@ -55,6 +56,7 @@ void RegisterGameComponents() {
   RegisterLookCheck();
   RegisterPlayerPrefsManagerScript();
   RegisterHordeManagerScript();
+  RegisterRunStats();
   RegisterHealthRules();
   RegisterItemPickerRules();
   RegisterTouchDamageRules();

@@ -133,6 +133,7 @@ TEST(PlayerOptions, AFileReadsBackAsWrittenAndAHandEditedOneKeepsWhatItCanAndNam
   o.textSize = engine::TextSize::Largest;
   o.blood = false;
   o.fpsCounter = true;
+  o.stickSize = engine::StickSize::Large;
   o.Bind(kKeys, "shop", "F");
   o.Bind(kPad, "medkit", "LS");
   std::vector<std::string> problems;
@@ -151,6 +152,7 @@ TEST(PlayerOptions, AFileReadsBackAsWrittenAndAHandEditedOneKeepsWhatItCanAndNam
   edited["controls"]["keyboard"]["medkit"] = "Q";
   edited["controls"]["keyboard"]["jump"] = "Space";
   edited["controls"]["gamepad"] = "all of them";
+  edited["controls"]["touch_sticks"] = "tiny";
   edited["window"] = {{"vsync", false}};
   edited["colour"] = 3;
   problems.clear();
@@ -162,6 +164,7 @@ TEST(PlayerOptions, AFileReadsBackAsWrittenAndAHandEditedOneKeepsWhatItCanAndNam
   EXPECT_EQ(read.musicVolume, 100);
   EXPECT_EQ(read.interfaceVolume, 100);
   EXPECT_EQ(read.textSize, engine::TextSize::Normal);
+  EXPECT_EQ(read.stickSize, engine::StickSize::Medium);
   EXPECT_EQ(read.InputOf(kKeys, "reload"), "R");
   EXPECT_EQ(read.InputOf(kKeys, "grenade"), "G");
   EXPECT_EQ(read.InputOf(kKeys, "shop"), "E");
@@ -169,7 +172,7 @@ TEST(PlayerOptions, AFileReadsBackAsWrittenAndAHandEditedOneKeepsWhatItCanAndNam
   ExpectOneActionPerInput(read, kKeys);
   const std::vector<std::string> named = {"sound.music", "sound.interface", "display.text_size", "display.shake",
                                           "controls.keyboard.reload", "controls.keyboard.shop", "controls.keyboard.jump",
-                                          "controls.gamepad", "colour"};
+                                          "controls.gamepad", "controls.touch_sticks", "colour"};
   ASSERT_EQ(problems.size(), named.size());
   for (const std::string& n : named) {
     const bool found = std::any_of(problems.begin(), problems.end(), [&](const std::string& p) { return p.find("'" + n + "'") != std::string::npos; });

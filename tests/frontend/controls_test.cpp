@@ -77,7 +77,7 @@ struct ControlsTest : ::testing::Test {
     Feed(e);
   }
   const engine::InputState& Applied() {
-    controls.Apply(world, painter.view());
+    controls.Apply(world, painter.view(), painter.ui());
     return world.pendingInput();
   }
   SDL_Point Centre(const std::string& path) {
@@ -383,7 +383,7 @@ struct QuickPresses : ::testing::Test {
   game::BombsNMeds& Pockets() { return *g.world().FindComponents<game::BombsNMeds>().at(0); }
   // One drawn frame with `steps` fixed steps after it.
   void Frame(int steps = 1) {
-    controls.Apply(g.world(), live.painter().view());
+    controls.Apply(g.world(), live.painter().view(), live.painter().ui());
     for (int i = 0; i < steps; ++i) g.world().Step();
     live.Draw(g.world());
   }

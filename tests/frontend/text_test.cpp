@@ -1,5 +1,6 @@
-// UI text: UTF-8 with Portuguese accents draws as single letters, and the texture cache stays
-// within its limit however many texts a session shows.
+// UI text: UTF-8 with Portuguese accents draws as single letters, the texture cache stays
+// within its limit however many texts a session shows, lines break at spaces only (a word too
+// wide for its box shrinks, whole), and no text is drawn under the window's least size.
 #include "frontend_test_util.h"
 #include "frontend/sdl/gfx.h"
 #include "frontend/sdl/text_renderer.h"
@@ -17,26 +18,40 @@ struct TextTest : ::testing::Test {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
   }
-  // The width in pixels of the ink a text leaves, left-aligned in a wide box.
-  int InkWidth(const std::string& s) {
+  // The ink a text leaves in `box` (its bounding box, and how many separate runs of inked rows).
+  struct Ink {
+    SDL_Rect box{0, 0, 0, 0};
+    int lines = 0;
+  };
+  Ink InkOf(const std::string& s, SDL_FRect box = {10, 10, 580, 180}, float pixels = 48) {
     SDL_FillRect(surface, nullptr, 0xFF000000u);
     {
       frontend::Gfx gfx(renderer);
       frontend::TextStyle st;
-      st.pixelSize = 48;
+      st.pixelSize = pixels;
       st.align = engine::TextAlign::Left;
       st.outline = false;
-      text.Draw(gfx, s, st, {10, 10, 580, 180});
+      text.Draw(gfx, s, st, box);
     }
     SDL_RenderPresent(renderer);
-    int lo = surface->w, hi = -1;
-    for (int y = 0; y < surface->h; ++y)
+    int lo = surface->w, hi = -1, top = surface->h, bottom = -1;
+    Ink ink;
+    bool inkedRow = false;
+    for (int y = 0; y < surface->h; ++y) {
+      bool inked = false;
       for (int x = 0; x < surface->w; ++x) {
         auto px = *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4);
-        if ((px & 0xFFFFFF) != 0) lo = std::min(lo, x), hi = std::max(hi, x);
+        if ((px & 0xFFFFFF) == 0) continue;
+        inked = true;
+        lo = std::min(lo, x), hi = std::max(hi, x), top = std::min(top, y), bottom = std::max(bottom, y);
       }
-    return hi - lo + 1;
+      if (inked && !inkedRow) ++ink.lines;
+      inkedRow = inked;
+    }
+    ink.box = {lo, top, hi - lo + 1, bottom - top + 1};
+    return ink;
   }
+  int InkWidth(const std::string& s) { return InkOf(s).box.w; }
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   frontend::TextRenderer text;
@@ -66,6 +81,34 @@ TEST_F(TextTest, TheCacheStaysWithinItsLimit) {
     text.Draw(gfx, "Zombies: 599", st, {0, 0, 600, 200});
   }
   EXPECT_EQ(text.cachedTextures(), before);
+}
+
+TEST_F(TextTest, LinesBreakAtSpacesOnlyAndAWordTooWideShrinksWhole) {
+  // Two words in a box one word wide wrap at their space, each whole, at the size asked for.
+  const Ink two = InkOf("Heavy Melee", {10, 10, 200, 180});
+  EXPECT_EQ(two.lines, 2);
+  EXPECT_GT(two.box.h, 60) << "two lines at 48 pixels";
+  // One word wider than its box is never cut between its letters: it shrinks until it fits.
+  const Ink one = InkOf("Survivor", {10, 10, 90, 180});
+  EXPECT_EQ(one.lines, 1) << "the word was broken inside itself";
+  EXPECT_LE(one.box.w, 92);
+  EXPECT_LT(one.box.h, 30);
+}
+
+TEST_F(TextTest, NoTextIsDrawnUnderTheFloorAndTheSmallestIsReported) {
+  EXPECT_EQ(text.smallestDrawn(), 0);
+  const Ink free = InkOf("Survivor", {10, 10, 90, 180});
+  EXPECT_LT(text.smallestDrawn(), 36) << "shrunk to its box";
+  text.SetFloor(36);
+  text.ForgetSmallest();
+  const Ink floored = InkOf("Survivor", {10, 10, 90, 180});
+  EXPECT_EQ(text.smallestDrawn(), 36);
+  EXPECT_EQ(floored.lines, 1) << "at the floor the word still is not cut";
+  EXPECT_GT(floored.box.w, free.box.w * 1.4) << "a word too wide at the floor spills over its box, whole";
+  InkOf("5 px", {10, 10, 300, 100}, 5);
+  EXPECT_EQ(text.smallestDrawn(), 36);
+  InkOf("a big one", {10, 10, 580, 180}, 60);
+  EXPECT_EQ(text.smallestDrawn(), 36) << "the smallest of the texts drawn";
 }
 
 }  // namespace

@@ -134,6 +134,8 @@ TEST(OptionsScreen, SlidersAndSwitchesChangeTheOptionsAtOnceAndTheFileWhenTheScr
   ASSERT_TRUE(s.Press("Tab_4"));
   ASSERT_TRUE(s.Press("Pages/Window/Row_fps_counter/Switch"));
   EXPECT_TRUE(s.options().fpsCounter);
+  ASSERT_TRUE(s.Press("Pages/Window/Row_stick_size/Size_0"));
+  EXPECT_EQ(s.options().stickSize, engine::StickSize::Small);
   EXPECT_TRUE(s.g.world().options().dirty()) << "written once the changes settle, or when the screen closes";
 
   // Escape (or Start) leaves the options before the pause panel under them.

@@ -99,9 +99,36 @@ TEST(Videos, AfterADeathTheVideoWatchedToTheEndPaysTheRewardsAgainOnceAndTheGame
   EXPECT_TRUE(m.g.Shown("AdVideo"));
 }
 
+// The end panels offer their video only when it would pay something: after a death, experience
+// or kill money to double; after a victory, always (the prize).
+TEST(Videos, AnEndPanelOffersItsVideoOnlyWhenItWouldPay) {
+  struct Case {
+    int money;
+    float xp;
+    bool offered;
+  } cases[] = {{0, 0, false}, {120, 0, true}, {0, 35, true}, {120, 35, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.money) + " $, " + std::to_string(c.xp) + " XP");
+    Map m;
+    m.g.Run(kLoadFrames);
+    m.horde()._money_earned = c.money;
+    m.horde().total_xp_gained_game = c.xp;
+    m.Die();
+    ASSERT_TRUE(m.g.Shown("HUD/Death_Panel"));
+    EXPECT_EQ(m.g.Shown("HUD/Death_Panel/Watch_Video"), c.offered);
+    EXPECT_EQ(m.Press("HUD/Death_Panel/Watch_Video"), c.offered);
+  }
+  Map m;
+  m.horde().CallFinishGame();
+  m.g.RunSeconds(4);
+  ASSERT_TRUE(m.g.Shown("HUD/WinPanel"));
+  EXPECT_TRUE(m.g.Shown("HUD/WinPanel/Watch_Video"));
+}
+
 TEST(Videos, AVideoClosedEarlyPaysNothing) {
   Map m;
   m.g.Run(kLoadFrames);
+  m.horde()._money_earned = 10;  // something to double: the video is offered only when it pays
   m.Die();
   const int money = m.g.prefs().GetInt("Dinheiro"), cash = m.horde()._cash;
   ASSERT_TRUE(m.Press("HUD/Death_Panel/Watch_Video"));
@@ -256,6 +283,7 @@ TEST(Pause, TheMusicSwitchShowsWhetherTheMusicPlays) {
 TEST(Pause, NoPauseOverAnEndPanelOrAVideo) {
   Map m;
   m.g.Run(kLoadFrames);
+  m.horde()._money_earned = 10;  // something to double: the video is offered only when it pays
   m.Die();
   m.Key("pause");
   EXPECT_FALSE(m.g.Shown("HUD/PausePanel")) << "nothing to pause once the game is over";

@@ -8,6 +8,8 @@
 #include "platform/engine/text_table.h"
 #include "platform/engine/world.h"
 #include "rules/horde/horde_texts.h"
+#include "rules/horde/run_stats.h"
+#include "rules/horde/zombie_looks.h"
 #include "rules/menu/menu_texts.h"
 #include "rules/registration.h"
 #include "rules/shop/shop_texts.h"
@@ -45,6 +47,23 @@ TEST(TextTable, TheShippedTableHasBothWordingsOfEveryTextTheRulesShow) {
   // Every tutorial step writes a text but 4, 8 and 25.
   for (int step = 1; step <= 26; ++step)
     EXPECT_EQ(table.Has("tutorial.step_" + std::to_string(step)), step != 4 && step != 8 && step != 25) << step;
+}
+
+TEST(TextTable, TheRunSummaryHasAWordForEveryZombieKindBossAndSourceOfDamage) {
+  TextTable table = TextTable::Read(WAVEBREAK_DEFAULT_ASSETS);
+  namespace texts = game::horde_texts;
+  for (const game::ZombieLook& look : game::ZombieLooks())
+    EXPECT_TRUE(table.Has(std::string(texts::kKindPrefix) + std::string(look.name))) << look.name;
+  // The three bosses every horde scene lists, by their place in the list.
+  for (int boss = 0; boss < 3; ++boss) EXPECT_TRUE(table.Has(std::string(texts::kBossPrefix) + std::to_string(boss))) << boss;
+  for (int s = 0; s < game::kDamageSources; ++s) {
+    const std::string word(game::kSourceWords[s]);
+    EXPECT_TRUE(table.Has(std::string(texts::kSourcePrefix) + word)) << word;
+    // A zombie's blow is named by its kind.
+    if (s != static_cast<int>(game::DamageSource::Zombies)) {
+      EXPECT_TRUE(table.Has(std::string(texts::kKillerPrefix) + word)) << word;
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 // - a horde map reaches its first wave at a phone's size, and a touch drag (or a gamepad's
 //   stick) moves the player;
 // - the shop opens after the first wave in both orientations;
+// - with touch at a phone's size in either orientation, the sticks stay off the menu and the shop
+//   (a tap where one used to rest presses the button there), a drag in the lower left summons
+//   the run stick where it lands and moves the player, and no text of the menu, a fight, the
+//   shop or an end panel is drawn under 12 CSS pixels;
 // - a hidden page pauses the map;
 // - the profile outlives a reload of the page (the browser's storage);
 // - the menu's Quit ends the game with a line saying so.
@@ -119,6 +123,102 @@ test('the page loads the game, which starts on the main menu and answers the aut
   await open(390, 844, true);
   await shot('menu_390x844.png');
 });
+
+// The centre of a UI element on the page (CSS pixels; the engine's rects count up from the bottom).
+async function centreOf(p) {
+  const e = await browser.command({ op: 'element', path: p });
+  assert.ok(e.ok && e.activeInHierarchy, `${p} is not shown: ${JSON.stringify(e)}`);
+  const dpr = await browser.evaluate('window.devicePixelRatio');
+  const height = await browser.evaluate('document.getElementById("canvas").height');
+  const [x, y, w, h] = e.rect;
+  return [(x + w / 2) / dpr, (height - y - h / 2) / dpr];
+}
+// Where the sticks rested before they kept clear of the UI: a fixed share of the screen.
+function oldRests(w, h) {
+  const r = 0.11 * Math.min(w, h);
+  return [[w * 0.13, h * 0.76, r], [w * 0.87, h * 0.76, r]];
+}
+function underOldStick(rect, w, h) {
+  return oldRests(w, h).some(([cx, cy, r]) => {
+    const dx = Math.max(rect[0] - cx, 0, cx - (rect[0] + rect[2])), dy = Math.max(rect[1] - cy, 0, cy - (rect[1] + rect[3]));
+    return Math.hypot(dx, dy) < r;
+  });
+}
+async function cssRect(p) {
+  const e = await browser.command({ op: 'element', path: p });
+  const height = await browser.evaluate('document.getElementById("canvas").height');
+  const [x, y, w, h] = e.rect;
+  return [x, height - y - h, w, h];
+}
+const stats = () => browser.evaluate('window.wavebreak.stats()');
+// The smallest text the last frames drew, after a few of them drew the screen.
+async function smallestText(where) {
+  await sleep(300);
+  const s = await stats();
+  assert.ok(s.smallest_text >= 12, `${where}: a text drawn at ${s.smallest_text} CSS px`);
+  return s.smallest_text;
+}
+
+test('touch at a phone\'s size: the sticks keep off the menu and the shop, a drag summons the run stick, and no text is under 12 px',
+  { timeout: 2 * kTestMs }, async () => {
+    for (const [w, h] of [[390, 844], [844, 390]]) {
+      await open(w, h, true);
+      const where = `${w}x${h}`;
+      // The menu: a first touch (on the map behind it) shows no stick, and PLAY, where at 844x390
+      // the run stick rested, opens the map chooser.
+      await tap(w * 0.6, h * 0.55);
+      assert.equal((await stats()).sticks.shown, false, `${where}: sticks over the menu`);
+      await smallestText(`${where} menu`);
+      await shot(`touch_menu_${where}.png`);
+      console.log(`${where}: PLAY under a stick's old rest: ${underOldStick(await cssRect('Canvas/Buttons/Play_Button'), w, h)}`);
+      await tap(...(await centreOf('Canvas/Buttons/Play_Button')));
+      const buttons = await browser.command({ op: 'element', path: 'Canvas/Buttons' });
+      assert.equal(buttons.animator.state, 'ClosePlayQuitButtons', `${where}: the tap on PLAY did nothing`);
+
+      // A fight: a drag from a place in the lower left summons the run stick there and runs.
+      await firstWave();
+      const before = (await player()).position;
+      const [x0, y0] = [w * 0.3, h * 0.7];
+      await touch('touchStart', [[x0, y0]]);
+      for (let d = 10; d <= 60; d += 10) {
+        await touch('touchMove', [[x0, y0 - d]]);
+        await sleep(30);
+      }
+      await sleep(800);
+      const held = (await stats()).sticks;
+      assert.ok(held.shown && held.held[0], `${where}: no run stick: ${JSON.stringify(held)}`);
+      assert.ok(Math.hypot(held.left[0] - x0, held.left[1] - y0) < 2, `${where}: the run stick is not where the finger landed`);
+      await smallestText(`${where} fight`);
+      await shot(`touch_fight_${where}.png`);
+      const after = (await player()).position;
+      await touch('touchEnd', []);
+      const north = after[2] - before[2], east = after[0] - before[0];
+      assert.ok(north > 1.5 && Math.abs(east) < north / 3, `${where}: the player went from ${before} to ${after}`);
+
+      // The shop: no sticks over it, whatever is touched, and its "Heavy & bows", where at 844x390
+      // the run stick rested, shows its weapons.
+      await openShopAfterTheFirstWave();
+      await tap(w * 0.5, h - 4);
+      assert.equal((await stats()).sticks.shown, false, `${where}: sticks over the shop`);
+      await smallestText(`${where} shop`);
+      await shot(`touch_shop_${where}.png`);
+      const heavy = 'HUD/SHOP/Category_5';
+      console.log(`${where}: "Heavy & bows" under a stick's old rest: ${underOldStick(await cssRect(heavy), w, h)}`);
+      assert.equal(await shown('HUD/SHOP/Group_5'), false);
+      await tap(...(await centreOf(heavy)));
+      assert.ok(await shown('HUD/SHOP/Group_5'), `${where}: the tap on "Heavy & bows" did nothing`);
+
+      // An end panel: the player falls.
+      await browser.command({ op: 'click', path: 'HUD/SHOP/Close_Button' });
+      await browser.command({ op: 'damage', id: (await player()).id, amount: 100000 });
+      for (let i = 0; i < 20 && !(await shown('HUD/Death_Panel')); ++i) await browser.command({ op: 'run', seconds: 0.5 });
+      assert.ok(await shown('HUD/Death_Panel'), `${where}: no end panel`);
+      await tap(w * 0.2, h * 0.8);
+      assert.equal((await stats()).sticks.shown, false, `${where}: sticks over the end panel`);
+      await smallestText(`${where} end panel`);
+      await shot(`touch_end_${where}.png`);
+    }
+  });
 
 test('a touch drag on the left stick moves the player on a horde map at a phone\'s size', { timeout: kTestMs }, async () => {
   await open(390, 844, true);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "frontend/sdl/hud_painter.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
@@ -17,9 +18,14 @@ namespace {
 constexpr std::int64_t kMouse = -1;
 
 // Touch sticks: where they rest and how far the knob travels, as fractions of the screen.
-constexpr float kStickRadius = 0.11f;  // of the shorter side
+constexpr float kStickRadius = 0.11f;  // of the shorter side, at the medium size
 constexpr float kStickInsetX = 0.13f;  // of the width, from each side
 constexpr float kStickInsetY = 0.24f;  // of the height, from the bottom
+// Of the height: a touch below it on the map summons the stick of its half where it lands.
+constexpr float kStickAreaTop = 0.3f;
+// Of the radius: the room a resting stick leaves around a button, and the step of its search.
+constexpr float kRestGap = 0.15f;
+constexpr float kRestStep = 0.25f;
 constexpr int kPadNoticed = 8000;       // a stick pushed this far (of 32767) counts as the pad in use
 
 engine::Vec2 Clamp1(engine::Vec2 v) {
@@ -29,6 +35,31 @@ engine::Vec2 Clamp1(engine::Vec2 v) {
 
 bool FocusKey(SDL_Scancode sc) {
   return sc == SDL_SCANCODE_UP || sc == SDL_SCANCODE_DOWN || sc == SDL_SCANCODE_LEFT || sc == SDL_SCANCODE_RIGHT;
+}
+
+// The distance from a point to a rectangle (0 inside it).
+float DistanceTo(SDL_FPoint p, const SDL_FRect& r) {
+  const float dx = std::max({r.x - p.x, 0.0f, p.x - (r.x + r.w)}), dy = std::max({r.y - p.y, 0.0f, p.y - (r.y + r.h)});
+  return std::hypot(dx, dy);
+}
+
+// The place nearest `want` in the box (left, top, right, bottom) where a stick of `radius`
+// covers nothing the UI can hit; `want` itself when there is none.
+SDL_FPoint ClearPlace(const UiPainter& ui, SDL_FPoint want, SDL_FRect box, float radius) {
+  auto clear = [&](SDL_FPoint p) {
+    return std::none_of(ui.targets().begin(), ui.targets().end(),
+                        [&](const UiTarget& t) { return DistanceTo(p, t.rect) < radius * (1 + kRestGap); });
+  };
+  if (clear(want)) return want;
+  SDL_FPoint best = want;
+  float bestDistance = std::numeric_limits<float>::max();
+  const float step = std::max(1.0f, radius * kRestStep);
+  for (float y = box.y; y <= box.y + box.h; y += step)
+    for (float x = box.x; x <= box.x + box.w; x += step) {
+      const float d = std::hypot(x - want.x, y - want.y);
+      if (d < bestDistance && clear({x, y})) bestDistance = d, best = {x, y};
+    }
+  return best;
 }
 
 const UiTarget* FindTarget(const UiPainter& ui, engine::ObjectRef r) {
@@ -165,15 +196,28 @@ void Controls::PointerDown(std::int64_t id, SDL_FPoint p, const UiPainter& ui, b
     }
     return;
   }
-  if (asTouch) {
+  if (asTouch && live_ && p.y >= static_cast<float>(height_) * kStickAreaTop) {
     ptr.stick = p.x < static_cast<float>(width_) * 0.5f ? 1 : 2;
     ptr.base = p;
     if (ptr.stick == 2) aimSource_ = AimSource::Touch;
   }
 }
 
+void Controls::FollowPlay(const engine::World& world, const UiPainter& ui) {
+  live_ = MapInPlay(world, ui);
+  stickScale_ = engine::StickScale(world.options().get().stickSize);
+  const float W = static_cast<float>(width_), H = static_cast<float>(height_);
+  const float r = kStickRadius * stickScale_ * static_cast<float>(std::min(width_, height_));
+  // Each rests in the lower part of its half, wholly on the screen.
+  const float top = std::max(H * kStickAreaTop + r, H * 0.5f), bottom = H - r * (1 + kRestGap);
+  const SDL_FRect left{r * (1 + kRestGap), top, W * 0.5f - 2 * r * (1 + kRestGap), bottom - top};
+  const SDL_FRect right{W * 0.5f + r * (1 + kRestGap), top, left.w, bottom - top};
+  rest_[0] = ClearPlace(ui, {W * kStickInsetX, H * (1 - kStickInsetY)}, left, r);
+  rest_[1] = ClearPlace(ui, {W * (1 - kStickInsetX), H * (1 - kStickInsetY)}, right, r);
+}
+
 engine::Vec2 Controls::StickDeflection(const Pointer& p) const {
-  const float travel = kStickRadius * static_cast<float>(std::min(width_, height_));
+  const float travel = kStickRadius * stickScale_ * static_cast<float>(std::min(width_, height_));
   return Clamp1(engine::Vec2{p.at.x - p.base.x, -(p.at.y - p.base.y)} * (1 / travel));
 }
 
@@ -234,6 +278,7 @@ void Controls::Handle(const SDL_Event& e, engine::World& world, const UiPainter&
   height_ = view.height;
   NoteDevice(e, world.device());
   FollowBindings(world);
+  FollowPlay(world, ui);
   if (auto capture = world.device().bindingCapture; capture && Capture(e, world, *capture)) return;
   switch (e.type) {
     case SDL_KEYDOWN: {
@@ -489,10 +534,15 @@ engine::Vec2 Controls::PadStick(SDL_GameControllerAxis ax, SDL_GameControllerAxi
   return best;
 }
 
-void Controls::Apply(engine::World& world, const View& view) {
+void Controls::Apply(engine::World& world, const View& view, const UiPainter& ui) {
   width_ = view.width;
   height_ = view.height;
   FollowBindings(world);
+  FollowPlay(world, ui);
+  // A panel over the map takes the sticks away: what they held lets go, and a finger still down
+  // summons nothing until it is lifted.
+  if (!live_)
+    for (auto& [id, p] : pointers_) p.stick = 0;
   engine::InputState& in = world.pendingInput();
   engine::Vec2 move = KeyboardMove();
   engine::Vec2 padMove = PadStick(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
@@ -559,11 +609,13 @@ UiHighlight Controls::highlight() const {
 
 TouchSticks Controls::sticks(int width, int height) const {
   TouchSticks s;
-  s.shown = touchMode_;
-  s.radius = kStickRadius * static_cast<float>(std::min(width, height));
-  const float W = static_cast<float>(width), H = static_cast<float>(height);
-  s.leftBase = s.leftKnob = {W * kStickInsetX, H * (1 - kStickInsetY)};
-  s.rightBase = s.rightKnob = {W * (1 - kStickInsetX), H * (1 - kStickInsetY)};
+  s.shown = touchMode_ && live_;
+  s.radius = kStickRadius * stickScale_ * static_cast<float>(std::min(width, height));
+  // The rest places were found for the drawable the events came in; a new size moves them with it.
+  const float sx = static_cast<float>(width) / static_cast<float>(std::max(1, width_)),
+              sy = static_cast<float>(height) / static_cast<float>(std::max(1, height_));
+  s.leftBase = s.leftKnob = {rest_[0].x * sx, rest_[0].y * sy};
+  s.rightBase = s.rightKnob = {rest_[1].x * sx, rest_[1].y * sy};
   for (const auto& [id, p] : pointers_) {
     if (!p.down || p.stick == 0) continue;
     SDL_FPoint d{p.at.x - p.base.x, p.at.y - p.base.y};

@@ -41,8 +41,10 @@ class Controls {
   // where the player stands); pointer coordinates are scaled by `pixelScale` from window
   // points to drawable pixels.
   void Handle(const SDL_Event& e, engine::World& world, const UiPainter& ui, const View& view, float pixelScale = 1);
-  // Writes the held controls into the world's pending input; call before stepping.
-  void Apply(engine::World& world, const View& view);
+  // Writes the held controls into the world's pending input; call before stepping. `ui` is the
+  // last frame drawn: while it shows a panel or a dialog the sticks are put away, and at rest
+  // they keep clear of what it can hit.
+  void Apply(engine::World& world, const View& view, const UiPainter& ui);
   // Lets go of everything (the window lost focus).
   void ReleaseAll(engine::World& world);
 
@@ -65,6 +67,9 @@ class Controls {
   enum class AimSource { Mouse, Stick, Touch };
 
   void PointerDown(std::int64_t id, SDL_FPoint p, const UiPainter& ui, bool asTouch);
+  // Follows the map's state and the stick size: whether the sticks are live, their radius, and
+  // where they rest clear of the UI.
+  void FollowPlay(const engine::World& world, const UiPainter& ui);
   void PointerMove(engine::World& world, std::int64_t id, SDL_FPoint p, const UiPainter& ui);
   // A touch stick's push, 0..1 of its travel, y north.
   engine::Vec2 StickDeflection(const Pointer& p) const;
@@ -105,6 +110,9 @@ class Controls {
   AimSource aimSource_ = AimSource::Mouse;
   engine::Vec2 lastAim_{0, 1};
   int width_ = 1280, height_ = 720;  // the drawable, for the touch sticks
+  bool live_ = false;                // the map is being played: touches in the lower areas summon sticks
+  float stickScale_ = 1;             // the player's stick size, of the medium one
+  SDL_FPoint rest_[2]{};             // where the run and the aim stick rest (drawable pixels)
 };
 
 // The binding names of a mouse button and of a pad button ("" for one that cannot be bound).

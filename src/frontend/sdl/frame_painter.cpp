@@ -83,6 +83,9 @@ void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width,
   const engine::PlayerOptions& player = world.options().get();
   effects_.SetComfort({player.screenShake, player.flashes, player.blood});
   text_.SetLook(engine::TextScale(player.textSize), player.strongOutline);
+  text_.SetFloor(options.textFloor);
+  text_.ForgetSmallest();
+  text_.BeginFrame();
 
   // Particles live in game time: they freeze with the pause and slow with slow motion, and
   // frames run without drawing (a tool stepping ahead) age them all the same.

@@ -40,6 +40,9 @@ struct FrameOptions {
   // its frames, so a map start or a zoom change never stalls one.
   bool waitForMap = true;
   HudInput hud;
+  // Pixels no text of the frame is drawn under (a window's 12 points at its density); 0 leaves
+  // the text renderer's own least size.
+  float textFloor = 0;
   // Frames the window drew a second over the last half second, for the counter; below 0 (none
   // measured yet, or a one-off picture) it shows the world's target rate.
   float fps = -1;
@@ -56,6 +59,9 @@ class FramePainter {
   const View& view() const { return view_; }
   const WorldPainter& worldPainter() const { return world_; }
   const HudPainter& hud() const { return hud_; }
+  const TextRenderer& text() const { return text_; }
+  // The smallest text the last frame drew (pixels), 0 when it drew none.
+  int smallestText() const { return text_.smallestDrawn(); }
 
  private:
   void ReplayEffects(const std::vector<engine::EffectEvent>& events, float now);

@@ -39,6 +39,13 @@ bool Open(engine::ObjectRef r) {
   return o && o->activeInHierarchy();
 }
 
+// A tutorial dialog on the screen: a panel of its elements (the markers are no panels).
+bool IsDialog(engine::ObjectRef r) {
+  const engine::Object* o = r.Get();
+  const auto* image = o ? o->Get<engine::Image>() : nullptr;
+  return image && image->sprite == "panel" && o->activeInHierarchy();
+}
+
 // The corner the health bar and the weapon take at the bottom left (SDL pixels), which the
 // pointers keep clear of.
 SDL_FRect Card(float scale, int height) {
@@ -76,6 +83,16 @@ float FrameRateStrip(int height, float textScale) {
 bool HordeInPlay(const engine::World& world) {
   const game::HordeManagerScript* h = game::HordeManagerScript::Instance(world);
   return h && !Open(h->SHOP) && !Open(h->WinPanel) && !Open(h->Death_Panel) && !Open(h->HIDESCREEN);
+}
+
+bool MapInPlay(const engine::World& world, const UiPainter& ui) {
+  if (ui.shaded()) return false;
+  if (const game::HordeManagerScript* h = game::HordeManagerScript::Instance(world)) {
+    if (!HordeInPlay(world)) return false;
+    if (std::any_of(h->TUTORIAL.begin(), h->TUTORIAL.end(), [&](engine::ObjectRef r) { return IsDialog(r); })) return false;
+  }
+  const engine::Object* player = world.FindWithTag("Player");
+  return player && player->activeInHierarchy();
 }
 
 void HudPainter::Read(engine::World& world, const View& view) {

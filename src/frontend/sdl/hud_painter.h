@@ -15,6 +15,7 @@
 #include "frontend/sdl/gfx.h"
 #include "frontend/sdl/sprites.h"
 #include "frontend/sdl/text_renderer.h"
+#include "frontend/sdl/ui_painter.h"
 #include "frontend/sdl/view.h"
 #include "platform/engine/object_ref.h"
 
@@ -82,6 +83,10 @@ struct HudModel {
 // Whether a horde map's play fills the screen: a horde map whose shop, end panels and black
 // cover are all closed. The window hides the system cursor then, and the HUD draws.
 bool HordeInPlay(const engine::World& world);
+// Whether the map is being played with nothing over it, so the touch sticks are wanted: a player
+// on the map, a horde map's panels and the tutorial's dialogs closed, and no full-screen shade
+// (the pause panel, the options, a video) in the last frame `ui` drew.
+bool MapInPlay(const engine::World& world, const UiPainter& ui);
 
 // SDL pixels the frame-rate counter takes up along the bottom of a screen `height` tall, at the
 // player's text scale; the HUD's corner card sits above it while the counter shows.

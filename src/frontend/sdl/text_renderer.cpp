@@ -28,13 +28,6 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-// Bytes of the UTF-8 sequence that starts at s[i] (1 for a stray continuation byte).
-std::size_t Utf8Length(const std::string& s, std::size_t i) {
-  auto c = static_cast<unsigned char>(s[i]);
-  std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-  return std::min(n, s.size() - i);
-}
-
 int Width(TTF_Font* f, const std::string& s) {
   int w = 0, h = 0;
   if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
@@ -113,6 +106,10 @@ TTF_Font* TextRenderer::Font(bool bold, int pixels) {
   return f;
 }
 
+void TextRenderer::SetFloor(float pixels) {
+  floor_ = std::isfinite(pixels) && pixels > 0 ? static_cast<int>(std::ceil(pixels)) : 0;
+}
+
 void TextRenderer::SetLook(float scale, bool strongOutline) {
   scale_ = std::isfinite(scale) && scale > 0 ? scale : 1;
   strongOutline_ = strongOutline;
@@ -147,17 +144,8 @@ std::vector<std::string> TextRenderer::Wrap(TTF_Font* f, const std::string& text
           line = candidate;
           continue;
         }
+        // A word wider than the box takes a line of its own, whole: the size shrinks to fit it.
         if (!line.empty()) lines.push_back(line);
-        line.clear();
-        // A word wider than the box is broken between characters.
-        while (Width(f, word) > width && word.size() > 1) {
-          std::size_t cut = 0, next = 0;
-          while (next < word.size() && Width(f, word.substr(0, next + Utf8Length(word, next))) <= width)
-            next += Utf8Length(word, next);
-          cut = std::max(next, Utf8Length(word, 0));
-          lines.push_back(word.substr(0, cut));
-          word = word.substr(cut);
-        }
         line = word;
       }
       lines.push_back(line);
@@ -257,7 +245,10 @@ TextRenderer::Entry* TextRenderer::Lookup(SDL_Renderer* r, const std::string& te
 void TextRenderer::Draw(Gfx& gfx, const std::string& text, const TextStyle& style, SDL_FRect box) {
   if (text.find_first_not_of(" \n\r\t") == std::string::npos || box.w < 2 || box.h < 2 || style.color.a == 0) return;
   const int boxW = static_cast<int>(box.w);
-  int pixels = std::max(kMinPixels, static_cast<int>(std::lround(style.pixelSize * scale_)));
+  const int least = std::max(kMinPixels, floor_);
+  const int wanted = std::max(least, static_cast<int>(std::lround(style.pixelSize * scale_)));
+  int pixels = wanted;
+  bool fits = false;
   // Shrink until the text fits, so that a long translation or a small window stays readable.
   for (;;) {
     TTF_Font* f = Font(style.bold, pixels);
@@ -267,12 +258,14 @@ void TextRenderer::Draw(Gfx& gfx, const std::string& text, const TextStyle& styl
     int widest = 0;
     for (const auto& l : lines) widest = std::max(widest, Width(f, l));
     int h = LineHeight(f) * static_cast<int>(lines.size());
-    bool fits = h <= box.h + 1 && widest <= box.w + 1;
-    if (fits || pixels <= kMinPixels) break;
-    pixels = std::max(kMinPixels, static_cast<int>(static_cast<float>(pixels) * 0.9f));
+    fits = h <= box.h + 1 && widest <= box.w + 1;
+    if (fits || pixels <= least) break;
+    pixels = std::max(least, static_cast<int>(static_cast<float>(pixels) * 0.9f));
   }
+  drawn_.push_back({text, box, wanted, pixels, fits});
   Entry* e = Lookup(gfx.renderer(), text, style, pixels, boxW);
   if (!e) return;
+  smallest_ = smallest_ == 0 ? pixels : std::min(smallest_, pixels);
   float x = style.align == engine::TextAlign::Left     ? box.x
             : style.align == engine::TextAlign::Right ? box.x + box.w - static_cast<float>(e->w)
                                                        : box.x + (box.w - static_cast<float>(e->w)) * 0.5f;
@@ -283,13 +276,16 @@ void TextRenderer::Draw(Gfx& gfx, const std::string& text, const TextStyle& styl
   SDL_Rect previous;
   bool hadClip = SDL_RenderIsClipEnabled(gfx.renderer()) == SDL_TRUE;
   if (hadClip) SDL_RenderGetClipRect(gfx.renderer(), &previous);
-  SDL_Rect clip{static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),
-                static_cast<int>(std::ceil(box.x + box.w)) - static_cast<int>(std::floor(box.x)),
-                static_cast<int>(std::ceil(box.y + box.h)) - static_cast<int>(std::floor(box.y))};
+  // A text too big for its box even at the least size spills over it, whole.
+  const SDL_FRect drawn{std::round(x), std::round(y), static_cast<float>(e->w), static_cast<float>(e->h)};
+  SDL_FRect area = box;
+  if (!fits) SDL_UnionFRect(&box, &drawn, &area);
+  SDL_Rect clip{static_cast<int>(std::floor(area.x)), static_cast<int>(std::floor(area.y)),
+                static_cast<int>(std::ceil(area.x + area.w)) - static_cast<int>(std::floor(area.x)),
+                static_cast<int>(std::ceil(area.y + area.h)) - static_cast<int>(std::floor(area.y))};
   if (hadClip) SDL_IntersectRect(&clip, &previous, &clip);
   SDL_RenderSetClipRect(gfx.renderer(), &clip);
-  gfx.DrawTexture(e->texture, nullptr, {std::round(x), std::round(y), static_cast<float>(e->w), static_cast<float>(e->h)},
-                  style.color);
+  gfx.DrawTexture(e->texture, nullptr, drawn, style.color);
   SDL_RenderSetClipRect(gfx.renderer(), hadClip ? &previous : nullptr);
 }
 

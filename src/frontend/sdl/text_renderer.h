@@ -33,6 +33,17 @@ struct TextStyle {
 // usual system places. Empty, with `why` naming where it looked, when the fonts are missing.
 std::string FindFontFolder(std::string* why);
 
+// What one text came to when it was drawn: the size asked of it (its own size times the
+// player's text scale), the size it was drawn at once shrunk to fit its box, and whether it fits
+// at all (one that does not fit even at the least size spills over its box).
+struct TextLayout {
+  std::string text;
+  SDL_FRect box;
+  int wanted = 0;  // pixels
+  int pixels = 0;
+  bool fits = true;
+};
+
 class TextRenderer {
  public:
   // Textures kept for re-use; a HUD shows a few dozen texts, the shop and menus a hundred.
@@ -50,10 +61,19 @@ class TextRenderer {
   // opaque black and twice as thick.
   void SetLook(float scale, bool strongOutline);
   float scale() const { return scale_; }
+  // Pixels no text is drawn under from now on, however little room it has (0: the renderer's
+  // own least size); a text that still does not fit at it overflows its box rather than be cut.
+  void SetFloor(float pixels);
+  // The smallest text size drawn since the last Forget (pixels), 0 for none.
+  int smallestDrawn() const { return smallest_; }
+  void ForgetSmallest() { smallest_ = 0; }
   // Draws inside `box` (SDL pixels), shrinking the size until the wrapped text fits, clipped to
-  // the box. The renderer is the one whose textures the cache holds.
+  // the box. Lines break at spaces only: a word is never cut inside itself. The renderer is the one whose textures the cache holds.
   void Draw(Gfx& gfx, const std::string& text, const TextStyle& style, SDL_FRect box);
   std::size_t cachedTextures() const { return lru_.size(); }
+  // A frame begins: the texts drawn from now on are the ones drawn() tells.
+  void BeginFrame() { drawn_.clear(); }
+  const std::vector<TextLayout>& drawn() const { return drawn_; }
 
  private:
   struct Entry {
@@ -77,6 +97,9 @@ class TextRenderer {
   bool ttfStarted_ = false;
   float scale_ = 1;
   bool strongOutline_ = false;
+  std::vector<TextLayout> drawn_;
+  int floor_ = 0;     // pixels, the least size of a text
+  int smallest_ = 0;  // pixels, since ForgetSmallest
 };
 
 }  // namespace frontend

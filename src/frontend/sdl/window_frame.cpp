@@ -14,6 +14,7 @@ FrameOptions WindowFrameOptions(engine::World& world, const Controls& controls, 
   fo.highlight = controls.highlight();
   fo.sticks = controls.sticks(pixels.width, pixels.height);
   fo.clock = clock;
+  fo.textFloor = kLeastTextPoints * pixels.pixelScale;
   const engine::Object* hovered = controls.highlight().hovered.Get();
   const bool hideCursor = HordeInPlay(world) && !(hovered && hovered->activeInHierarchy());
   if (hideCursor != cursorHidden) {

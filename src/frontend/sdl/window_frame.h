@@ -52,8 +52,11 @@ class FrameRateMeter {
   float rate_ = -1;
 };
 
+// Window points (CSS pixels on a page) no text is drawn under, at any size of the window.
+inline constexpr float kLeastTextPoints = 12;
+
 // What a window draws this frame, from its controls and the world: the highlight, the sticks,
-// the clock, the frame-rate figure and, in play, the crosshair in place of the system cursor
+// the clock, the least text size, the frame-rate figure and, in play, the crosshair in place of the system cursor
 // (shown again over a button, on menus and panels). `botDrives`: a bot plays, no crosshair.
 // `cursorHidden` is the window's own state of the system cursor, changed here when it must.
 FrameOptions WindowFrameOptions(engine::World& world, const Controls& controls, WindowPixels pixels, double clock, float fps,

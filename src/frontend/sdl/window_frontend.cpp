@@ -229,7 +229,7 @@ int RunWindow(engine::World& world, const WindowOptions& options) {
       last = now;
       if (focused) {
         accumulator += std::min(elapsed, 0.25);
-        if (!options.afterFrame) controls.Apply(world, painter->view());
+        if (!options.afterFrame) controls.Apply(world, painter->view(), painter->ui());
         int steps = 0;
         while (running && accumulator >= kFrameSeconds && steps < kMaxCatchUpFrames && !world.device().quitRequested &&
                !shotDue()) {

@@ -2,11 +2,16 @@
 // the start, copied back as soon as the game writes to it), the game started in the browser's
 // language on the page's canvas and stepped from the animation loop at its fixed 60 frames a
 // second, stopped when the page is hidden (a map pauses), and the automation interface offered to
-// scripts and tests as window.wavebreak.
+// scripts and tests as window.wavebreak. Once the game runs, the service worker
+// (service_worker.js) is registered, which keeps this build's files for offline play.
 (function () {
   'use strict';
   const kFrameSeconds = 1 / 60;
   const kProfile = '/profile';
+  // The build's id (stamp_build.cmake): the module and its data are asked for by it, so that the
+  // service worker serves them from this build's files and never another build's.
+  const build = document.querySelector('meta[name="wavebreak-build"]').content;
+  const locateFile = (file) => file + '?build=' + build;
   const status = document.getElementById('status');
   const canvas = document.getElementById('canvas');
   const say = (text) => { status.textContent = text; };
@@ -21,7 +26,27 @@
     say('The browser took the drawing away; reload the page to go on (your progress is kept).');
   });
 
-  createWavebreak({ canvas, printErr: (line) => console.warn(line), print: (line) => console.log(line) }).then((module) => {
+  // Registered after the start, so its first copy of the files does not slow the first frame; a
+  // page served without a secure context (not https, localhost or 127.0.0.1) has none and plays online only.
+  // A promise of whether it could: true once the worker has checked for a new build.
+  const keepForOffline = () => {
+    if (!('serviceWorker' in navigator)) {
+      console.log('no service worker here (an insecure context?): the game plays online only');
+      return Promise.resolve(false);
+    }
+    // A worker kept from an earlier visit is asked at once whether a new build is served (the
+    // browser's own check after a load comes later), so the new build is kept for the next visit.
+    // On a first visit the registration installs this build itself (an update asked for while it
+    // installs waits the better part of a minute in Chromium).
+    const earlier = !!navigator.serviceWorker.controller;
+    return navigator.serviceWorker.register('service_worker.js').then((r) => earlier && r.update()).then(() => true,
+      (e) => {
+        console.warn('the game cannot be kept for offline play: ' + e);
+        return false;
+      });
+  };
+
+  createWavebreak({ canvas, locateFile, printErr: (line) => console.warn(line), print: (line) => console.log(line) }).then((module) => {
     const FS = module.FS;
     FS.mkdir(kProfile);
     let storage = true;
@@ -111,7 +136,7 @@
       });
       // `saved()`: a promise that the profile's last write is in the browser's storage; `stats()`:
       // the last frame's milliseconds stepping and drawing, and the figures drawn; `startedAt`:
-      // when the game began running, on the page's clock (from navigation).
+      // when the game began running, on the page's clock (from navigation); `build`: the build's id.
       const stats = () => JSON.parse(module.ccall('wavebreak_frame_stats', 'string', [], []));
       // `measure(frames, eachFrame)`: the benchmark's frames, back to back with the animation loop
       // held: one step and one drawing each, then one pixel read back, which waits until WebGL has
@@ -139,7 +164,11 @@
         const context = audioContext();
         return context ? { state: context.state, sampleRate: context.sampleRate } : { state: 'none' };
       };
-      window.wavebreak = { command, stats, measure, audio, saved: () => syncing || Promise.resolve(), ready: true, startedAt: performance.now() };
+      // `offline()`: a promise that the service worker has this build or is getting it (false where
+      // there is none).
+      const offline = keepForOffline();
+      window.wavebreak = { command, stats, measure, audio, saved: () => syncing || Promise.resolve(), offline: () => offline,
+        ready: true, build, startedAt: performance.now() };
       requestAnimationFrame(tick);
     };
     if (storage) {

@@ -66,6 +66,18 @@ bool WebWindow::Open(engine::World& world, std::string* error) {
 
 int WebWindow::figuresDrawn() const { return painter_ ? painter_->worldPainter().drawnFigures() : 0; }
 
+float WebWindow::smallestTextPoints() const {
+  return painter_ ? static_cast<float>(painter_->smallestText()) / pixelScale_ : 0;
+}
+
+TouchSticks WebWindow::sticksInPoints() const {
+  TouchSticks s = sticks_;
+  const float k = 1 / pixelScale_;
+  for (SDL_FPoint* p : {&s.leftBase, &s.leftKnob, &s.rightBase, &s.rightKnob}) *p = {p->x * k, p->y * k};
+  s.radius *= k;
+  return s;
+}
+
 void WebWindow::Frame(engine::World& world, int frames, double now) {
   if (started_ < 0) started_ = now;
   const float elapsed = last_ < 0 ? 0.0f : static_cast<float>(std::min(now - last_, 0.25));
@@ -91,13 +103,15 @@ void WebWindow::Frame(engine::World& world, int frames, double now) {
   }
 
   const double t0 = emscripten_get_now();
-  controls_->Apply(world, painter_->view());
+  controls_->Apply(world, painter_->view(), painter_->ui());
   for (int f = 0; f < frames; ++f) world.Step();
   const double t1 = emscripten_get_now();
 
   const FrameOptions fo = WindowFrameOptions(world, *controls_, {w, h, pixelScale}, now - started_, meter_.rate(), false,
                                              cursorHidden_);
   painter_->Draw(renderer_, world, w, h, fo);
+  pixelScale_ = pixelScale > 0 ? pixelScale : 1;
+  sticks_ = fo.sticks;
   audio_->Update(world, elapsed);
   SDL_RenderPresent(renderer_);
   const double t2 = emscripten_get_now();

@@ -36,6 +36,11 @@ class WebWindow {
   double drawMs() const { return drawMs_; }
   // The zombies and the player drawn in the last frame.
   int figuresDrawn() const;
+  // The smallest text the last frame drew, in the page's CSS pixels (0 for none).
+  float smallestTextPoints() const;
+  // The touch sticks as the last frame drew them (whether at all, their places and radius), in
+  // CSS pixels.
+  TouchSticks sticksInPoints() const;
 
  private:
   SDL_Window* window_ = nullptr;
@@ -48,6 +53,8 @@ class WebWindow {
   bool cursorHidden_ = false;
   bool fullscreen_ = false;
   double stepMs_ = 0, drawMs_ = 0;
+  float pixelScale_ = 1;  // drawable pixels a CSS pixel, in the last frame
+  TouchSticks sticks_;    // the last frame's, drawable pixels
   FrameRateMeter meter_;
 };
 

@@ -25,6 +25,16 @@ constexpr std::uintmax_t kMaxFileBytes = 256 * 1024;
 
 constexpr std::pair<TextSize, const char*> kTextSizes[] = {
     {TextSize::Normal, "normal"}, {TextSize::Large, "large"}, {TextSize::Largest, "largest"}};
+constexpr std::pair<StickSize, const char*> kStickSizes[] = {
+    {StickSize::Small, "small"}, {StickSize::Medium, "medium"}, {StickSize::Large, "large"}};
+
+// The file's word for a step of a size, and "" for none.
+template <class Size, std::size_t N>
+const char* WordOf(const std::pair<Size, const char*> (&table)[N], Size size) {
+  for (const auto& [s, word] : table)
+    if (s == size) return word;
+  return "";
+}
 
 std::string Shown(const Json& j) {
   std::string s = j.dump();
@@ -74,16 +84,21 @@ class SectionReader {
     }
     Bad(key, "true or false", *j, v ? "true" : "false");
   }
-  void Size(const char* key, TextSize& v) {
+  // One step of a size by its word in `table`; the first step is the default named.
+  template <class Step, std::size_t N>
+  void Size(const char* key, Step& v, const std::pair<Step, const char*> (&table)[N], const char* fallback) {
     const Json* j = Find(key);
     if (!j) return;
     if (j->is_string())
-      for (const auto& [size, word] : kTextSizes)
+      for (const auto& [size, word] : table)
         if (j->get<std::string>() == word) {
           v = size;
           return;
         }
-    Bad(key, "\"normal\", \"large\" or \"largest\"", *j, "\"normal\"");
+    std::string want;
+    for (std::size_t i = 0; i < N; ++i)
+      want += (i == 0 ? "\"" : i + 1 == N ? " or \"" : ", \"") + std::string(table[i].second) + "\"";
+    Bad(key, want.c_str(), *j, "\"" + std::string(fallback) + "\"");
   }
   // Entries this reader was not asked for.
   void ReportUnknown(std::initializer_list<const char*> known) {
@@ -205,6 +220,14 @@ bool IsBindableInput(BindingDevice device, std::string_view input) {
   return std::find(names.begin(), names.end(), input) != names.end();
 }
 
+float StickScale(StickSize size) {
+  switch (size) {
+    case StickSize::Small: return 0.8f;
+    case StickSize::Large: return 1.25f;
+    default: return 1.0f;
+  }
+}
+
 float TextScale(TextSize size) {
   switch (size) {
     case TextSize::Large: return 1.2f;
@@ -253,17 +276,14 @@ Json PlayerOptions::ToJson() const {
   j["about"] = "Wavebreak's options. The game writes this file when an option changes; edit it while the game is closed.";
   j["version"] = 1;
   j["sound"] = {{"music", musicVolume}, {"effects", effectsVolume}, {"interface", interfaceVolume}};
-  std::string size = "normal";
-  for (const auto& [s, word] : kTextSizes)
-    if (s == textSize) size = word;
-  j["display"] = {{"text_size", size}, {"strong_outline", strongOutline}, {"screen_shake", screenShake},
+  j["display"] = {{"text_size", WordOf(kTextSizes, textSize)}, {"strong_outline", strongOutline}, {"screen_shake", screenShake},
                   {"flashes", flashes}, {"blood", blood}};
   Json kb = Json::object(), pad = Json::object();
   for (const auto& a : BindableActions()) {
     kb[std::string(a.name)] = InputOf(BindingDevice::KeyboardMouse, a.name);
     if (IsBindableAction(a.name, BindingDevice::Gamepad)) pad[a.name] = InputOf(BindingDevice::Gamepad, a.name);
   }
-  j["controls"] = {{"aim_assist", aimAssist}, {"keyboard", kb}, {"gamepad", pad}};
+  j["controls"] = {{"aim_assist", aimAssist}, {"touch_sticks", WordOf(kStickSizes, stickSize)}, {"keyboard", kb}, {"gamepad", pad}};
   j["window"] = {{"fullscreen", fullscreen}, {"vsync", vsync}, {"fps_counter", fpsCounter}};
   return j;
 }
@@ -289,7 +309,7 @@ PlayerOptions PlayerOptions::FromJson(const Json& j, std::vector<std::string>& p
   sound.ReportUnknown({"music", "effects", "interface"});
 
   SectionReader display(j, "display", problems);
-  display.Size("text_size", o.textSize);
+  display.Size("text_size", o.textSize, kTextSizes, "normal");
   display.Flag("strong_outline", o.strongOutline);
   display.Flag("screen_shake", o.screenShake);
   display.Flag("flashes", o.flashes);
@@ -298,9 +318,10 @@ PlayerOptions PlayerOptions::FromJson(const Json& j, std::vector<std::string>& p
 
   SectionReader controls(j, "controls", problems);
   controls.Flag("aim_assist", o.aimAssist);
+  controls.Size("touch_sticks", o.stickSize, kStickSizes, "medium");
   ReadBindings(controls.section(), "keyboard", BindingDevice::KeyboardMouse, o, problems);
   ReadBindings(controls.section(), "gamepad", BindingDevice::Gamepad, o, problems);
-  controls.ReportUnknown({"aim_assist", "keyboard", "gamepad"});
+  controls.ReportUnknown({"aim_assist", "touch_sticks", "keyboard", "gamepad"});
 
   SectionReader window(j, "window", problems);
   window.Flag("fullscreen", o.fullscreen);

@@ -23,6 +23,7 @@ namespace engine {
 
 enum class BindingDevice { KeyboardMouse, Gamepad };
 enum class TextSize { Normal, Large, Largest };
+enum class StickSize { Small, Medium, Large };
 
 // One action a player binds, with its defaults ("" where a device has none by default).
 struct BindableAction {
@@ -47,6 +48,8 @@ const std::vector<std::string_view>& BindablePadNames();
 
 // Text scale of each size, on every text the game draws.
 float TextScale(TextSize size);
+// The touch sticks' size at each step, as a multiple of the medium one.
+float StickScale(StickSize size);
 
 struct PlayerOptions {
   // 0 to 100 %, each on its own mix bus; the game's own music switch mutes whatever this says.
@@ -57,6 +60,7 @@ struct PlayerOptions {
   bool flashes = true;  // muzzle flashes, explosions' flare, the splatter overlays
   bool blood = true;
   bool aimAssist = true;  // the gamepad's aim leans toward the nearest zombie in its direction
+  StickSize stickSize = StickSize::Medium;  // the on-screen sticks of a touch screen
   bool fullscreen = false, vsync = true, fpsCounter = false;
   // Action to input, per device; an action absent from a map is unbound on that device.
   std::map<std::string, std::string> keyboard, gamepad;

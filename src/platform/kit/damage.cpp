@@ -123,7 +123,7 @@ bool TouchDamage::Contact(engine::Object& target) {
   if (!damageCausedFeedback.empty()) PlayNamedFeedback(object(), damageCausedFeedback, object().position(), 1);
   OnDamageableContact(*h);
   engine::Object* instigator = owner.Get() ? owner.Get() : &object();
-  h->Damage(damage, instigator, flickerDuration, invincibilityDuration);
+  h->DamageWith(weapon, damage, instigator, flickerDuration, invincibilityDuration);
   return true;
 }
 
@@ -196,6 +196,7 @@ void Projectile::Stop(engine::Vec3 at, bool hitWall) {
     if (auto* e = made->Get<Explosion>()) {
       auto* td = object().Get<TouchDamage>();
       if (td && td->owner.Get()) e->owner = td->owner;
+      if (td && e->weapon.empty()) e->weapon = td->weapon;
     }
   }
   world().Remove(&object());
@@ -247,7 +248,7 @@ void Explosion::Explode() {
         engine::Vec2 out = (o->position() - center).Flat().Normalized();
         c->AddImpact(engine::Vec3{out.x, 0, out.y} * knockbackForce);
       }
-    h->Damage(damage, own ? own : &object(), 0, 0);
+    h->DamageWith(weapon, damage, own ? own : &object(), 0, 0);
     ++victims;
   }
 }
@@ -262,6 +263,7 @@ void RegisterDamageComponents(engine::Registry& r) {
       .Field("damageOwnKind", &TouchDamage::damageOwnKind)
       .Field("damageOnTrigger", &TouchDamage::damageOnTrigger)
       .Field("owner", &TouchDamage::owner)
+      .Field("weapon", &TouchDamage::weapon)
       .Computed("hits", [](const TouchDamage& t) { return t.hits; });
   r.Register<Projectile>("Projectile")
       .Field("direction", &Projectile::direction)
@@ -280,6 +282,7 @@ void RegisterDamageComponents(engine::Registry& r) {
       .Field("explodeOnStart", &Explosion::explodeOnStart)
       .Field("explodeOnDeath", &Explosion::explodeOnDeath)
       .Field("owner", &Explosion::owner)
+      .Field("weapon", &Explosion::weapon)
       .Computed("victims", [](const Explosion& e) { return e.victims; })
       .Method("Explode", &Explosion::Explode);
 }

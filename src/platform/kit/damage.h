@@ -29,6 +29,7 @@ class TouchDamage : public engine::Component {
   bool damageOwnKind = false;        // also hurt characters of the owner's kind
   bool damageOnTrigger = true;       // hurt what enters this object's trigger
   engine::ObjectRef owner;           // who deals the damage (never hurt by it)
+  std::string weapon;                // the weaponID of the weapon that fired or swung it; empty: none
 
   // A hit on `target`: knockback, the damage-caused feedback, the contact hook, then the
   // target's Damage. False (and nothing happens) when the target is not one it hurts.
@@ -84,6 +85,7 @@ class Explosion : public engine::Component {
   bool explodeOnStart = false;  // grenades and rocket impacts: explode when made, then go
   bool explodeOnDeath = false;  // barrels: explode when this object's health dies
   engine::ObjectRef owner;      // credited with the damage
+  std::string weapon;           // the weapon credited with its hits (a rocket's launcher); empty: none
   int victims = 0;
 
   void Explode();

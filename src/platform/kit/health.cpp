@@ -94,6 +94,13 @@ void Health::Damage(int damage, engine::Object* instigator, float /*flickerDurat
   }
 }
 
+void Health::DamageWith(const std::string& weapon, int damage, engine::Object* instigator, float flickerDuration,
+                        float invincibilityDuration) {
+  hitWeapon_ = weapon;
+  Damage(damage, instigator, flickerDuration, invincibilityDuration);
+  hitWeapon_.clear();
+}
+
 void Health::Kill() {
   OnKillStarting();
   dead_ = true;

@@ -53,6 +53,11 @@ class Health : public engine::Component {
   // Start-up: the kit's own set-up, then OnInitialized().
   virtual void Initialization();
   virtual void Damage(int damage, engine::Object* instigator, float flickerDuration, float invincibilityDuration);
+  // Damage dealt by a weapon (its weaponID; empty: none), which hitWeapon() names while it is dealt.
+  void DamageWith(const std::string& weapon, int damage, engine::Object* instigator, float flickerDuration,
+                  float invincibilityDuration);
+  // The weapon of the hit being dealt now; empty between hits and for damage of no weapon.
+  const std::string& hitWeapon() const { return hitWeapon_; }
   virtual void Kill();
   virtual void DestroyObject();
   // Adds health up to the maximum and shows the health bar.
@@ -98,6 +103,7 @@ class Health : public engine::Component {
   bool healthBarShown_ = false;
   float lastHitTime_ = -1;
   engine::Vec2 lastHitDirection_;
+  std::string hitWeapon_;
   // Found at Initialization; same object (or its owning character's), so they live as long as this.
   Character* character_ = nullptr;
   engine::Animator* animator_ = nullptr;

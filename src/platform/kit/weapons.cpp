@@ -295,6 +295,7 @@ void ProjectileWeapon::UseWeapon() {
       if (auto* td = copy.Get<TouchDamage>()) {
         td->damage = damage;
         td->owner = shooter;
+        td->weapon = weaponID;
         if (knockback > 0) td->knockbackForce = knockback;
       }
     });
@@ -358,6 +359,7 @@ void MeleeWeapon::Initialization() {
   if (TouchDamage* td = AreaDamage()) {
     td->damage = damage;
     if (owner()) td->owner = owner()->object().ref();
+    td->weapon = weaponID;
     if (knockback > 0) td->knockbackForce = knockback;
   }
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/world.h"
 #include "rules/horde/horde_texts.h"
 #include "rules/horde/number_text.h"
+#include "rules/horde/run_stats.h"
 #include "rules/horde/scene_helpers.h"
 #include "rules/profile/map_table.h"
 #include "rules/profile/player_prefs_manager_script.h"
@@ -118,6 +119,8 @@ float ClampTo(float v, float lo, float hi) {
 
 PlayerPrefsManagerScript* Profile(const engine::World& w) { return PlayerPrefsManagerScript::Instance(w); }
 
+RunStats* Stats(const engine::World& w) { return RunStats::Instance(w); }
+
 }  // namespace
 
 engine::ScrambledSettings& HordeManagerScript::Store() const { return world().prefs(); }
@@ -137,6 +140,7 @@ engine::Routine HordeManagerScript::DelayedStart() {
 
   _money_earned = 0;
   j = 0;
+  if (RunStats* stats = Stats(w)) stats->Began();
   Show(Shop_Particles, false);
   Zombies_Length = static_cast<int>(Zombies.size());
   Level = Store().GetInt(keys::kLevel);
@@ -229,6 +233,7 @@ engine::Routine HordeManagerScript::CountDown() {
     _first_time = false;
     Show(CountDownTimer, false);
     _in_wave = true;
+    if (RunStats* stats = Stats(world())) stats->WaveStarted(Wave_Number);
     StartRoutine(SpawnZombiesCount());
   } else {
     Show(Get_Ready, false);
@@ -290,11 +295,16 @@ void HordeManagerScript::FinishWave() {
   GiveMoneyWave(waveMoney);
   ShowStoreCash();
   Show(Shop_Particles, true);
+  if (RunStats* stats = Stats(world())) {
+    stats->WaveCleared(Wave_Number);
+    if (Wave_Number == _max_waves) stats->BossEnded();
+  }
   Wave_Number += 1;
   if (Wave_Number > _max_waves) {
     StartRoutine(FinishedGame());
     return;
   }
+  ShowWaveCard();
   Show(SHOPWAYPOINT, true);
   StartRoutine(CountDown());
   Show(CountDownTimer, true);
@@ -318,6 +328,8 @@ void HordeManagerScript::RestartHorde() {
   Show(CountDownTimer, false);
   _in_wave = true;
   if (Wave_Number >= kAllGroupsFromWave) _zombie_index_level = Zombies_Length;
+  FoldWaveCard();
+  if (RunStats* stats = Stats(world())) stats->WaveStarted(Wave_Number);
   StartRoutine(SpawnZombiesCount());
 }
 
@@ -359,6 +371,7 @@ engine::Routine HordeManagerScript::SpawnZombiesCount() {
     const int point = DrawIndex(w, CountOf(Spawn_Points));
     const int boss = DrawIndex(w, CountOf(Bosses));
     Place(w, Entry(Bosses, boss), Entry(Spawn_Points, point));
+    if (RunStats* stats = Stats(w)) stats->BossMet(boss);
     if (boss == kCrowdBoss) Current_Zombies = kCrowdBossCount;
     StartRoutine(SpawnZombiesWithBoss());
     co_return;
@@ -412,12 +425,14 @@ void HordeManagerScript::AddBlingBling(int money) {
     zombies_boss_horde -= 1;
     SetText(_zombies_remaining_text, std::to_string(zombies_boss_horde));
     if (zombies_boss_horde <= 0) {
+      if (RunStats* stats = Stats(world())) stats->BossEnded();
       StartRoutine(FinishedGame());
       horde = false;
     }
   }
   _cash = engine::SaturatingAdd(_cash, money);
   ShowCash();
+  if (RunStats* stats = Stats(world())) stats->Earn(money);
   Max_Zombies_Current_Wave -= 1;
   Current_Zombies -= 1;
   _money_earned = engine::SaturatingAdd(_money_earned, money);
@@ -461,9 +476,15 @@ void HordeManagerScript::SaveXPandLevel() {
 void HordeManagerScript::GiveMoneyWave(int money) {
   _cash = engine::SaturatingAdd(_cash, money);
   ShowCash();
+  if (RunStats* stats = Stats(world())) stats->Earn(money);
 }
 
 void HordeManagerScript::UpdatePlayerMoney(int value) {
+  // The shop sets the cash after a purchase (spent) or a sale (earned).
+  if (RunStats* stats = Stats(world())) {
+    if (value < _cash) stats->Spend(engine::SaturatingSub(_cash, value));
+    if (value > _cash) stats->Earn(engine::SaturatingSub(value, _cash));
+  }
   _cash = value;
   ShowCash();
 }
@@ -494,6 +515,7 @@ void HordeManagerScript::DeathPanel() {
   HideRestTimeControls();
   SetText(XPGAINED,
           engine::Localized(world(), texts::kGained, {RealText(total_xp_gained_game), std::to_string(_money_earned)}));
+  ShowSummary(false);
   if (PlayerPrefsManagerScript* profile = Profile(world())) {
     profile->UpdatePlayerMoney(_money_earned);
     profile->DecrementRateTime();
@@ -503,10 +525,20 @@ void HordeManagerScript::DeathPanel() {
 engine::Routine HordeManagerScript::FinishedGame() {
   // Every road to victory comes through here, and two can arrive in one moment (the boss's own
   // death and the wave it empties): the first start wins, later ones would pay the prize again.
-  if (GAME_ENDED) co_return;
+  // A later start comes from a wave emptied after the win, which showed its skip button again.
+  if (GAME_ENDED) {
+    HideRestTimeControls();
+    co_return;
+  }
   world().SetTimeScale(kVictoryTimeScale);
   GAME_ENDED = true;
   HideRestTimeControls();
+  // The game's clock stops at the winning moment, not after the slow motion.
+  if (RunStats* stats = Stats(world())) {
+    stats->WaveCleared(_max_waves);
+    stats->BossEnded();
+    stats->Ended(true);
+  }
   co_await engine::Wait(kVictorySlowMotion);
   // What a victory opens, by the map table: a win on a map or in a game of a duration.
   for (const MapRow& m : kMapTable)
@@ -520,6 +552,7 @@ engine::Routine HordeManagerScript::FinishedGame() {
     SetText(End_Rewards,
             engine::Localized(world(), texts::kPrizes, {std::to_string(prize->xp), std::to_string(prize->money)}));
   }
+  ShowSummary(true);
 }
 
 void HordeManagerScript::HideRestTimeControls() {
@@ -534,6 +567,8 @@ void HordeManagerScript::HideRestTimeControls() {
 void HordeManagerScript::CallFinishGame() { StartRoutine(FinishedGame()); }
 
 void HordeManagerScript::PrizeMoneyShop(int x) {
+  if (!GAME_ENDED && !_player_died)
+    if (RunStats* stats = Stats(world())) stats->Earn(x);
   _cash = engine::SaturatingAdd(_cash, x);
   ShowCash();
   UpdatePlayerCashShop();
@@ -555,6 +590,8 @@ void HordeManagerScript::DoubleReward() {
   }
   Show(DOUBLE_PRIZE, true);
 }
+
+bool HordeManagerScript::HasPrize() const { return PrizeFor(_max_waves) != nullptr; }
 
 void HordeManagerScript::DoubleXPGained() {
   // Passed by value: the gain is what the game had gathered before this call adds to it.
@@ -659,6 +696,16 @@ void RegisterHordeManagerScript() {
       .Field("XPGAINED", &H::XPGAINED)
       .Field("RewardsDoubledDeath", &H::RewardsDoubledDeath)
       .Field("End_Rewards", &H::End_Rewards)
+      .Field("WaveCard", &H::WaveCard)
+      .Field("WaveCardTitle", &H::WaveCardTitle)
+      .Field("WaveCardBody", &H::WaveCardBody)
+      .Field("WaveCardSeconds", &H::WaveCardSeconds)
+      .Field("_wave_cards", &H::_wave_cards)
+      .Field("WinSummary", &H::WinSummary)
+      .Field("DeathSummary", &H::DeathSummary)
+      .Field("DeathKiller", &H::DeathKiller)
+      .Field("WinVideo", &H::WinVideo)
+      .Field("DeathVideo", &H::DeathVideo)
       .Field("Last_Wave", &H::Last_Wave)
       .Field("LevelUp", &H::LevelUp)
       .Method("DelayedStart", &H::DelayedStart)
@@ -686,6 +733,8 @@ void RegisterHordeManagerScript() {
       .Method("PrizeMoneyShop", &H::PrizeMoneyShop)
       .Method("DoubleReward", &H::DoubleReward)
       .Method("DoubleXPGained", &H::DoubleXPGained)
+      .Method("ShowWaveCard", &H::ShowWaveCard)
+      .Method("FoldWaveCard", &H::FoldWaveCard)
       .Method("ChangeItemNumberAndUI", &H::ChangeItemNumberAndUI)
       .Method("ChooseWeaponType", &H::ChooseWeaponType)
       .Method("XnaLista", &H::XnaLista)

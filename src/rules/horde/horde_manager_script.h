@@ -163,6 +163,8 @@ class HordeManagerScript : public engine::Component {
   void PrizeMoneyShop(int x);
   void DoubleReward();
   void DoubleXPGained();
+  // This game's number of waves has a victory prize.
+  bool HasPrize() const;
 
   // ---- the shop
   void ChangeItemNumberAndUI(int x);
@@ -175,6 +177,22 @@ class HordeManagerScript : public engine::Component {
   void BuySound();
   void ErrorSound();
   void CloseShop();
+
+  // ---- the wave card and the end panels' summary (horde_manager_summary.cpp), from RunStats
+  engine::ObjectRef WaveCard;
+  engine::Ref<engine::Text> WaveCardTitle;
+  engine::Ref<engine::Text> WaveCardBody;  // a line each: kills, accuracy, damage taken, cash, time, streak
+  float WaveCardSeconds = 20;  // seconds of game time the card stays up unless folded first
+  int _wave_cards = 0;         // cards shown so far: a card's timer folds only its own card
+  // A line each: waves, time, kills, accuracy, kills by weapon, cash, experience, the boss.
+  engine::Ref<engine::Text> WinSummary;
+  engine::Ref<engine::Text> DeathSummary;
+  engine::Ref<engine::Text> DeathKiller;   // what killed the player, under the death panel's title
+  engine::ObjectRef WinVideo;    // the end panels' video buttons, offered only when a video pays
+  engine::ObjectRef DeathVideo;
+  // The card of the wave just cleared, on the side of the screen away from the shop.
+  void ShowWaveCard();
+  void FoldWaveCard();
 
   // ---- the tutorial (horde_manager_tutorial.cpp)
   int _tutorial_index = 0;                // the step last performed; 0 before the first
@@ -207,7 +225,12 @@ class HordeManagerScript : public engine::Component {
   void TutorialCountDown();
   void TutorialWave();
   void TutorialDone();
+  engine::Routine FoldWaveCardAfter(int card);
+  void PlaceWaveCard();
+  // The summary of the end panel shown (victory or death), and its video button.
+  void ShowSummary(bool victory);
 };
+
 
 // What a sold weapon's entries in WEAPON_IN_INVENTORY become: no item number matches it.
 inline constexpr int kSoldMarker = 100;

@@ -7,6 +7,7 @@
 #include "platform/engine/world.h"
 #include "platform/kit/character.h"
 #include "rules/horde/horde_manager_script.h"
+#include "rules/horde/run_stats.h"
 #include "rules/profile/player_prefs_manager_script.h"
 
 namespace game {
@@ -22,6 +23,21 @@ constexpr float kUnpaidDisposalDelay = 0.5f;  // seconds of game time
 
 HordeManagerScript* Horde(const engine::World& w) { return HordeManagerScript::Instance(w); }
 
+// The player's health lost, by where it came from. Captures nothing: a copy of the player keeps
+// a working listener.
+void CountPlayerDamage(kit::Character* c, engine::Object* instigator, int current, int /*damage*/, int previous) {
+  if (!c) return;
+  if (RunStats* stats = RunStats::Instance(c->world()))
+    stats->Hurt(RunStats::SourceOf(instigator, c->object(), nullptr), previous - current);
+}
+
+// What a paid kill is credited with: the weapon that dealt the blow, else where the blow came from.
+std::string CreditOf(const kit::Health& dead, engine::Object* instigator, const engine::Object* player) {
+  if (!dead.hitWeapon().empty()) return dead.hitWeapon();
+  const DamageSource s = player ? RunStats::SourceOf(instigator, *player, nullptr) : DamageSource::Other;
+  return std::string(kSourceWords[static_cast<int>(s)]);
+}
+
 }  // namespace
 
 void Health::OnInitialized() {
@@ -36,6 +52,8 @@ void Health::OnInitialized() {
     initialHealth += kFighterHealthPerLevel * fighterskill;
     maximumHealth += kFighterHealthPerLevel * fighterskill;
     currentHealth = maximumHealth;
+    if (!_counting) onDamageTaken.push_back(CountPlayerDamage);
+    _counting = true;
   }
   _charactermov = object().GetRef<kit::CharacterMovement>();
 }
@@ -48,10 +66,22 @@ int Health::ModifyIncomingDamage(int damage) {
   return engine::SaturatingInt(static_cast<double>(reduced));
 }
 
-void Health::OnLethalDamage(engine::Object* /*instigator*/) {
+void Health::OnLethalDamage(engine::Object* instigator) {
+  RunStats* stats = RunStats::Instance(world());
+  if (PLAYER && stats) {
+    std::string kind;
+    const DamageSource s = RunStats::SourceOf(instigator, object(), &kind);
+    stats->Killed(s, kind);
+  }
   // One AddBlingBling per counted kill: it pays, counts the kill and may end the wave.
   if (_cash == 0 || _barrel) return;
   if (HordeManagerScript* h = Horde(world())) {
+    // Counted before the pay, which may end the wave and show its card.
+    if (stats) {
+      const kit::Character* c = character();
+      stats->Kill(c ? c->look : std::string(), CreditOf(*this, instigator, h->Player.Get()));
+      if (Boss) stats->BossEnded();
+    }
     h->AddBlingBling(_cash);
     h->UpdatePlayerXP(static_cast<float>(XP_To_Give));
   }

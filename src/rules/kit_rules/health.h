@@ -26,6 +26,7 @@ class Health : public kit::Health {
   int fighterskill = 0;
   int berserkskill = 0;
   engine::Ref<kit::CharacterMovement> _charactermov;  // looked up at start-up
+  bool _counting = false;  // the player's damage is counted into the game's figures
 
   // Starts the horde manager's victory sequence, on the manager, so it outlives this object.
   void EndGame();

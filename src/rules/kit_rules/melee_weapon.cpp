@@ -2,6 +2,8 @@
 
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
+#include "rules/horde/run_stats.h"
+#include "rules/kit_rules/touch_damage.h"
 #include "rules/profile/player_prefs_manager_script.h"
 
 namespace game {
@@ -26,6 +28,15 @@ void MeleeWeapon::BeforeDamageArea() {
     melee = p ? p->MeleeExpertSkill + p->melee_default : 0;
     damage = Raised(damage, percentagem_dano_melee, melee);
   }
+}
+
+void MeleeWeapon::UseWeapon() {
+  kit::MeleeWeapon::UseWeapon();
+  const kit::Character* holder = owner();
+  if (!holder || holder->kind != kit::CharacterKind::Player) return;
+  if (RunStats* stats = RunStats::Instance(world())) stats->Shot(weaponID);
+  // A swing is one shot: its first hit on an enemy counts, however many it cuts.
+  if (auto* area = dynamic_cast<TouchDamage*>(AreaDamage())) area->_hit_counted = false;
 }
 
 void RegisterMeleeWeaponRules() {

@@ -1,6 +1,7 @@
 #pragma once
 // The game's rules inside the kit's melee weapon: blades grow with the ninja ancestry and melee
-// expert skills when they are equipped. Registered under the kit's name "MeleeWeapon".
+// expert skills when they are equipped; the player's swings are counted as shots of the game.
+// Registered under the kit's name "MeleeWeapon".
 #include "platform/kit/weapons.h"
 
 namespace game {
@@ -19,6 +20,7 @@ class MeleeWeapon : public kit::MeleeWeapon {
 
  protected:
   void BeforeDamageArea() override;
+  void UseWeapon() override;
 };
 
 void RegisterMeleeWeaponRules();

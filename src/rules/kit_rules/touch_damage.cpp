@@ -3,7 +3,11 @@
 #include "platform/engine/object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
+#include "platform/kit/character.h"
+#include "platform/kit/damage.h"
 #include "platform/kit/feedbacks.h"
+#include "platform/kit/health.h"
+#include "rules/horde/run_stats.h"
 #include "rules/profile/player_prefs_manager_script.h"
 
 namespace game {
@@ -13,9 +17,17 @@ namespace {
 constexpr int kMarksmanChancePerLevel = 3;  // percent
 constexpr int kRollRange = 100;
 
+bool IsPlayer(const engine::Object* o) {
+  const kit::Character* c = o ? o->Get<kit::Character>() : nullptr;
+  return c && c->kind == kit::CharacterKind::Player;
+}
+
 }  // namespace
 
 void TouchDamage::OnCreated() {
+  // Each projectile the player's weapon fires is a shot (its weapon has set the owner already).
+  if (object().Get<kit::Projectile>() && IsPlayer(owner.Get()))
+    if (RunStats* stats = RunStats::Instance(world())) stats->Shot(weapon);
   const PlayerPrefsManagerScript* p = PlayerPrefsManagerScript::Instance(world());
   if (MilitarySkill) {
     military = p ? p->MilitaryAncestrySkill + p->military_default : 0;
@@ -33,7 +45,12 @@ void TouchDamage::OnCreated() {
   }
 }
 
-void TouchDamage::OnDamageableContact(kit::Health& /*target*/) {
+void TouchDamage::OnDamageableContact(kit::Health& target) {
+  const kit::Character* hurt = target.character();
+  if (!_hit_counted && hurt && hurt->kind != kit::CharacterKind::Player && IsPlayer(owner.Get())) {
+    _hit_counted = true;
+    if (RunStats* stats = RunStats::Instance(world())) stats->Hit();
+  }
   if (_marks && !MarksManFeedback.empty()) kit::PlayNamedFeedback(object(), MarksManFeedback, object().position(), 1);
 }
 
@@ -49,7 +66,8 @@ void RegisterTouchDamageRules() {
       .Field("military", &T::military)
       .Field("marksman", &T::marksman)
       .Field("marksmanrand", &T::marksmanrand)
-      .Field("_marks", &T::_marks);
+      .Field("_marks", &T::_marks)
+      .Field("_hit_counted", &T::_hit_counted);
 }
 
 }  // namespace game

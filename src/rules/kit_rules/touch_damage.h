@@ -1,6 +1,7 @@
 #pragma once
 // The game's rules inside the kit's touch damage: the player's shots grow with the military
-// ancestry skill and may be marksman hits (double damage, a roll made once per shot).
+// ancestry skill and may be marksman hits (double damage, a roll made once per shot). The
+// player's shots and the ones that hit an enemy are counted into the game's figures.
 // Registered under the kit's name "TouchDamage".
 #include <string>
 
@@ -21,6 +22,7 @@ class TouchDamage : public kit::TouchDamage {
   int marksman = 0;
   int marksmanrand = 0;  // the creation-time roll, 0 to 99
   bool _marks = false;   // this object is a marksman hit
+  bool _hit_counted = false;  // this shot (or the blade's swing under way) has counted its hit
 
  protected:
   void OnCreated() override;

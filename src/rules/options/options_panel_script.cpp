@@ -40,6 +40,13 @@ bool* Flag(PlayerOptions& o, const std::string& option) {
   return nullptr;
 }
 
+// The step a choice of three stands at, or -1 for an option that is no such choice.
+int Step(const PlayerOptions& o, const std::string& option) {
+  if (option == "text_size") return static_cast<int>(o.textSize);
+  if (option == "stick_size") return static_cast<int>(o.stickSize);
+  return -1;
+}
+
 void Colour(engine::ObjectRef r, engine::Color c) {
   if (engine::Object* o = r.Get())
     if (auto* image = o->Get<engine::Image>()) image->color = c;
@@ -99,8 +106,11 @@ void OptionsPanelScript::Toggle(std::string option) {
 }
 
 void OptionsPanelScript::Choose(const std::string& option, int value) {
-  if (option != "text_size" || value < 0 || value > 2) return;
-  world().options().Change([&](PlayerOptions& p) { p.textSize = static_cast<engine::TextSize>(value); });
+  if (value < 0 || value > 2 || Step(world().options().get(), option) < 0) return;
+  world().options().Change([&](PlayerOptions& p) {
+    if (option == "text_size") p.textSize = static_cast<engine::TextSize>(value);
+    else p.stickSize = static_cast<engine::StickSize>(value);
+  });
   Refresh();
 }
 
@@ -180,7 +190,7 @@ void OptionsPanelScript::Refresh() {
     Colour(t.button, *v ? kOn : kOff);
   }
   for (const OptionChoice& c : Choices)
-    Colour(c.button, c.option == "text_size" && static_cast<int>(o.textSize) == c.value ? kChosen : kChoice);
+    Colour(c.button, Step(o, c.option) == c.value ? kChosen : kChoice);
   for (std::size_t i = 0; i < Tabs.size(); ++i) Colour(Tabs[i], static_cast<int>(i) == page_ ? kChosen : kTab);
   for (std::size_t i = 0; i < Bindings.size(); ++i) {
     const OptionBinding& b = Bindings[i];

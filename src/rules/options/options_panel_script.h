@@ -27,7 +27,7 @@ struct OptionToggle {
 };
 
 struct OptionChoice {
-  std::string option;  // "text_size"
+  std::string option;  // "text_size", "stick_size"
   int value = 0;
   engine::ObjectRef button;
 };

@@ -1,0 +1,41 @@
+# Writes the page (index.html) and its service worker (service_worker.js) into the browser's
+# build with the build's id: the first 16 hex digits of a SHA-256 over every file the worker keeps
+# for offline play and the two templates. The page asks for the module by that id and the worker
+# keeps the files under it, so a new build is a new worker that replaces the old one's files.
+#   cmake -DWEB_DIR=build/web -DPAGE_DIR=src/frontend/web -P src/frontend/web/stamp_build.cmake
+foreach(var WEB_DIR PAGE_DIR)
+  if(NOT IS_DIRECTORY "${${var}}")
+    message(FATAL_ERROR "stamp_build: ${var} must name a folder (it is '${${var}}')")
+  endif()
+endforeach()
+# The files asked for by the build's id, and the others the page or its manifest name.
+set(versioned wavebreak_page.js wavebreak.js wavebreak.wasm wavebreak.data)
+file(GLOB icons RELATIVE "${WEB_DIR}" "${WEB_DIR}/icons/*.png")
+list(SORT icons)
+set(plain manifest.webmanifest ${icons})
+set(digests "")
+foreach(f ${versioned} ${plain})
+  if(NOT EXISTS "${WEB_DIR}/${f}")
+    message(FATAL_ERROR "stamp_build: ${WEB_DIR}/${f} is missing; build the browser's build first")
+  endif()
+  file(SHA256 "${WEB_DIR}/${f}" digest)
+  string(APPEND digests "${f} ${digest}\n")
+endforeach()
+foreach(f index.html service_worker.js)
+  file(SHA256 "${PAGE_DIR}/${f}" digest)
+  string(APPEND digests "${f} ${digest}\n")
+endforeach()
+string(SHA256 WAVEBREAK_BUILD "${digests}")
+string(SUBSTRING "${WAVEBREAK_BUILD}" 0 16 WAVEBREAK_BUILD)
+
+set(files "'index.html'")
+foreach(f ${versioned})
+  string(APPEND files ", '${f}?build=${WAVEBREAK_BUILD}'")
+endforeach()
+foreach(f ${plain})
+  string(APPEND files ", '${f}'")
+endforeach()
+set(WAVEBREAK_FILES "${files}")
+configure_file("${PAGE_DIR}/index.html" "${WEB_DIR}/index.html" @ONLY)
+configure_file("${PAGE_DIR}/service_worker.js" "${WEB_DIR}/service_worker.js" @ONLY)
+message(STATUS "the browser's build ${WAVEBREAK_BUILD}")
