@@ -31,7 +31,7 @@ void SyncDirectory(const std::filesystem::path& dir) {
 
 // Creates `path` afresh with `data`, flushed to the device; returns the open descriptor.
 int WriteDurableFile(const std::filesystem::path& path, const std::vector<unsigned char>& data) {
-  const int fd = os::OpenFile(path, os::OpenMode::kCreateTruncate);
+  const int fd = os::OpenFile(path, os::OpenMode::CreateTruncate);
   if (fd < 0) ThrowErrno("cannot create " + os::Utf8Text(path), errno);
   int err = WriteAllAt(fd, data.data(), data.size(), 0);
   if (err == 0 && os::SyncFile(fd) != 0) err = errno;

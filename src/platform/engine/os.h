@@ -22,10 +22,10 @@ inline std::string Utf8Text(const std::filesystem::path& path) {
 }
 
 enum class OpenMode {
-  kRead,            // an existing file, read only
-  kWrite,           // an existing file, write only
-  kCreateTruncate,  // created or emptied, read and write
-  kLock,            // created if missing, kept as it is, read and write
+  Read,            // an existing file, read only
+  Write,           // an existing file, write only
+  CreateTruncate,  // created or emptied, read and write
+  Lock,            // created if missing, kept as it is, read and write
 };
 
 int OpenFile(const std::filesystem::path& path, OpenMode mode);

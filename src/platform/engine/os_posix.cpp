@@ -14,10 +14,10 @@ namespace engine::os {
 int OpenFile(const std::filesystem::path& path, OpenMode mode) {
   switch (mode) {
     // Not blocking: a pipe or a device standing in for a file must not hang the start.
-    case OpenMode::kRead: return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    case OpenMode::kWrite: return ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    case OpenMode::kCreateTruncate: return ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    case OpenMode::kLock: return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    case OpenMode::Read: return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    case OpenMode::Write: return ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    case OpenMode::CreateTruncate: return ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    case OpenMode::Lock: return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   }
   errno = EINVAL;
   return -1;

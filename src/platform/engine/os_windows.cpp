@@ -60,10 +60,10 @@ int OpenFile(const std::filesystem::path& path, OpenMode mode) {
   DWORD access = GENERIC_READ | GENERIC_WRITE, share = kShareAll, disposition = OPEN_EXISTING;
   int flags = _O_RDWR;
   switch (mode) {
-    case OpenMode::kRead: access = GENERIC_READ, flags = _O_RDONLY; break;
-    case OpenMode::kWrite: access = GENERIC_WRITE, flags = _O_WRONLY; break;
-    case OpenMode::kCreateTruncate: disposition = CREATE_ALWAYS; break;
-    case OpenMode::kLock: disposition = OPEN_ALWAYS, share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
+    case OpenMode::Read: access = GENERIC_READ, flags = _O_RDONLY; break;
+    case OpenMode::Write: access = GENERIC_WRITE, flags = _O_WRONLY; break;
+    case OpenMode::CreateTruncate: disposition = CREATE_ALWAYS; break;
+    case OpenMode::Lock: disposition = OPEN_ALWAYS, share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
   }
   const HANDLE h = ::CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   const DWORD attributes = h == INVALID_HANDLE_VALUE ? ::GetFileAttributesW(path.c_str()) : 0;

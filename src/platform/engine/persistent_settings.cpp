@@ -316,7 +316,7 @@ bool GenerationOutOfRange(std::string_view name) {
 // At most kMaxFileBytes of the file; `cut` says whether there was more. Only regular files are
 // opened (not a pipe, a device or a folder standing in for one).
 std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path, bool* cut = nullptr) {
-  const int fd = os::OpenFile(path, os::OpenMode::kRead);
+  const int fd = os::OpenFile(path, os::OpenMode::Read);
   if (fd < 0) ThrowErrno("cannot open settings file " + os::Utf8Text(path), errno);
   std::vector<unsigned char> data;
   std::uint64_t size = 0;
@@ -390,7 +390,7 @@ void PersistentSettings::Open() {
     throw std::runtime_error(where + " is not writable: " + std::strerror(errno));
   }
   const fs::path lockPath = directory_ / "settings.lock";
-  lockFd_ = os::OpenFile(lockPath, os::OpenMode::kLock);
+  lockFd_ = os::OpenFile(lockPath, os::OpenMode::Lock);
   if (lockFd_ < 0) {
     if (errno == EISDIR || errno == ENXIO)
       throw std::runtime_error(os::Utf8Text(lockPath) + " is not a regular file: move it away and start again");
@@ -596,7 +596,7 @@ void PersistentSettings::Fold() {
 
 void PersistentSettings::OpenLogForAppend(uint64_t gen) {
   const std::filesystem::path path = directory_ / NameOf(gen, false);
-  logFd_ = os::OpenFile(path, os::OpenMode::kWrite);
+  logFd_ = os::OpenFile(path, os::OpenMode::Write);
   if (logFd_ < 0) ThrowErrno("cannot open settings file " + os::Utf8Text(path), errno);
   generation_ = gen;
 }
