@@ -59,6 +59,10 @@ ITEM_COLOUR, CATEGORY_COLOUR, CHOSEN_COLOUR = "#2a3a4a", "#4a5568", "#b7791f"
 # The buy buttons, and either of them while the cash cannot pay.
 WEAPON_BUTTON_COLOUR, AMMO_BUTTON_COLOUR, UNAFFORDABLE_COLOUR = "#2f855a", "#2b6cb0", "#4a4a52"
 CARRIED_SLOTS = 4
+# The shop's pointer on the screen's edge, a square this many pixels across (at 1280x720). The
+# HUD's pieces keep out of the corners, where it stands when the shop lies off to a side.
+WAYPOINT_SIZE = 76
+CORNER = WAYPOINT_SIZE + 8
 
 
 ITEM_W, ITEM_H, ITEM_ROW = 140, 126, 134  # an item card and the step from one row of them to the next
@@ -326,37 +330,49 @@ def hud_template():
     top_right = [1, 1]
     bottom_right = [1, 0]
     centre = [0.5, 0.5]
+    left = CORNER + 24
     children = [
-        text("Cash", rect(top_left, [24, -16], [320, 52], [0, 1]), "$0", 44, "#7ee07e", "left", bold=True),
-        text("LEVEL_TEXT", rect(top_left, [24, -70], [260, 32], [0, 1]), "Level 0", 24, "#f6e05e", "left"),
-        image("Level_Back", rect(top_left, [24, -108], [260, 14], [0, 0.5]), "level_bar", "#2d3748"),
-        image("Level_Image", rect(top_left, [24, -108], [260, 14], [0, 0.5]), "level_bar", "#f6c453"),
+        # Beside the corner they stay left of the tutorial's dialog at the top.
+        text("Cash", rect(top_left, [left, -16], [236, 52], [0, 1]), "$0", 44, "#7ee07e", "left", bold=True),
+        text("LEVEL_TEXT", rect(top_left, [left, -70], [236, 32], [0, 1]), "Level 0", 24, "#f6e05e", "left"),
+        image("Level_Back", rect(top_left, [left, -108], [236, 14], [0, 0.5]), "level_bar", "#2d3748"),
+        image("Level_Image", rect(top_left, [left, -108], [236, 14], [0, 0.5]), "level_bar", "#f6c453"),
         text("Wave_Number_text", rect(top, [0, -18], [420, 44], [0.5, 1]), "wave: 1/4", 34, WHITE, bold=True),
         # The rules write the number; its caption hangs under it and shows and hides with it.
         dict(text("Zombies_Remaining_Text", rect(top, [0, -64], [420, 40], [0.5, 1]), "0", 32, "#fc8181", active=False),
              children=[label("Zombies_Left_Label", rect([0.5, 0], [0, 2], [300, 24], [0.5, 1]), "hud.zombies_left", 18,
                              "#fed7d7")]),
+        # The count-downs keep to the top, under the wave line (the zombie count is hidden while
+        # they run): the player stands in the middle of the screen.
+        dict(text("CountDownTimer", rect(top, [70, -62], [120, 48], [0.5, 1]), "5", 42, WHITE, "left", bold=True),
+             children=[label("CountDown_Label", rect([0, 0.5], [-8, 0], [420, 40], [1, 0.5]), "hud.next_wave_in", 28,
+                             "#e2e8f0", "right", bold=True)]),
         {"name": "Get_Ready", "active": False,
-         "components": {"RectTransform": rect(centre, [0, 140], [640, 96]), "Image": {"sprite": "panel", "color": "#000000b0"}},
-         "children": [label("Get_Ready_Label", stretch(), "hud.get_ready", 56, "#fbd38d", bold=True)]},
-        text("CountDownTimer", rect(centre, [0, 30], [320, 120]), "5", 96, WHITE, bold=True),
-        {"name": "MaxZ_Panel", "components": {"RectTransform": rect(top_right, [-20, -16], [300, 92], [1, 1]),
-                                              "Image": {"sprite": "panel", "color": "#00000080"}},
+         "components": {"RectTransform": rect(top, [0, -116], [480, 60], [0.5, 1]),
+                        "Image": {"sprite": "panel", "color": "#000000c0"}},
+         "children": [label("Get_Ready_Label", stretch(), "hud.get_ready", 40, "#fbd38d", bold=True)]},
+        # The zombie cap: solid, so the fight never shows through its words, and small beside
+        # the corner; its caption says what the number is.
+        {"name": "MaxZ_Panel", "components": {"RectTransform": rect(top_right, [-CORNER, -12], [270, 68], [1, 1]),
+                                              "Image": {"sprite": "panel", "color": "#101820ff"}},
          "children": [
-             label("MaxZ_Label", rect([0, 1], [12, -8], [200, 30], [0, 1]), "hud.zombie_cap", 22, "#e2e8f0", "left"),
-             text("MaxZ", rect([1, 1], [-12, -8], [70, 30], [1, 1]), "1", 24, WHITE, "right", bold=True),
+             label("MaxZ_Label", rect([0, 1], [10, -5], [206, 28], [0, 1]), "hud.zombie_cap", 20, "#e2e8f0", "left"),
+             text("MaxZ", rect([1, 1], [-10, -4], [44, 30], [1, 1]), "1", 24, WHITE, "right", bold=True),
              {"name": "SliderMaxZombies",
-              "components": {"RectTransform": rect([0.5, 0], [0, 26], [270, 26]),
+              "components": {"RectTransform": rect([0.5, 0], [0, 18], [246, 20]),
                              "Slider": {"minValue": 1, "maxValue": 40, "wholeNumbers": True, "value": 1,
                                         }}},
          ]},
         shop_button(),
         dict(button("SKIP", rect(bottom_right, [-130, 36], [220, 60]), "hud.skip", [], active=False, color="#9c4221"),
              children=[label("SKIP_Label", stretch(), "hud.skip", 28, bold=True),
-                       video_button("Watch_Cash", rect(centre, [-40, 164], [300, 56]), "hud.watch_cash", "SKIP/Watch_Cash")]),
-        button("PAUSE_BUTTON", rect(top_right, [-52, -142], [64, 64]), "hud.pause_mark", [], color="#2d3748"),
+                       video_button("Watch_Cash", rect(centre, [-60, 164], [340, 56]), "hud.watch_cash", "SKIP/Watch_Cash")]),
+        button("PAUSE_BUTTON", rect(top_right, [-CORNER - 32, -120], [64, 64]), "hud.pause_mark", [], color="#2d3748"),
         {"name": "SHOPWAYPOINT", "active": False, "components": {"RectTransform": stretch()},
-         "children": [image("WaypointIndicator", rect([0, 0], [640, 360], [64, 64]), "waypoint", "#68d391")]},
+         # The shop's pointer says what it points at.
+         "children": [image("WaypointIndicator", rect([0, 0], [640, 360], [WAYPOINT_SIZE, WAYPOINT_SIZE]), "waypoint",
+                            "#68d391", children=[label("Waypoint_Label", rect([0.5, 0], [0, 2], [WAYPOINT_SIZE, 20], [0.5, 0]), "hud.shop", 15,
+                                            WHITE, bold=True)])]},
         inventory_bar(),
         bombs_n_meds(),
         wave_card(),

@@ -30,7 +30,8 @@ MARKS = 5
 # The text keys of the duration buttons, by duration index: what a game of each is called on the
 # options' buttons and on the map cards (the waves of the horde rules' game-duration table).
 DURATION_WORDS = ["menu.waves_4", "menu.waves_6", "menu.waves_8"]
-TABS = ["menu.tab_hero", None, "menu.tab_options", "menu.tab_controls", "menu.tab_about"]  # None: the Skills label
+TABS = ["menu.tab_hero", None, "menu.tab_options", "menu.tab_controls", "menu.tab_about",
+        "menu.tab_records"]  # None: the Skills label
 MAX_ZOMBIES_RANGE = (1, 40)
 
 PANEL = "#101820e8"
@@ -103,16 +104,17 @@ def top_bar():
 
 def tab_bar():
     buttons = []
-    w = (COLUMN_W - 4 * 6) / 5
+    w = (COLUMN_W - (len(TABS) - 1) * 6) / len(TABS)
     for i, key in enumerate(TABS):
         r = rect(TOP_LEFT, [LEFT_X + i * (w + 6), -100], [w, 46], [0, 1])
         if key is None:
-            buttons.append(text_button("Tab_1", r, "Skills", [menu("CharacterPanelAndLevel", [1])], "#2c5282", 20,
-                                       "Skills"))
+            b = text_button("Tab_1", r, "Skills", [menu("CharacterPanelAndLevel", [1])], "#2c5282", 19, "Skills")
         else:
             b = button("Tab_%d" % i, r, key, [menu("CharacterPanelAndLevel", [i])], color="#2c5282")
-            b["children"][0]["components"]["Text"]["fontSize"] = 20
-            buttons.append(b)
+            b["children"][0]["components"]["Text"]["fontSize"] = 19
+        # A tab's word shrinks to its narrow button rather than break.
+        b["children"][0]["components"]["Text"]["wrap"] = False
+        buttons.append(b)
     return group("Tabs", stretch(), buttons)
 
 
@@ -161,6 +163,41 @@ def skills_tab():
         # Why a + did nothing: no point to spend, or the skill is full. The rules write it.
         text("Skill_Refused", rect([0.5, 0], [0, 4], [548, 24], [0.5, 0]), "", 18, "#fc8181", active=False, bold=True),
     ], active=False)
+
+
+RECORDS_PANEL = len(TABS) - 1
+# The records' table: a row for each map played (the tutorial keeps no records), its columns' text
+# keys and widths.
+RECORD_ROWS = len(MAPS) - 1
+RECORD_ROW_H = 21
+RECORD_COLUMNS = [("records.col_map", 176), ("records.col_best", 100), ("records.col_cleared", 88),
+                  ("records.col_fastest", 92), ("records.col_kills", 92)]
+
+
+def records_tab():
+    """The Records page: the lines over every game, then the table of the maps played."""
+    at = "Canvas/CharacterPanel_%d" % RECORDS_PANEL
+    headings, cells, x = [], [], 16
+    for c, (key, w) in enumerate(RECORD_COLUMNS):
+        align = "left" if c == 0 else "right"
+        headings.append(label("Heading_%d" % c, rect(TOP_LEFT, [x, 0], [w, 34], [0, 1]), key, 15, HELP_COLOUR, align,
+                              bold=True))
+        for r in range(RECORD_ROWS):
+            cells.append((r, c, text("Cell_%d_%d" % (r, c), rect(TOP_LEFT, [x, -36 - r * RECORD_ROW_H], [w, RECORD_ROW_H],
+                                                                 [0, 1]), "", 18, WHITE if c == 0 else "#e2e8f0", align)))
+        x += w + 4
+    cells.sort(key=lambda rc: (rc[0], rc[1]))
+    table = group("Table", rect(TOP_LEFT, [0, -112], [COLUMN_W, 36 + RECORD_ROWS * RECORD_ROW_H], [0, 1]),
+                  headings + [cell for _, _, cell in cells])
+    page = panel("CharacterPanel_%d" % RECORDS_PANEL, rect(TOP_LEFT, [LEFT_X, -156], [COLUMN_W, SKILLS_H], [0, 1]), [
+        label("Heading", rect(TOP_LEFT, [16, -10], [548, 36], [0, 1]), "menu.records_title", 28, ACCENT, "left", bold=True),
+        text("Lifetime", rect(TOP_LEFT, [16, -44], [548, 66], [0, 1]), "", 18, "#e2e8f0", "left"),
+        table,
+    ], active=False)
+    page["components"]["RecordsPage"] = {
+        "Lifetime": at + "/Lifetime", "Table": at + "/Table",
+        "Cells": [at + "/Table/Cell_%d_%d" % (r, c) for r, c, _ in cells]}
+    return page
 
 
 def options_tab():
@@ -387,7 +424,7 @@ def manager():
         "_LOCKED": "Canvas/CharacterMask/_LOCKED", "LOCKED": "Canvas/CharacterMask/Chooser_Panel/LOCK_BUTTON/LOCKED",
         "LOCK_BUTTON": "Canvas/CharacterMask/Chooser_Panel/LOCK_BUTTON", "BUY_MAP_BUTTON": "Canvas/Mask/BUY_MAP_BUTTON",
         "PointsSpend": "Canvas/CharacterPanel_1/PointsSpend", "Skills": "Canvas/Tabs/Tab_1/Skills",
-        "CharacterPanel": ["Canvas/CharacterPanel_%d" % i for i in range(5)],
+        "CharacterPanel": ["Canvas/CharacterPanel_%d" % i for i in range(len(TABS))],
         "Character_defaults": "Canvas/CharacterMask/Character_defaults",
         "UnlockCharText": "Canvas/UnlockCharacter/UnlockCharText",
         "START_BUTTON": "Canvas/Mask/START_BUTTON", "UnlockCharButton": "Canvas/UnlockCharacter/UnlockCharButton",
@@ -417,6 +454,7 @@ def menu_scene():
         text_tab(3, "menu.controls_title", ["menu.controls_keyboard", "menu.controls_gamepad", "menu.controls_touch"],
                  {0: ("keyboard", CONTROLS_KEYBOARD), 1: ("gamepad", CONTROLS_GAMEPAD)}, [140, 116, 70]),
         text_tab(4, "menu.about_title", ["menu.about_text"]),
+        records_tab(),
         main_buttons(),
         chooser(),
         unlock_screen(),
@@ -466,7 +504,7 @@ def menu_scene():
                                                   # By skill number, as LevelSkill takes them.
                                                   "SkillAdds": ["Canvas/CharacterPanel_1/Row_%s/Add" % field for field, _, _
                                                                 in sorted(SKILL_ROWS, key=lambda r: r[2])],
-                                                  "Tabs": ["Canvas/Tabs/Tab_%d" % i for i in range(5)]}},
+                                                  "Tabs": ["Canvas/Tabs/Tab_%d" % i for i in range(len(TABS))]}},
              "children": canvas_children},
         ],
     }

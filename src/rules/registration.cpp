@@ -22,6 +22,7 @@
 #include "rules/options/game_actions.h"
 #include "rules/options/options_panel_script.h"
 #include "rules/services/ad_button_label.h"
+#include "rules/records/records_page.h"
 #include "rules/services/ad_manager_script.h"
 #include "rules/services/button_sound_script.h"
 #include "rules/services/pause_script.h"
@@ -95,6 +96,7 @@ void RegisterGameComponents() {
   RegisterLootPickup();
   RegisterTargetFPSScript();
   RegisterBombsNMeds();
+  RegisterRecordsPage();
   RegisterUseBombPlayerScript();
   RegisterGrenadeForceScript();
   RegisterDestroyGrenadeExplosionScript();

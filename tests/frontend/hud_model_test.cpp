@@ -6,13 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <string>
+#include <vector>
 
 #include "rules/automation_session.h"
 #include "frontend/sdl/hud_painter.h"
 #include "frontend/sdl/sprites.h"
 #include "frontend_test_util.h"
+#include "platform/engine/ui.h"
 #include "platform/kit/character.h"
 #include "platform/kit/health.h"
+#include "platform/kit/map_grid.h"
 #include "platform/kit/weapons.h"
 #include "test_support.h"
 
@@ -151,17 +156,20 @@ TEST_F(HudOnMap1, MagazineReserveAndReloadAreTheKits) {
 }
 
 // A zombie out of view in each direction gets a pointer on that edge, in line with the player;
-// one straight above has it under the wave line, which stands on that stretch of the edge.
+// where the edge there is taken by a piece of the HUD (the wave line and the zombie count above,
+// the inventory bar below) it stands on the same line just inside that piece.
 TEST_F(HudOnMap1, AZombieOutOfViewGetsAPointerOnThatEdge) {
   struct Case {
     const char* edge;
     engine::Vec3 offset;  // metres from the player
-    bool underWaveLine;
+    const char* inside;   // the HUD piece on that stretch of the edge, or null
   };
-  const Case cases[] = {{"right", {20, 0, 0}, false}, {"left", {-20, 0, 0}, false}, {"bottom", {0, 0, -14}, false},
-                        {"top, right of the wave line", {11.5f, 0, 14}, false}, {"top, under the wave line", {0, 0, 14}, true}};
+  const Case cases[] = {{"right", {20, 0, 0}, nullptr},
+                        {"left", {-20, 0, 0}, nullptr},
+                        {"bottom, over the inventory bar", {0, 0, -14}, "InventoryBar"},
+                        {"top right, beside the zombie cap's panel", {22.1f, 0, 12.6f}, nullptr},
+                        {"top, under the zombie count's caption", {0, 0, 14}, "Zombies_Left_Label"}};
   engine::Object& zombie = Zombie();
-  const SDL_Rect wave = frontend_test::PixelBox(*g.world().FindObject("Wave_Number_text"), kW, kH);
   constexpr float kInset = 18;  // pixels from the screen's edge at 1280x720
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edge);
@@ -177,17 +185,20 @@ TEST_F(HudOnMap1, AZombieOutOfViewGetsAPointerOnThatEdge) {
     if (d.y > 1e-3f) t = std::min(t, (kH - kInset - at.y) / d.y);
     if (d.y < -1e-3f) t = std::min(t, (kInset - at.y) / d.y);
     SDL_FPoint want{at.x + d.x * t, at.y + d.y * t};
-    if (c.underWaveLine) want.y = static_cast<float>(wave.y + wave.h) + kInset;
+    if (c.inside) {
+      const SDL_Rect piece = frontend_test::PixelBox(*g.world().FindObject(c.inside), kW, kH);
+      want.y = d.y < 0 ? static_cast<float>(piece.y + piece.h) + kInset : static_cast<float>(piece.y) - kInset;
+    }
     const frontend::HudPointer* hit = nullptr;
     for (const auto& ptr : Model().pointers)
-      if (std::fabs(ptr.at.x - want.x) < 2 && std::fabs(ptr.at.y - want.y) < 2) hit = &ptr;
+      if (std::fabs(ptr.at.x - want.x) < 4 && std::fabs(ptr.at.y - want.y) < 4) hit = &ptr;
     ASSERT_NE(hit, nullptr) << "no pointer at " << want.x << "," << want.y;
     EXPECT_FALSE(hit->boss);
     EXPECT_NEAR(hit->metres, len, 0.05f);
     EXPECT_NEAR(hit->direction.x, d.x, 1e-3f);
     EXPECT_NEAR(hit->direction.y, d.y, 1e-3f);
     // It is drawn: the pointer's red just behind its tip.
-    const auto [r, gr, b] = MeanColour(p, static_cast<int>(want.x - d.x * 6), static_cast<int>(want.y - d.y * 6), 1);
+    const auto [r, gr, b] = MeanColour(p, static_cast<int>(hit->at.x - d.x * 8), static_cast<int>(hit->at.y - d.y * 8), 1);
     EXPECT_TRUE(r > 180 && gr < 140 && b < 120) << r << "," << gr << "," << b;
   }
   // Back in view, it has none.
@@ -195,6 +206,164 @@ TEST_F(HudOnMap1, AZombieOutOfViewGetsAPointerOnThatEdge) {
   Teleport(zombie, {4, 0, 0});
   Draw();
   EXPECT_EQ(Model().zombiesOutOfView, outOfView - 1);
+}
+
+// Zombies all round, out of view: no pointer lies on a piece of the HUD (the rules' texts, bars,
+// panel and buttons, the health and weapon card), in a wave or in the rest time, on a monitor, an
+// old 4:3 screen or a phone held sideways.
+TEST_F(HudOnMap1, PointersNeverLieOnTheHud) {
+  const char* pieces[] = {"Cash", "LEVEL_TEXT", "Level_Back", "Wave_Number_text", "Zombies_Remaining_Text",
+                          "Zombies_Left_Label", "CountDownTimer", "CountDown_Label", "MaxZ_Panel", "PAUSE_BUTTON",
+                          "InventoryBar", "SKIP", "Watch_Cash", "SHOPBUTTON", "WaypointIndicator"};
+  struct Size {
+    int w, h;
+  };
+  for (const bool rest : {false, true}) {
+    if (rest)
+      for (int i = 0; i < 300 && g.State()["_in_wave"].get<bool>(); ++i) {
+        g.KillAll();
+        g.Do({{"op", "run"}, {"seconds", 1}});
+      }
+    ASSERT_EQ(g.State()["_in_wave"].get<bool>(), !rest);
+    constexpr int kRing = 24;
+    for (int i = 0; i < kRing; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / kRing;
+      Teleport(Zombie(i), {std::cos(a) * 34, 0, std::sin(a) * 26});
+    }
+    for (const Size size : {Size{1280, 720}, Size{800, 600}, Size{844, 390}}) {
+      SCOPED_TRACE(std::string(rest ? "rest time " : "wave ") + std::to_string(size.w) + "x" + std::to_string(size.h));
+      g.world().device().screenWidth = size.w;
+      g.world().device().screenHeight = size.h;
+      g.Do({{"op", "run"}, {"seconds", 1}});  // the shop's pointer is placed once a second
+      frontend_test::LivePainter painter{size.w, size.h};
+      painter.Draw(g.world());
+      const frontend::HudModel& m = painter.painter().hud().model();
+      std::vector<SDL_Rect> boxes;
+      for (const char* name : pieces)
+        if (const engine::Object* o = g.world().FindObject(name); o && engine::ShownOnScreen(*o))
+          boxes.push_back(frontend_test::PixelBox(*o, size.w, size.h));
+      // The health and weapon card of the bottom left, as the HUD draws it.
+      const float s = std::min(static_cast<float>(size.w) / 1280.0f, static_cast<float>(size.h) / 720.0f);
+      boxes.push_back({0, static_cast<int>(static_cast<float>(size.h) - 118 * s), static_cast<int>(354 * s), static_cast<int>(118 * s)});
+      int drawn = 0;
+      for (const frontend::HudPointer& ptr : m.pointers) {
+        if (ptr.folded) continue;
+        ++drawn;
+        for (const SDL_Rect& b : boxes)
+          for (const float back : {0.0f, 8.0f}) {
+            const SDL_FPoint q{ptr.at.x - ptr.direction.x * back * s, ptr.at.y - ptr.direction.y * back * s};
+            EXPECT_FALSE(q.x >= static_cast<float>(b.x) && q.x <= static_cast<float>(b.x + b.w) && q.y >= static_cast<float>(b.y) &&
+                         q.y <= static_cast<float>(b.y + b.h))
+                << "a pointer at " << ptr.at.x << "," << ptr.at.y << " on the box " << b.x << "," << b.y << " " << b.w << "x" << b.h;
+          }
+      }
+      EXPECT_GE(drawn, 4) << "the pointers should lead all round";
+    }
+  }
+}
+
+// The player (and a boss in its entrance, under its own close camera) in each corner of the map:
+// the view stops at the map's edge and never shows what lies past it, at every screen's shape.
+TEST_F(HudOnMap1, TheViewStopsAtTheMapsEdge) {
+  const kit::MapGrid* grid = g.world().FindComponent<kit::MapGrid>();
+  ASSERT_NE(grid, nullptr);
+  const float mapW = static_cast<float>(grid->width()), mapH = static_cast<float>(grid->height());
+  // The walkable cell nearest to a corner (0 or 1 along each side).
+  auto corner = [&](int cx, int cz) {
+    engine::Vec3 best;
+    float bestD = 1e9f;
+    for (int z = 0; z < grid->height(); ++z)
+      for (int x = 0; x < grid->width(); ++x) {
+        const float wx = static_cast<float>(x) + 0.5f, wz = static_cast<float>(z) + 0.5f;
+        const float d = std::fabs(wx - static_cast<float>(cx) * mapW) + std::fabs(wz - static_cast<float>(cz) * mapH);
+        if (grid->IsWalkable(wx, wz) && d < bestD) bestD = d, best = {wx, 0, wz};
+      }
+    return best;
+  };
+  struct Size {
+    int w, h;
+  };
+  auto within = [&](const frontend::View& v, const std::string& what) {
+    const engine::Vec2 a = v.ToGround(0, 0), b = v.ToGround(static_cast<float>(v.width), static_cast<float>(v.height));
+    const float viewW = b.x - a.x, viewH = a.y - b.y;
+    SCOPED_TRACE(what);
+    if (viewW <= mapW) {
+      EXPECT_GE(a.x, -0.05f);
+      EXPECT_LE(b.x, mapW + 0.05f);
+    } else {
+      EXPECT_NEAR(a.x, mapW - b.x, 0.05f) << "a map narrower than the view is centred in it";
+    }
+    if (viewH <= mapH) {
+      EXPECT_GE(b.y, -0.05f);
+      EXPECT_LE(a.y, mapH + 0.05f);
+    } else {
+      EXPECT_NEAR(b.y, mapH - a.y, 0.05f);
+    }
+  };
+  for (const Size size : {Size{1280, 720}, Size{800, 600}, Size{844, 390}}) {
+    g.world().device().screenWidth = size.w;
+    g.world().device().screenHeight = size.h;
+    frontend_test::LivePainter painter{size.w, size.h};
+    for (const auto& [cx, cz] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+      const engine::Vec3 at = corner(cx, cz);
+      g.Do({{"op", "teleport"}, {"id", player->id()}, {"position", {at.x, at.y, at.z}}});
+      g.Do({{"op", "run"}, {"seconds", 1}});
+      painter.Draw(g.world());
+      within(painter.painter().view(), std::to_string(size.w) + "x" + std::to_string(size.h) + " player in corner " +
+                                           std::to_string(cx) + "," + std::to_string(cz));
+    }
+  }
+  // A boss's entrance in the far corner: its close view stays over the map too.
+  engine::Object& boss = Spawn("Boss_Clown");
+  const engine::Vec3 far = corner(1, 1);
+  g.Do({{"op", "teleport"}, {"id", boss.id()}, {"position", {far.x, far.y, far.z}}});
+  g.Do({{"op", "run"}, {"seconds", 2}});  // the cut comes a second after it appears
+  ASSERT_TRUE(engine::ViewIsCut(g.world()));
+  frontend_test::LivePainter painter{kW, kH};
+  g.world().device().screenWidth = kW;
+  g.world().device().screenHeight = kH;
+  painter.Draw(g.world());
+  ASSERT_TRUE(painter.painter().view().cut);
+  within(painter.painter().view(), "the boss's camera");
+}
+
+// The get-ready banner and the count-downs keep to the top of the screen, off the player.
+TEST_F(HudOnMap1, TheCountDownsLeaveThePlayerInSight) {
+  struct Size {
+    int w, h;
+  };
+  for (const bool rest : {false, true}) {
+    if (rest) {
+      for (int i = 0; i < 300 && g.State()["_in_wave"].get<bool>(); ++i) {
+        g.KillAll();
+        g.Do({{"op", "run"}, {"seconds", 1}});
+      }
+    } else {
+      g.Do({{"op", "load"}, {"scene", 1}});
+      g.Do({{"op", "run"}, {"seconds", 2}});
+      player = g.world().FindWithTag("Player");
+      ASSERT_NE(player, nullptr);
+    }
+    const json caption = g.Do({{"op", "element"}, {"name", "CountDown_Label"}});
+    EXPECT_TRUE(caption["activeInHierarchy"].get<bool>());
+    EXPECT_EQ(caption["text"], "Next wave in");
+    const char* shown[] = {"CountDownTimer", "CountDown_Label", rest ? "SKIP" : "Get_Ready"};
+    for (const Size size : {Size{1280, 720}, Size{800, 600}, Size{844, 390}}) {
+      SCOPED_TRACE(std::string(rest ? "rest time " : "get ready ") + std::to_string(size.w) + "x" + std::to_string(size.h));
+      frontend_test::LivePainter painter{size.w, size.h};
+      painter.Draw(g.world());
+      const frontend::HudModel& m = painter.painter().hud().model();
+      const float r = m.playerRadius * 1.5f;
+      for (const char* name : shown) {
+        const engine::Object* o = g.world().FindObject(name);
+        ASSERT_TRUE(o && engine::ShownOnScreen(*o)) << name;
+        const SDL_Rect b = frontend_test::PixelBox(*o, size.w, size.h);
+        const bool clear = m.playerAt.x + r < static_cast<float>(b.x) || m.playerAt.x - r > static_cast<float>(b.x + b.w) ||
+                           m.playerAt.y + r < static_cast<float>(b.y) || m.playerAt.y - r > static_cast<float>(b.y + b.h);
+        EXPECT_TRUE(clear) << name << " covers the player at " << m.playerAt.x << "," << m.playerAt.y;
+      }
+    }
+  }
 }
 
 TEST_F(HudOnMap1, ThePausePanelsShadeCoversTheHudsOwnMarks) {

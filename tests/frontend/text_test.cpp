@@ -1,6 +1,11 @@
 // UI text: UTF-8 with Portuguese accents draws as single letters, the texture cache stays
 // within its limit however many texts a session shows, lines break at spaces only (a word too
-// wide for its box shrinks, whole), and no text is drawn under the window's least size.
+// wide for its box shrinks, whole), a money sign stays with its amount, and no text is drawn
+// under the window's least size.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "frontend_test_util.h"
 #include "frontend/sdl/gfx.h"
 #include "frontend/sdl/text_renderer.h"
@@ -52,6 +57,27 @@ struct TextTest : ::testing::Test {
     return ink;
   }
   int InkWidth(const std::string& s) { return InkOf(s).box.w; }
+  // The width in pixels of each line's ink, top to bottom, of a text wrapped in a box `boxWidth`
+  // wide (an accent's few clear rows above its letter do not part a line).
+  std::vector<int> LineWidths(const std::string& s, int boxWidth) {
+    constexpr int kLineGap = 7;  // clear rows that part two lines at 48 px
+    InkOf(s, {10, 10, static_cast<float>(boxWidth), 180});
+    std::vector<int> widths;
+    int lo = surface->w, hi = -1, clear = kLineGap;
+    for (int y = 0; y <= surface->h; ++y) {
+      bool ink = false;
+      for (int x = 0; y < surface->h && x < surface->w; ++x) {
+        auto px = *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4);
+        if ((px & 0xFFFFFF) != 0) ink = true, lo = std::min(lo, x), hi = std::max(hi, x);
+      }
+      clear = ink ? 0 : clear + 1;
+      if ((clear == kLineGap || y == surface->h) && hi >= 0) {
+        widths.push_back(hi - lo + 1);
+        lo = surface->w, hi = -1;
+      }
+    }
+    return widths;
+  }
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   frontend::TextRenderer text;
@@ -66,6 +92,22 @@ TEST_F(TextTest, AccentedLettersAreSingleLetters) {
     int plain = InkWidth(c.plain), accented = InkWidth(c.accented);
     ASSERT_GT(plain, 20) << c.plain;
     EXPECT_NEAR(accented, plain, plain * 0.12) << c.accented;
+  }
+}
+
+// A box that fits a line up to the amount but not its "$": the sign goes to the next line with
+// its amount, never alone.
+TEST_F(TextTest, AMoneySignStaysWithItsAmount) {
+  struct Case {
+    const char *fits, *text;
+  } cases[] = {{"Watch a video: +2000", "Watch a video: +2000 $"}, {"Veja um vídeo: +2000", "Veja um vídeo: +2000 $"},
+               {"Comprar: 1000", "Comprar: 1000 $"}};
+  const int sign = InkWidth("$");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<int> lines = LineWidths(c.text, InkWidth(c.fits) + 8);
+    ASSERT_GE(lines.size(), 2u);
+    for (int w : lines) EXPECT_GT(w, 2 * sign) << "a line holds the sign alone";
   }
 }
 

@@ -11,6 +11,7 @@
 #include "rules/horde/run_stats.h"
 #include "rules/horde/zombie_looks.h"
 #include "rules/menu/menu_texts.h"
+#include "rules/records/records_texts.h"
 #include "rules/registration.h"
 #include "rules/shop/shop_texts.h"
 
@@ -42,6 +43,7 @@ TEST(TextTable, TheShippedTableHasBothWordingsOfEveryTextTheRulesShow) {
   for (std::string_view key : game::horde_texts::kAll) EXPECT_TRUE(table.Has(key)) << key;
   for (std::string_view key : game::shop_texts::kAll) EXPECT_TRUE(table.Has(key)) << key;
   for (std::string_view key : game::menu_texts::kAll) EXPECT_TRUE(table.Has(key)) << key;
+  for (std::string_view key : game::records_texts::kAll) EXPECT_TRUE(table.Has(key)) << key;
   for (int map = 1; map <= 14; ++map) EXPECT_TRUE(table.Has(std::string(game::menu_texts::kMapName) + std::to_string(map))) << map;
   for (int map : {2, 3, 4, 11}) EXPECT_TRUE(table.Has(std::string(game::menu_texts::kMapLock) + std::to_string(map))) << map;
   // Every tutorial step writes a text but 4, 8 and 25.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,10 @@ void FramePainter::Draw(SDL_Renderer* renderer, engine::World& world, int width,
   // a video.
   const engine::RewardedVideoService* video = engine::RewardedVideoService::Of(world);
   if ((!video || !video->IsShowing()) && !ui_.shaded()) {
-    hud_.Draw(gfx, text_, sprites, world, view_);
+    const TouchSticks& s = options.sticks;
+    const SDL_FRect sticks[] = {{s.leftBase.x - s.radius, s.leftBase.y - s.radius, 2 * s.radius, 2 * s.radius},
+                                {s.rightBase.x - s.radius, s.rightBase.y - s.radius, 2 * s.radius, 2 * s.radius}};
+    hud_.Draw(gfx, text_, sprites, world, view_, s.shown ? std::span<const SDL_FRect>(sticks) : std::span<const SDL_FRect>());
     hud_.DrawCursor(gfx, view_, options.hud);
   }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <span>
 
 #include "frontend/sdl/figures.h"
 #include "platform/engine/object.h"
@@ -33,6 +34,22 @@ constexpr float kFaintest = 0.3f;
 constexpr float kBossFaintest = 0.6f;  // a boss matters wherever it is
 // Below this share of its health the player's ring turns red and pulses.
 constexpr float kLowHealth = 0.3f;
+// Boss bars shown at once, one under the other.
+constexpr std::size_t kShownBossBars = 2;
+// Above this share of the screen a piece of the HUD is a container: looked into, not kept clear of.
+constexpr float kWholeShare = 0.35f;
+// Pixels (at 720 lines) a pointer steps back by, towards the player, while it lies on the HUD.
+constexpr float kPointerStep = 3;
+
+// A pointer's length in pixels: big enough to read at a glance on a phone as on a monitor.
+float PointerSize(bool boss, float scale) { return boss ? std::max(30 * scale, 20.0f) : std::max(22 * scale, 15.0f); }
+
+// The top of the first boss bar: under the wave line and the zombie count; during a cut, clear
+// of the letterbox's top bar on a screen tall enough for it to reach them.
+float BossBarsTop(float s, int height, bool cut) {
+  const float y = 140 * s;
+  return cut ? std::max(y, std::ceil(static_cast<float>(height) * kLetterboxShare) + 14 * s) : y;
+}
 
 bool Open(engine::ObjectRef r) {
   const engine::Object* o = r.Get();
@@ -95,13 +112,14 @@ bool MapInPlay(const engine::World& world, const UiPainter& ui) {
   return player && player->activeInHierarchy();
 }
 
-void HudPainter::Read(engine::World& world, const View& view) {
+void HudPainter::Read(engine::World& world, const View& view, std::span<const SDL_FRect> keepClear) {
   model_.shown = false;
   model_.pointers.clear();
   model_.zombiesOutOfView = 0;
   if (!HordeInPlay(world)) return;
   const engine::PlayerOptions& options = world.options().get();
   lift_ = options.fpsCounter ? FrameRateStrip(view.height, engine::TextScale(options.textSize)) : 0;
+  LiftOverShopPointer(world, view);
   engine::Object* player = player_.Get();
   if (!player || !player->activeInHierarchy()) {
     player = world.FindWithTag("Player");
@@ -117,8 +135,21 @@ void HudPainter::Read(engine::World& world, const View& view) {
   model_.playerAt = view.ToScreen(player->position());
   model_.playerRadius = ch->radius * LookScale(ch->look) * view.pixelsPerMetre;
   ReadWeapon(world, *ch);
-  ReadPointers(world, view, *player);
+  ReadPointers(world, view, *player, keepClear);
   ReadHits(world, health);
+}
+
+void HudPainter::LiftOverShopPointer(engine::World& world, const View& view) {
+  // The shop's pointer stands on the screen's edge, in the bottom left corner when the shop lies
+  // behind and to the left: the card then stands on it, never over it.
+  const game::HordeManagerScript* h = game::HordeManagerScript::Instance(world);
+  const engine::Image* pointer = h ? h->WaypointIndicator.Get() : nullptr;
+  const auto* rt = pointer && engine::ShownOnScreen(pointer->object()) ? pointer->object().Get<engine::RectTransform>() : nullptr;
+  if (!rt) return;
+  const float scale = std::min(static_cast<float>(view.width) / 1280.0f, static_cast<float>(view.height) / 720.0f);
+  const SDL_FRect card = Card(scale, view.height);
+  const engine::ScreenRect r = rt->ScreenRectFor(view.width, view.height);  // y up from the bottom
+  if (r.x < card.w && r.y < lift_ + card.h && r.y + r.h > lift_) lift_ = r.y + r.h + 8 * scale;
 }
 
 void HudPainter::ReadHits(const engine::World& world, const kit::Health* health) {
@@ -201,28 +232,36 @@ void HudPainter::ReadWeapon(engine::World& world, const kit::Character& player) 
   }
 }
 
-void HudPainter::FindObstacles(engine::World& world, int width, int height, float scale) {
+void HudPainter::FindObstacles(engine::World& world, int width, int height, float scale, std::span<const SDL_FRect> keepClear) {
   obstacles_.clear();
   obstacles_.push_back(Card(scale, height - static_cast<int>(std::ceil(lift_))));
-  // The rules' pieces of the horde HUD along the border: the cash and level at the top left,
-  // the wave line at the top, the zombie cap's panel at the top right.
+  obstacles_.insert(obstacles_.end(), keepClear.begin(), keepClear.end());
+  // The boss bars under the wave line.
+  const float barsW = 536 * scale, barsH = 62 * scale * static_cast<float>(std::min<std::size_t>(model_.bossBars.size(), kShownBossBars));
+  if (barsH > 0) obstacles_.push_back({(static_cast<float>(width) - barsW) * 0.5f, BossBarsTop(scale, height, model_.cut) - 6 * scale, barsW, barsH});
+  // Every piece of the rules' HUD on the screen (the cash, the wave line, the count and its
+  // caption, the cap's panel, the buttons, the inventory bar...): a container as big as much of
+  // the screen is only looked into.
   const game::HordeManagerScript* h = game::HordeManagerScript::Instance(world);
-  if (!h) return;
-  const engine::Slider* cap = h->SliderMaxZombies.Get();
-  const engine::Object* pieces[] = {h->Cash.Get() ? &h->Cash->object() : nullptr,
-                                    h->LEVEL_TEXT.Get() ? &h->LEVEL_TEXT->object() : nullptr,
-                                    h->Level_Image.Get() ? &h->Level_Image->object() : nullptr,
-                                    h->Wave_Number_text.Get() ? &h->Wave_Number_text->object() : nullptr,
-                                    cap ? cap->object().parent() : nullptr};
-  for (const engine::Object* o : pieces) {
-    const auto* rt = o && o->activeInHierarchy() ? o->Get<engine::RectTransform>() : nullptr;
-    if (!rt) continue;
-    const engine::ScreenRect r = rt->ScreenRectFor(width, height);
-    obstacles_.push_back({r.x, static_cast<float>(height) - r.y - r.h, r.w, r.h});
-  }
+  const engine::Object* root = h && h->Cash.Get() ? h->Cash->object().parent() : nullptr;
+  if (!root) return;
+  const float screen = static_cast<float>(width) * static_cast<float>(height);
+  auto walk = [&](auto& self, const engine::Object& o) -> void {
+    for (engine::ObjectRef ref : o.children()) {
+      const engine::Object* c = ref.Get();
+      if (!c || !engine::ShownOnScreen(*c)) continue;
+      if (const auto* rt = c->Get<engine::RectTransform>()) {
+        const engine::ScreenRect r = rt->ScreenRectFor(width, height);
+        if (r.w * r.h < kWholeShare * screen) obstacles_.push_back({r.x, static_cast<float>(height) - r.y - r.h, r.w, r.h});
+      }
+      self(self, *c);
+    }
+  };
+  walk(walk, *root);
 }
 
-void HudPainter::ReadPointers(engine::World& world, const View& view, const engine::Object& player) {
+void HudPainter::ReadPointers(engine::World& world, const View& view, const engine::Object& player,
+                              std::span<const SDL_FRect> keepClear) {
   kit::CrowdSystem* crowd = kit::CrowdSystem::Find(world);
   if (!crowd) return;
   const engine::Vec3 from = player.position();
@@ -277,8 +316,9 @@ void HudPainter::ReadPointers(engine::World& world, const View& view, const engi
 
   const SDL_FPoint origin = view.ToScreen(from);
   const float scale = std::min(w / 1280.0f, h / 720.0f), inset = 18.0f * scale;
-  FindObstacles(world, view.width, view.height, scale);
+  FindObstacles(world, view.width, view.height, scale, keepClear);
   auto place = [&](const Candidate& c, bool boss) {
+    const float size = PointerSize(boss, scale);
     const engine::Vec2 p = c.at;
     SDL_FPoint d{(p.x - from.x) * ppm, -(p.y - from.z) * ppm};
     const float len = std::hypot(d.x, d.y);
@@ -292,21 +332,25 @@ void HudPainter::ReadPointers(engine::World& world, const View& view, const engi
     if (d.y < -1e-6f) t = std::min(t, (inset - origin.y) / d.y);
     t = std::max(0.0f, t);
     HudPointer ptr;
-    ptr.at = {std::clamp(origin.x + d.x * t, inset, w - inset), std::clamp(origin.y + d.y * t, inset, h - inset)};
-    // Never over the HUD's pieces: out of one by the shortest way that stays on screen (along
-    // the border, or inwards under a piece that lies along it).
-    for (int pass = 0; pass < 2; ++pass)
-      for (const SDL_FRect& r : obstacles_) {
-        const float x0 = r.x - inset, x1 = r.x + r.w + inset, y0 = r.y - inset, y1 = r.y + r.h + inset;
-        if (ptr.at.x < x0 || ptr.at.x > x1 || ptr.at.y < y0 || ptr.at.y > y1) continue;
-        const SDL_FPoint ways[4] = {{x0, ptr.at.y}, {x1, ptr.at.y}, {ptr.at.x, y0}, {ptr.at.x, y1}};
-        float best = std::numeric_limits<float>::max();
-        SDL_FPoint to = ptr.at;
-        for (const SDL_FPoint& q : ways) {
-          const float moved = std::fabs(q.x - ptr.at.x) + std::fabs(q.y - ptr.at.y);
-          if (q.x >= inset && q.x <= w - inset && q.y >= inset && q.y <= h - inset && moved < best) best = moved, to = q;
-        }
-        ptr.at = to;
+    // Never over a piece of the HUD: back along the same ray, towards the player, until clear.
+    const float margin = inset + (boss ? size * 1.2f : 0.0f), closest = 3 * size + model_.playerRadius;
+    auto clear = [&](SDL_FPoint q) {
+      return std::none_of(obstacles_.begin(), obstacles_.end(), [&](const SDL_FRect& r) {
+        return q.x >= r.x - margin && q.x <= r.x + r.w + margin && q.y >= r.y - margin && q.y <= r.y + r.h + margin;
+      });
+    };
+    auto at = [&](float along) {
+      return SDL_FPoint{std::clamp(origin.x + d.x * along, inset, w - inset), std::clamp(origin.y + d.y * along, inset, h - inset)};
+    };
+    float along = t;
+    while (along > closest && !clear(at(along))) along -= kPointerStep * scale;
+    ptr.at = at(std::max(along, closest));
+    // One drawn for the nearest of those that land together; it counts the rest.
+    for (HudPointer& other : model_.pointers)
+      if (!other.folded && other.boss == boss && std::hypot(other.at.x - ptr.at.x, other.at.y - ptr.at.y) < size * 1.5f) {
+        ptr.folded = true;
+        ++other.count;
+        break;
       }
     ptr.direction = d;
     ptr.metres = std::sqrt(c.d2);
@@ -320,14 +364,15 @@ void HudPainter::ReadPointers(engine::World& world, const View& view, const engi
   for (const Candidate& b : bosses_) place(b, true);
 }
 
-void HudPainter::Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engine::World& world, const View& view) {
-  Read(world, view);
+void HudPainter::Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engine::World& world, const View& view,
+                      std::span<const SDL_FRect> keepClear) {
+  Read(world, view, keepClear);
   if (!model_.shown) return;
   const float scale = std::max(0.05f, std::min(static_cast<float>(view.width) / 1280.0f, static_cast<float>(view.height) / 720.0f));
   gfx.SetAlpha(1);
   DrawHitFlash(gfx, view.width, view.height);
   DrawRing(gfx, sprites.time);
-  DrawPointers(gfx, sprites, scale);
+  DrawPointers(gfx, text, sprites, scale);
   const int cardBottom = view.height - static_cast<int>(std::ceil(lift_));
   DrawHealth(gfx, text, sprites, scale, cardBottom);
   DrawWeapon(gfx, text, sprites, scale, cardBottom);
@@ -385,23 +430,30 @@ void HudPainter::DrawRing(Gfx& gfx, double clock) const {
   gfx.FillArc(c.x, c.y, r, r + thick, 0, kTau, colour);
 }
 
-void HudPainter::DrawPointers(Gfx& gfx, SpriteContext& sprites, float scale) const {
+void HudPainter::DrawPointers(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, float scale) {
   for (const HudPointer& p : model_.pointers) {
-    const float size = (p.boss ? 24.0f : 16.0f) * scale * (0.75f + 0.25f * p.alpha);
+    if (p.folded) continue;
+    const float size = PointerSize(p.boss, scale) * (0.8f + 0.2f * p.alpha);
     const Rgba fill = p.boss ? Hex(0xD06BFF) : Hex(0xFF6444);
     const SDL_FPoint d = p.direction;
     gfx.SetAlpha(p.alpha);
     // A dark rim first, so the pointer reads on snow and on lava alike.
-    const float rim = 3.0f * scale;
+    const float rim = std::max(2.0f, 3.0f * scale);
     Arrow(gfx, {p.at.x + d.x * rim, p.at.y + d.y * rim}, d, size + rim * 2.6f, size * 0.5f + rim * 1.3f, Rgba{0, 0, 0, 220});
     Arrow(gfx, p.at, d, size, size * 0.5f, fill);
-    if (p.boss) {
-      // A skull badge behind the arrowhead says which one it is.
-      const SDL_FPoint c{p.at.x - d.x * size * 1.45f, p.at.y - d.y * size * 1.45f};
-      const float r = size * 0.55f;
+    // Behind the arrowhead: a skull badge for a boss, the number of zombies that way for a few.
+    const SDL_FPoint c{p.at.x - d.x * size * 1.45f, p.at.y - d.y * size * 1.45f};
+    const float r = size * 0.55f;
+    if (p.boss || p.count > 1) {
       gfx.FillCircle(c.x, c.y, r + rim, Rgba{0, 0, 0, 190});
       gfx.FillCircle(c.x, c.y, r, fill);
+    }
+    if (p.boss) {
       DrawSprite(sprites, "skull", {c.x - r * 0.75f, c.y - r * 0.75f, r * 1.5f, r * 1.5f}, Rgba{255, 255, 255, 255});
+    } else if (p.count > 1) {
+      gfx.Flush();
+      label_ = std::to_string(p.count);
+      text.Draw(gfx, label_, Style(r * 1.5f, Hex(0xFFFFFF), engine::TextAlign::Center, true), {c.x - r * 1.5f, c.y - r, r * 3, r * 2});
     }
   }
   gfx.SetAlpha(1);
@@ -429,13 +481,10 @@ void HudPainter::DrawHealth(Gfx& gfx, TextRenderer& text, SpriteContext& sprites
 }
 
 void HudPainter::DrawBossBars(Gfx& gfx, TextRenderer& text, float s, int width, int height) {
-  // Under the wave line and the zombie count, one bar a boss, the name above its bar; during a
-  // cut, clear of the letterbox's top bar on a screen tall enough for it to reach them.
-  constexpr int kShownBars = 2;
+  // One bar a boss, the name above its bar.
   const float barW = 520 * s, barH = 18 * s, x = (static_cast<float>(width) - barW) * 0.5f;
-  float y = 140 * s;
-  if (model_.cut) y = std::max(y, std::ceil(static_cast<float>(height) * kLetterboxShare) + 14 * s);
-  for (std::size_t i = 0; i < model_.bossBars.size() && i < kShownBars; ++i) {
+  float y = BossBarsTop(s, height, model_.cut);
+  for (std::size_t i = 0; i < model_.bossBars.size() && i < kShownBossBars; ++i) {
     const HudBossBar& b = model_.bossBars[i];
     const float share = b.maxHealth > 0 ? std::clamp(static_cast<float>(b.health) / static_cast<float>(b.maxHealth), 0.0f, 1.0f) : 0;
     gfx.FillRoundedRect(x - 8 * s, y - 6 * s, barW + 16 * s, barH + 34 * s, 8 * s, Hex(0x0C1018, 170));

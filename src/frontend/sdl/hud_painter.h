@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct HudPointer {
   float metres = 0;           // from the player
   float alpha = 1;            // fades with distance
   bool boss = false;
+  int count = 1;              // the zombies this one stands for: itself and those folded into it
+  bool folded = false;        // it landed on a nearer one's place, which counts it; not drawn
 };
 
 // A recent hit on the player, flashed red at the screen's edge it came from.
@@ -103,9 +106,12 @@ class HudPainter {
 
   // `view` is the frame's own (with its shake), so the ring stays under the figure. Drawn under
   // the UI, so a panel or a shade covers it; the crosshair goes over everything (DrawCursor).
-  void Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engine::World& world, const View& view);
+  // The pointers keep clear of the rules' HUD pieces, this HUD's own cards and bars, and
+  // `keepClear` (the touch sticks: SDL pixels).
+  void Draw(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, engine::World& world, const View& view,
+            std::span<const SDL_FRect> keepClear = {});
   // Reads the world into `model_` without drawing (the first step of Draw).
-  void Read(engine::World& world, const View& view);
+  void Read(engine::World& world, const View& view, std::span<const SDL_FRect> keepClear = {});
   const HudModel& model() const { return model_; }
   void DrawCursor(Gfx& gfx, const View& view, const HudInput& input) const;
 
@@ -115,14 +121,16 @@ class HudPainter {
     engine::Vec2 at;  // on the ground
   };
   void ReadWeapon(engine::World& world, const kit::Character& player);
-  void ReadPointers(engine::World& world, const View& view, const engine::Object& player);
+  void LiftOverShopPointer(engine::World& world, const View& view);
+  void ReadPointers(engine::World& world, const View& view, const engine::Object& player, std::span<const SDL_FRect> keepClear);
   void ReadHits(const engine::World& world, const kit::Health* health);
-  // What the pointers keep clear of: this HUD's card and the rules' corner pieces (SDL pixels).
-  void FindObstacles(engine::World& world, int width, int height, float scale);
+  // What the pointers keep clear of: this HUD's card and boss bars, every piece of the rules'
+  // HUD on the screen, and `keepClear` (SDL pixels).
+  void FindObstacles(engine::World& world, int width, int height, float scale, std::span<const SDL_FRect> keepClear);
   kit::Inventory* AmmoStore(engine::World& world, const kit::Character& owner, const std::string& ammoName);
   void DrawHitFlash(Gfx& gfx, int width, int height) const;
   void DrawRing(Gfx& gfx, double clock) const;
-  void DrawPointers(Gfx& gfx, SpriteContext& sprites, float scale) const;
+  void DrawPointers(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, float scale);
   void DrawHealth(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, float scale, int height);
   void DrawBossBars(Gfx& gfx, TextRenderer& text, float scale, int width, int height);
   void DrawWeapon(Gfx& gfx, TextRenderer& text, SpriteContext& sprites, float scale, int height);

@@ -584,7 +584,14 @@ void DrawSprite(SpriteContext& ctx, const std::string& name, SDL_FRect box, Rgba
     float pulse = 0.5f + 0.5f * std::sin(ctx.time * 6);
     p.Ring(0.5f, 0.5f, 0.36f + 0.06f * pulse, 0.44f + 0.06f * pulse, p.C(0x5AC8FF, static_cast<std::uint8_t>(120 + 100 * pulse)));
     p.Circle(0.5f, 0.5f, 0.34f, p.C(0x1A5A9A, 200));
-    DrawArrow(p, -kTau / 4, p.C(0xFFFFFF));
+    // The shop's cart over the caption the scene writes under it, not an arrow: it stands for the
+    // shop, and an arrow pointing up read as a level gained.
+    auto x = [](float v) { return 0.3f + 0.4f * v; };
+    auto y = [](float v) { return 0.2f + 0.36f * v; };
+    p.Line(x(0.08f), y(0.2f), x(0.22f), y(0.2f), 0.04f, p.C(0xFFFFFF));
+    p.Poly({{x(0.2f), y(0.28f)}, {x(0.9f), y(0.28f)}, {x(0.8f), y(0.62f)}, {x(0.3f), y(0.62f)}}, p.C(0xFFFFFF));
+    p.Circle(x(0.36f), y(0.8f), 0.035f, p.C(0xFFFFFF));
+    p.Circle(x(0.74f), y(0.8f), 0.035f, p.C(0xFFFFFF));
   } else if (name == "joystick_base") {
     p.Circle(0.5f, 0.5f, 0.5f, p.C(0x000000, 60));
     p.Ring(0.5f, 0.5f, 0.44f, 0.5f, p.C(0xFFFFFF, 130));

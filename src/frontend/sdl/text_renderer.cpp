@@ -137,6 +137,9 @@ std::vector<std::string> TextRenderer::Wrap(TTF_Font* f, const std::string& text
       std::size_t i = 0;
       while (i < para.size()) {
         std::size_t sp = para.find(' ', i);
+        // A money sign after its amount ("2000 $") goes with it, never alone on a line.
+        while (sp != std::string::npos && para.compare(sp + 1, 1, "$") == 0 && (sp + 2 == para.size() || para[sp + 2] == ' '))
+          sp = para.find(' ', sp + 1);
         std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
         i = sp == std::string::npos ? para.size() : sp + 1;
         std::string candidate = line.empty() ? word : line + " " + word;

@@ -26,6 +26,7 @@ View MakeView(const engine::World& world, int width, int height) {
   // Whole pixels a metre, so that the map's layer, baked at whole pixels a cell, is copied to
   // the screen pixel for pixel. The shift against the camera's own mapping stays under 2%.
   if (v.pixelsPerMetre >= 8) v.pixelsPerMetre = std::round(v.pixelsPerMetre);
+  if (cam) v.camera = cam->ViewCentre(v.width, v.height, v.pixelsPerMetre);
   return v;
 }
 

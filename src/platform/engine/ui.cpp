@@ -189,10 +189,22 @@ float Camera::PixelsPerMetre() const {
   return static_cast<float>(world().device().screenHeight) / (2.0f * std::max(0.5f, orthographicSize));
 }
 
+Vec3 Camera::ViewCentre(int width, int height, float pixelsPerMetre) const {
+  Vec3 c = object().position();
+  const std::optional<World::GroundBounds>& b = world().viewBounds();
+  if (!b || pixelsPerMetre <= 0) return c;
+  auto keep = [](float at, float lo, float hi, float half) {
+    return hi - lo <= 2 * half ? (lo + hi) * 0.5f : std::clamp(at, lo + half, hi - half);
+  };
+  c.x = keep(c.x, b->min.x, b->max.x, static_cast<float>(width) * 0.5f / pixelsPerMetre);
+  c.z = keep(c.z, b->min.y, b->max.y, static_cast<float>(height) * 0.5f / pixelsPerMetre);
+  return c;
+}
+
 Vec3 Camera::WorldToScreenPoint(Vec3 p) const {
   const Device& d = world().device();
-  Vec3 c = object().position();
   float ppm = PixelsPerMetre();
+  Vec3 c = ViewCentre(d.screenWidth, d.screenHeight, ppm);
   return {static_cast<float>(d.screenWidth) * 0.5f + (p.x - c.x) * ppm,
           static_cast<float>(d.screenHeight) * 0.5f + (p.z - c.z) * ppm, c.y - p.y};
 }

@@ -192,6 +192,10 @@ class Camera : public Component {
   // Pixels from the bottom left; z is the height above the ground.
   Vec3 WorldToScreenPoint(Vec3 p) const;
   float PixelsPerMetre() const;
+  // Where the view is centred for a picture `width` x `height` pixels at `pixelsPerMetre`: the
+  // object's place, moved in so the picture never shows past the world's view bounds (centred
+  // on them along a side shorter than the picture).
+  Vec3 ViewCentre(int width, int height, float pixelsPerMetre) const;
 };
 
 // A particle effect; it plays while its object is active.

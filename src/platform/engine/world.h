@@ -190,6 +190,14 @@ class World {
   }
   std::vector<Object*> FindByComponentName(std::string_view typeName, bool includeInactive = false) const;
 
+  // ---- the ground the cameras keep their views within (a map's edges, x and z in metres);
+  // none: the views go anywhere. Set by whatever lays the ground out, cleared when it goes.
+  struct GroundBounds {
+    Vec2 min, max;
+  };
+  void SetViewBounds(std::optional<GroundBounds> bounds) { viewBounds_ = bounds; }
+  const std::optional<GroundBounds>& viewBounds() const { return viewBounds_; }
+
   // ---- the one component of a kind in this world (the crowd system, a scene's managers): kept
   // by type here, so that two worlds in one process never see each other's.
   template <class T>
@@ -312,6 +320,7 @@ class World {
   std::string assetsDir_;
   Random random_;
   Device device_;
+  std::optional<GroundBounds> viewBounds_;
   InputState input_, pendingInput_;
   ScrambledSettings* settings_ = nullptr;
   OptionsStore options_;

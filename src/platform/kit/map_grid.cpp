@@ -96,10 +96,15 @@ MapGrid::MapGrid() {
 MapGrid::MapGrid(const MapGrid& o)
     : Component(o), file{o.file.value, this}, cells{o.cells.value, this}, theme(o.theme), grid_(o.grid_) {}
 
-void MapGrid::Awake() { CrowdSystem::For(world()).walls().SetMap(this); }
+void MapGrid::Awake() {
+  CrowdSystem::For(world()).walls().SetMap(this);
+  // The views stay over the map: past its edge there is nothing to see.
+  if (grid_) world().SetViewBounds(engine::World::GroundBounds{{0, 0}, {static_cast<float>(width()), static_cast<float>(height())}});
+}
 
 void MapGrid::OnDestroy() {
   if (CrowdSystem* c = CrowdSystem::Find(world())) c->walls().MapGone(this);
+  world().SetViewBounds(std::nullopt);
 }
 
 void MapGrid::LoadText(const std::string& text, const std::string& source) {

@@ -14,6 +14,7 @@
 #include "rules/horde/number_text.h"
 #include "rules/horde/run_stats.h"
 #include "rules/horde/scene_helpers.h"
+#include "rules/records/records.h"
 #include "rules/profile/map_table.h"
 #include "rules/profile/player_prefs_manager_script.h"
 #include "rules/profile/profile_keys.h"
@@ -516,6 +517,7 @@ void HordeManagerScript::DeathPanel() {
   SetText(XPGAINED,
           engine::Localized(world(), texts::kGained, {RealText(total_xp_gained_game), std::to_string(_money_earned)}));
   ShowSummary(false);
+  KeepRecords(false);
   if (PlayerPrefsManagerScript* profile = Profile(world())) {
     profile->UpdatePlayerMoney(_money_earned);
     profile->DecrementRateTime();
@@ -553,6 +555,13 @@ engine::Routine HordeManagerScript::FinishedGame() {
             engine::Localized(world(), texts::kPrizes, {std::to_string(prize->xp), std::to_string(prize->money)}));
   }
   ShowSummary(true);
+  KeepRecords(true);
+}
+
+void HordeManagerScript::KeepRecords(bool won) {
+  if (recorded_) return;
+  recorded_ = true;
+  RecordGame(world(), won);
 }
 
 void HordeManagerScript::HideRestTimeControls() {

@@ -229,6 +229,10 @@ class HordeManagerScript : public engine::Component {
   void PlaceWaveCard();
   // The summary of the end panel shown (victory or death), and its video button.
   void ShowSummary(bool victory);
+  // The ended game into the player's records, once a game.
+  void KeepRecords(bool won);
+
+  bool recorded_ = false;  // this game is in the records
 };
 
 

@@ -13,9 +13,9 @@
 #include "rules/horde/horde_manager_script.h"
 #include "rules/horde/horde_texts.h"
 #include "rules/horde/number_text.h"
+#include "rules/horde/run_names.h"
 #include "rules/horde/run_stats.h"
 #include "rules/horde/scene_helpers.h"
-#include "rules/shop/weapon_catalogue.h"
 
 namespace game {
 
@@ -26,14 +26,6 @@ namespace texts = horde_texts;
 constexpr std::string_view kListSeparator = " · ";
 // Between a name and its count: a line never breaks there, so a count stays with its name.
 constexpr std::string_view kNameToCount = "\u00a0";
-constexpr int kSecondsPerMinute = 60;
-
-// A time as a clock: minutes and seconds (1:42), whole seconds dropped.
-std::string ClockText(float seconds) {
-  const int whole = static_cast<int>(std::max(0.0f, std::floor(seconds)));
-  const int s = whole % kSecondsPerMinute;
-  return std::to_string(whole / kSecondsPerMinute) + (s < 10 ? ":0" : ":") + std::to_string(s);
-}
 
 std::string Text(const engine::World& w, std::string_view key, std::initializer_list<std::string_view> values = {}) {
   return engine::Localized(w, key, values);
@@ -42,24 +34,6 @@ std::string Text(const engine::World& w, std::string_view key, std::initializer_
 // A name by its key when the table has one, else the fallback key's words.
 std::string NamedOr(const engine::World& w, const std::string& key, std::string_view fallback) {
   return w.texts().Has(key) ? Text(w, key) : Text(w, fallback);
-}
-
-std::string KindName(const engine::World& w, const std::string& look) {
-  return NamedOr(w, std::string(texts::kKindPrefix) + look, texts::kKindOther);
-}
-
-// What a kill is credited with, as the player reads it: a text key (a thrown blast), a source
-// word (a barrel, a rocket), or a weapon by its weaponID, which is its English name in the
-// weapons' table.
-std::string CreditName(const engine::World& w, const std::string& credit) {
-  if (w.texts().Has(credit)) return Text(w, credit);
-  for (std::string_view word : kSourceWords)
-    if (credit == word) return Text(w, std::string(texts::kSourcePrefix) + credit);
-  for (int item = 0; item < kCatalogueItems; ++item) {
-    const std::string key = "weapon." + std::to_string(item);
-    if (w.texts().Has(key) && w.texts().Get(key, "en") == credit) return Text(w, key);
-  }
-  return credit;
 }
 
 // "name count · name count", the largest count first, ties in the order they came.

@@ -15,8 +15,6 @@ namespace game {
 
 namespace {
 
-constexpr int kTabPanels = 5;
-
 engine::Animator* Play(const engine::Ref<engine::Animator>& a, const char* state) {
   engine::Animator* animator = a.Get();
   if (animator) animator->Play(state);
@@ -157,7 +155,9 @@ void MainMenuManagerScript::HandleAnimationUnlockAndCharacter() {
 }
 
 void MainMenuManagerScript::CharacterPanelAndLevel(int x) {
-  if (x < 0 || x >= kTabPanels) return;
+  // As many tabs as the scene gives panels.
+  const int tabs = static_cast<int>(CharacterPanel.size());
+  if (x < 0 || x >= tabs) return;
   if (x == kOptionsPanel) {
     // The options lie over the other tabs and are closed by their own button.
     ShowAt(CharacterPanel, kOptionsPanel, true);
@@ -173,7 +173,7 @@ void MainMenuManagerScript::CharacterPanelAndLevel(int x) {
     HandleAnimationUnlockAndCharacter();
   }
   if (_character_mask_open) HandleAnimationCharacterNButtons();
-  for (int i = 0; i < kTabPanels; ++i) ShowAt(CharacterPanel, i, i == x);
+  for (int i = 0; i < tabs; ++i) ShowAt(CharacterPanel, i, i == x);
 }
 
 void MainMenuManagerScript::Quit() { world().device().quitRequested = true; }
