@@ -13,7 +13,9 @@
 #   ./build.sh windows               installs what is missing, cross-compiles the Windows build and makes
 #                                    build/windows/wavebreak-<version>-windows-x64.zip
 #   ./build.sh windows-test          the Windows build under Wine: its version, bot games against this
-#                                    system's, a profile folder with a non-ASCII name, the menu's picture
+#                                    system's, a profile folder with a non-ASCII name, the menu's picture;
+#                                    then the engine's, synth's, kit's and rules' tests built for Windows
+#                                    (build/windows-tests) and run under Wine
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -35,9 +37,10 @@ WEB_PACKAGES=(emscripten node-acorn nodejs python3 dpkg-dev xz-utils fonts-dejav
 WEB_TEST_PACKAGES=(chromium)
 
 # The Windows build: Debian's MinGW-w64 (POSIX threads, for std::thread) and the same source
-# tools as the browser's; zip packs it; Wine runs it here, on a virtual display for the window.
+# tools as the browser's; zip packs it; Wine runs it here, on a virtual display for the window;
+# the tests built for Windows build Debian's GoogleTest sources (googletest) for it too.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix cmake nlohmann-json3-dev dpkg-dev xz-utils fonts-dejavu-core zip)
-WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth python3)
+WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth python3 googletest)
 
 install_missing() {
   local missing=()
@@ -153,6 +156,7 @@ case "${1:-}" in
       linux=build/release/wavebreak
     fi
     ASAN_OPTIONS=detect_leaks=0 tools/windows_check.sh build/windows "$linux"
+    tools/windows_tests.sh build/windows-tests build/windows/wine
     ;;
   *)
     echo "usage: ./build.sh play [game options] | ./build.sh test | ./build.sh check | ./build.sh web | ./build.sh web-test | ./build.sh package | ./build.sh windows | ./build.sh windows-test" >&2

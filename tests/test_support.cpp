@@ -1,8 +1,16 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <random>
@@ -12,10 +20,11 @@ namespace testing_support {
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
+  // Two random words make a name no other test process picks.
   std::random_device rd;
   fs::path base = ::testing::TempDir();
   for (int i = 0; i < 100; ++i) {
-    fs::path p = base / ("wavebreak-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    fs::path p = base / ("wavebreak-" + std::to_string(rd()) + "-" + std::to_string(rd()));
     std::error_code ec;
     if (fs::create_directory(p, ec)) {
       path_ = p;
@@ -45,6 +54,7 @@ std::string ReadFile(const fs::path& p) {
   return ss.str();
 }
 
+#if !defined(_WIN32)
 ProcessResult RunGame(const std::vector<std::string>& args, const std::string& input, const std::vector<std::string>& env,
                       const std::function<void()>& inChild) {
   TempDir io;
@@ -73,6 +83,19 @@ ProcessResult RunGame(const std::vector<std::string>& args, const std::string& i
   r.err = ReadFile(err);
   return r;
 }
+#endif
+
+#if defined(_WIN32)
+FileHeldOpen::FileHeldOpen(const fs::path& path, unsigned long share)
+    : handle_(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+
+FileHeldOpen::~FileHeldOpen() {
+  if (held()) ::CloseHandle(handle_);
+}
+
+bool FileHeldOpen::held() const { return handle_ != INVALID_HANDLE_VALUE; }
+#endif
 
 std::string FixturePath(const std::string& relative) { return std::string(WAVEBREAK_TEST_FIXTURES) + "/" + relative; }
 

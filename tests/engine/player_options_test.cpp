@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -284,6 +291,8 @@ TEST(OptionsStore, ANumberBeyondAnyDoubleCostsOnlyItsOwnEntry) {
   }
 }
 
+// Wine makes no links on Windows' calls: POSIX only.
+#if !defined(_WIN32)
 // A link in place of the file that leads nowhere (dangling, or round in a loop) is a damaged file:
 // it is named and moved aside as it is, and the defaults are written in its place.
 TEST(OptionsStore, ALinkThatLeadsNowhereIsReportedAndMovedAside) {
@@ -317,5 +326,50 @@ TEST(OptionsStore, ALinkThatLeadsNowhereIsReportedAndMovedAside) {
     EXPECT_TRUE(again.problems().empty());
   }
 }
+#endif
+
+#if defined(_WIN32)
+// options.json out of the store's reach when it writes: held by another program without leave to
+// replace it. (A read-only file is replaced by Wine running as root, so that case is not shown
+// here; Windows refuses it as it refuses these, through the same path.) The write fails naming the file, the file keeps what it held,
+// the change waits, and once the file is free again the next write installs it.
+TEST(OptionsStore, AWriteWindowsRefusesNamesTheFileAndTheChangeIsWrittenLater) {
+  enum class Hold { SharedWithNoOne, SharedForReadingAndWriting };
+  struct Case {
+    const char* name;
+    Hold hold;
+  } cases[] = {
+      {"held, shared with no one", Hold::SharedWithNoOne},
+      {"held, shared for reading and writing", Hold::SharedForReadingAndWriting},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir.path() / "options.json";
+    OptionsStore store;
+    store.Open(dir.str());
+    const std::string before = ReadFile(file);
+    {
+      testing_support::FileHeldOpen other(file, c.hold == Hold::SharedWithNoOne ? 0ul : FILE_SHARE_READ | FILE_SHARE_WRITE);
+      ASSERT_TRUE(other.held());
+      store.Change([](PlayerOptions& o) { o.effectsVolume = 20; });
+      EXPECT_FALSE(store.Flush());
+      EXPECT_NE(store.lastWriteError().find("options.json"), std::string::npos) << store.lastWriteError();
+      EXPECT_TRUE(store.dirty());
+      EXPECT_EQ(store.get().effectsVolume, 20);
+    }
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_TRUE(store.Flush()) << store.lastWriteError();
+    EXPECT_TRUE(store.lastWriteError().empty());
+    OptionsStore again;
+    again.Open(dir.str());
+    EXPECT_EQ(again.get().effectsVolume, 20);
+    EXPECT_TRUE(again.problems().empty());
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      EXPECT_EQ(e.path().filename(), "options.json");
+    }
+  }
+}
+#endif
 
 }  // namespace

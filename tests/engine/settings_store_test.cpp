@@ -1,11 +1,19 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -27,8 +35,10 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/engine/os.h"
 #include "platform/engine/persistent_settings.h"
 #include "platform/engine/scrambled_settings.h"
+#include "test_support.h"
 
 namespace {
 
@@ -40,9 +50,8 @@ using Bytes = std::vector<unsigned char>;
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (fs::path(testing::TempDir()) / "wavebreak-settings-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    path_ = engine::os::MakeFreshFolder(testing::TempDir(), "wavebreak-settings-");
+    if (path_.empty()) throw std::runtime_error("cannot make a temporary folder");
   }
   ~TempFolder() {
     std::error_code ec;
@@ -423,6 +432,8 @@ TEST(PersistentSettings, FoldsAtTheLastGenerationStayReadable) {
   }
 }
 
+#if !defined(_WIN32)
+// A file-size limit stands in for a full disk only where POSIX is (Windows has none).
 // The process's file-size limit at `bytes` for its lifetime: writes past it fail (EFBIG) as on
 // a full disk, with the signal that would end the process ignored.
 class FileSizeLimit {
@@ -581,11 +592,13 @@ TEST(PersistentSettings, AProfileTheDiskRefusesToCreateOrRepairOpensWithWhatWasR
     EXPECT_EQ(s.GetInt("after"), 1);
   }
 }
+#endif
 
 // A store file gone, standing in as something else, numbered past any generation, or grown
 // huge: the store opens, says in the log what is missing, and keeps everything else.
 TEST(PersistentSettings, MissingOrUnusableStoreFilesAreReportedAndTheRestLoads) {
   enum class Harm { DeleteSnapshot, DeleteLog, LogIsAFolder, LogIsAPipe, LogIsADanglingLink, LogLinksToZero, SnapshotNumberedPastAny, HugeLog };
+  // Pipes, links and /dev/zero are POSIX's; Wine makes none of them on Windows' calls.
   struct Case {
     Harm harm;
     const char* said;
@@ -594,9 +607,11 @@ TEST(PersistentSettings, MissingOrUnusableStoreFilesAreReportedAndTheRestLoads) 
       {Harm::DeleteSnapshot, "is missing: the values set before it are lost", 50},
       {Harm::DeleteLog, "is missing: the values set since its snapshot are lost", 50},
       {Harm::LogIsAFolder, "is not a regular file", 50},
+#if !defined(_WIN32)
       {Harm::LogIsAPipe, "is not a regular file", 50},
       {Harm::LogIsADanglingLink, "is not a regular file", 50},
       {Harm::LogLinksToZero, "is not a regular file", 50},
+#endif
       {Harm::SnapshotNumberedPastAny, "has a generation number out of range", 50},
       {Harm::HugeLog, "larger than 4 MB", 100},
   };
@@ -617,9 +632,15 @@ TEST(PersistentSettings, MissingOrUnusableStoreFilesAreReportedAndTheRestLoads) 
       case Harm::DeleteSnapshot: fs::remove(snap); break;
       case Harm::DeleteLog: fs::remove(log); break;
       case Harm::LogIsAFolder: fs::rename(log, dir.path() / "moved"); fs::create_directory(log); break;
+#if !defined(_WIN32)
       case Harm::LogIsAPipe: fs::rename(log, dir.path() / "moved"); ::mkfifo(log.c_str(), 0644); break;
       case Harm::LogIsADanglingLink: fs::rename(log, dir.path() / "moved"); fs::create_symlink(dir.path() / "nowhere", log); break;
       case Harm::LogLinksToZero: fs::rename(log, dir.path() / "moved"); fs::create_symlink("/dev/zero", log); break;
+#else
+      case Harm::LogIsAPipe:
+      case Harm::LogIsADanglingLink:
+      case Harm::LogLinksToZero: break;
+#endif
       case Harm::SnapshotNumberedPastAny: fs::rename(snap, dir.path() / "settings-18446744073709551615.snap"); break;
       case Harm::HugeLog: fs::resize_file(log, 5u << 20); break;  // the sets, then zeros to 5 MB
     }
@@ -644,7 +665,14 @@ TEST(PersistentSettings, TheLockHoldsAndABadLockFileIsNamed) {
   TempFolder dir;
   {
     PersistentSettings first(dir.path());
-    fs::remove(dir.path() / "settings.lock");
+    std::error_code removed;
+    fs::remove(dir.path() / "settings.lock", removed);
+    // Windows keeps the lock file while the store holds it; POSIX lets it go.
+#if defined(_WIN32)
+    EXPECT_TRUE(removed) << "the lock file was removed while the store held it";
+#else
+    EXPECT_FALSE(removed) << removed.message();
+#endif
     EXPECT_THROW(PersistentSettings second(dir.path()), std::runtime_error);
     first.SetInt("still", 1);
     EXPECT_EQ(first.GetInt("still"), 1);
@@ -695,6 +723,8 @@ TEST(PersistentSettings, UnusableFolderThrows) {
   EXPECT_THROW(PersistentSettings(dir.path() / "plainfile"), std::runtime_error);
 }
 
+// Folder permissions and a second process by fork are POSIX's; the Windows cases are below.
+#if !defined(_WIN32)
 TEST(PersistentSettings, ReadOnlyFolderThrows) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempFolder dir;
@@ -747,6 +777,97 @@ TEST(PersistentSettings, SecondOpenOfTheSameFolderIsRefused) {
   EXPECT_EQ(s.GetInt("owner"), 1);
   EXPECT_THROW(PersistentSettings{dir.path()}, std::runtime_error) << "a second handle in this process is refused too";
 }
+#endif
+
+#if defined(_WIN32)
+// ---------------------------------------------------------------------------------------------
+// Windows: files another program holds open
+
+// 20 values in a snapshot and 20 after it in the log, as a profile that has folded once.
+void WriteSnapshotAndLog(const fs::path& dir) {
+  {
+    PersistentSettings s(dir, PersistentSettings::Options{.compactAfterLogBytes = 0, .compactLogToLiveRatio = 0});
+    for (int i = 0; i < 20; ++i) s.SetInt("snap" + std::to_string(i), i);
+  }
+  PersistentSettings s(dir);
+  for (int i = 0; i < 20; ++i) s.SetInt("log" + std::to_string(i), i);
+}
+
+int ReadsSnapshotAndLog(const PersistentSettings& s) {
+  int read = 0;
+  for (int i = 0; i < 20; ++i) read += (s.GetInt("snap" + std::to_string(i)) == i) + (s.GetInt("log" + std::to_string(i)) == i);
+  return read;
+}
+
+// A store file another program (a scanner, a backup, an editor) holds without sharing it at the
+// start: the open is refused naming that file, nothing is changed, and once it lets go every
+// value is there.
+TEST(PersistentSettingsOnWindows, AFileAnotherProgramHoldsAtTheStartIsNamedAndLosesNothing) {
+  for (const char* suffix : {".log", ".snap"}) {
+    SCOPED_TRACE(suffix);
+    TempFolder dir;
+    WriteSnapshotAndLog(dir.path());
+    const fs::path held = OnlyFileEndingIn(dir.path(), suffix);
+    const auto before = FileNames(dir.path());
+    LogCapture capture;
+    {
+      testing_support::FileHeldOpen other(held, 0);
+      ASSERT_TRUE(other.held());
+      try {
+        PersistentSettings s(dir.path());
+        ADD_FAILURE() << "opened with " << held.filename().string() << " out of reach, reading " << ReadsSnapshotAndLog(s);
+      } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(held.filename().string()), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(FileNames(dir.path()), before);
+    }
+    PersistentSettings s(dir.path());
+    EXPECT_EQ(ReadsSnapshotAndLog(s), 40);
+    EXPECT_TRUE(DamagedCopies(dir.path()).empty());
+  }
+}
+
+// Folds while another program reads the store's files, sharing them for reading and writing but
+// not for removal or renaming: a fold to a new generation goes on (the old files stay, and the
+// next start drops them); one in place at the last generation cannot rename over the held file,
+// says so and keeps the sets in the log. Nothing set is lost either way.
+TEST(PersistentSettingsOnWindows, FoldsWhileAnotherProgramReadsTheFilesLoseNothing) {
+  struct Case {
+    const char* name;
+    bool lastGeneration;
+    const char* suffix;  // of the file held
+    bool saysCompaction;
+  } cases[] = {
+      {"a new generation, the log held", false, ".log", false},
+      {"a new generation, the snapshot held", false, ".snap", false},
+      {"in place, the log held", true, ".log", true},
+      {"in place, the snapshot held", true, ".snap", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    WriteSnapshotAndLog(dir.path());
+    if (c.lastGeneration) Renumber(dir.path(), PersistentSettings::kMaxGeneration);
+    LogCapture capture;
+    {
+      testing_support::FileHeldOpen other(OnlyFileEndingIn(dir.path(), c.suffix), FILE_SHARE_READ | FILE_SHARE_WRITE);
+      ASSERT_TRUE(other.held());
+      PersistentSettings s(dir.path(), PersistentSettings::Options{.compactAfterLogBytes = 0, .compactLogToLiveRatio = 0});
+      for (int i = 0; i < 5; ++i) EXPECT_NO_THROW(s.SetInt("after" + std::to_string(i), i));
+      EXPECT_EQ(ReadsSnapshotAndLog(s), 40);
+    }
+    const auto lines = capture.Warnings();
+    EXPECT_EQ(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("compaction") != std::string::npos; }),
+              c.saysCompaction);
+    for (int reopen = 0; reopen < 2; ++reopen) {
+      PersistentSettings s(dir.path());
+      EXPECT_EQ(ReadsSnapshotAndLog(s), 40);
+      for (int i = 0; i < 5; ++i) EXPECT_EQ(s.GetInt("after" + std::to_string(i)), i);
+    }
+    EXPECT_TRUE(DamagedCopies(dir.path()).empty());
+  }
+}
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // Damage
@@ -1070,7 +1191,8 @@ TEST_F(SettingsDamage, UnfinishedCompactionLeftoversAreIgnored) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Killing a writer at random points
+// Killing a writer at random points (a forked writer and SIGKILL: POSIX only)
+#if !defined(_WIN32)
 
 constexpr int kKillKeys = 40;
 
@@ -1220,6 +1342,7 @@ TEST(PersistentSettingsKill, KilledWriterAtTheLastGenerationNeverLosesAnAcknowle
   KillWriterRounds(dir.path(), 36);
   EXPECT_EQ(GenerationOf(OnlyFileEndingIn(dir.path(), ".log")), PersistentSettings::kMaxGeneration);
 }
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // ScrambledSettings

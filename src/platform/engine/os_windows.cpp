@@ -66,6 +66,12 @@ int OpenFile(const std::filesystem::path& path, OpenMode mode) {
     case OpenMode::Lock: disposition = OPEN_ALWAYS, share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
   }
   const HANDLE h = ::CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD attributes = h == INVALID_HANDLE_VALUE ? ::GetFileAttributesW(path.c_str()) : 0;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // A folder under the file's name: POSIX's answer, not a refusal of access.
+    errno = EISDIR;
+    return -1;
+  }
   return DescriptorOf(h, flags | _O_BINARY | _O_NOINHERIT);
 }
 

@@ -445,6 +445,13 @@ void PersistentSettings::Open() {
     ParsedFile parsed;
     try {
       parsed = Parse(ReadWholeFile(path, &cut), snapshot ? kKindSnapshot : kKindLog, gen);
+    } catch (const std::system_error& e) {
+      // Held by another program without sharing it (Windows' scanners, backups, editors): not
+      // damage, so nothing is folded away; the start waits until it lets go.
+      if (e.code() == std::errc::device_or_resource_busy)
+        throw std::runtime_error("settings file " + os::Utf8Text(path) + " is held open by another program: close it and start again");
+      parsed.damage = e.what();
+      return parsed;
     } catch (const std::exception& e) {
       parsed.damage = e.what();
       return parsed;
@@ -556,6 +563,17 @@ void PersistentSettings::Open() {
                       (aside ? "damaged copy kept as " + os::Utf8Text(aside->filename()) : "could not keep a damaged copy"));
   }
   FoldAtStart();
+  // A fold that was only due by size and could not be written (another program holds a file it
+  // would replace): the sets go on into the current log, which is whole, meanwhile; the next set
+  // that is written clears the notice.
+  const bool onlyDueBySize = damaged.empty() && gens.size() == 1 && gens.rbegin()->second.log;
+  if (logFd_ < 0 && onlyDueBySize) {
+    try {
+      OpenLogForAppend(newest);
+    } catch (const std::system_error&) {
+      // As the fold: the next set tries again.
+    }
+  }
   for (const std::string& r : reports) LogWarning(r);
   tell();
 }
