@@ -115,7 +115,7 @@ test('the page loads the game, which starts on the main menu and answers the aut
   await shot('menu_844x390.png');
   // A tap on the menu's Options tab (where the menu draws it at this size) opens its page.
   assert.equal(await shown('Canvas/CharacterPanel_2'), false);
-  await tap(179, 67);
+  await tap(...(await centreOf('Canvas/Tabs/Tab_2')));
   assert.ok(await shown('Canvas/CharacterPanel_2'), 'a tap on the Options tab did not open it');
   // The sound plays through the browser's audio, let out by that first tap.
   assert.ok(await browser.until('window.wavebreak.audio().state === "running"', 5),
